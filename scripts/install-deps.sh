@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs, with apt, every Debian package needed to build, run and test the
+# project. Packages already present are skipped; apt-get update runs only when
+# something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-websockets-dev
+  # QML runtime modules
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-shapes
+  qml6-module-qtquick-dialogs qml6-module-qtmultimedia qml6-module-qttest
+  # SVG icons render through the image plugin
+  libqt6svg6
+  # media decoding (audio engine, stage videos) and durations (ffprobe)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  gstreamer1.0-alsa gstreamer1.0-pulseaudio ffmpeg
+  # headless windows and screenshots
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core x11-utils xdotool imagemagick
+  # test peers and a dummy audio output for tests
+  python3-websockets openssl
+  pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

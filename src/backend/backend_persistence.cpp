@@ -1,0 +1,242 @@
+// Loading and saving the four JSON files, and the rules for usable slides.
+#include "samplerbackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include "backendconstants.h"
+#include "store/jsonfile.h"
+#include "store/jsonforms.h"
+#include "store/storagepaths.h"
+
+namespace {
+
+const QString SamplesFile = QStringLiteral("samples.json");
+const QString FixedSamplesFile = QStringLiteral("fixedsamples.json");
+const QString SlidesFile = QStringLiteral("slides.json");
+const QString QuickSlidesFile = QStringLiteral("eightslides.json");
+
+QJsonArray toJsonArray(const QList<SampleData>& records)
+{
+    QJsonArray array;
+    for (const SampleData& record : records)
+        array.append(sampleToJson(record));
+    return array;
+}
+
+QJsonArray toJsonArray(const QList<SlideData>& records)
+{
+    QJsonArray array;
+    for (const SlideData& record : records)
+        array.append(slideToJson(record));
+    return array;
+}
+
+} // namespace
+
+void SamplerBackend::loadAll()
+{
+    QDir().mkpath(saveDir());
+    QDir().mkpath(samplesDir());
+    QDir().mkpath(contentDir());
+
+    savedHost = loadHost();
+    emit savedHostChanged();
+
+    loadSamples();
+    loadSlides();
+    loadQuickSlides();
+}
+
+QString SamplerBackend::loadHost() const
+{
+    QFile file(QDir(saveDir()).absoluteFilePath(QStringLiteral("host.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+// A stored file that loading may keep: inside the data folder and present.
+bool SamplerBackend::isUsableStoredFile(const QString& storedPath) const
+{
+    const QString path = absolutePath(storedPath);
+    return !path.isEmpty() && isManagedPath(path) && QFileInfo::exists(path);
+}
+
+void SamplerBackend::loadSamples()
+{
+    QList<SampleData> kept;
+    const QJsonDocument samplesDocument = readJsonDocument(QDir(saveDir()).absoluteFilePath(SamplesFile));
+    for (const QJsonValue& value : samplesDocument.array()) {
+        if (!value.isObject())
+            continue;
+        const SampleData sample = sampleFromJson(value.toObject());
+        if (isUsableStoredFile(sample.path) && QFileInfo(absolutePath(sample.path)).isFile())
+            kept.append(sample);
+    }
+    samples.reset(kept);
+
+    static const char* const fixedNames[] = {"P1", "OK", "NO", "Timer"};
+    QList<SampleData> fixed;
+    for (int i = 0; i < 4; ++i) {
+        SampleData sample;
+        sample.name = QString::fromLatin1(fixedNames[i]);
+        sample.path = QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1);
+        fixed.append(sample);
+    }
+    const QJsonArray fixedArray = readJsonDocument(QDir(saveDir()).absoluteFilePath(FixedSamplesFile)).array();
+    for (int j = 0; j < 4 && j < fixedArray.size(); ++j) {
+        if (!fixedArray.at(j).isObject())
+            continue;
+        const SampleData s = sampleFromJson(fixedArray.at(j).toObject());
+        SampleData& target = fixed[j];
+        if (!s.name.isEmpty())
+            target.name = s.name;
+        if (!s.path.isEmpty() && isUsableStoredFile(s.path))
+            target.path = s.path;
+        target.duration = s.duration;
+        target.volume = s.volume;
+        target.stopSounds = s.stopSounds;
+        target.color = s.color;
+    }
+    fixedSamples.reset(fixed);
+}
+
+void SamplerBackend::loadSlides()
+{
+    QList<SlideData> kept;
+    const QJsonDocument document = readJsonDocument(QDir(saveDir()).absoluteFilePath(SlidesFile));
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isObject())
+            continue;
+        const SlideData slide = slideFromJson(value.toObject());
+        if (isSlideValid(slide))
+            kept.append(slide);
+    }
+    librarySlides.reset(kept);
+}
+
+void SamplerBackend::loadQuickSlides()
+{
+    const QJsonArray array = readJsonDocument(QDir(saveDir()).absoluteFilePath(QuickSlidesFile)).array();
+    QList<SlideData> slotRecords;
+    for (int i = 0; i < QuickSlideCount; ++i) {
+        SlideData slot = createDefaultSlide();
+        if (i < array.size() && array.at(i).isObject()) {
+            const SlideData slide = slideFromJson(array.at(i).toObject());
+            if (isSlideValid(slide))
+                slot = copySlide(slide);
+        }
+        slotRecords.append(slot);
+    }
+    quickSlides.reset(slotRecords);
+}
+
+void SamplerBackend::saveSamples() const
+{
+    writeJsonDocument(QDir(saveDir()).absoluteFilePath(SamplesFile), QJsonDocument(toJsonArray(samples.items())));
+    writeJsonDocument(QDir(saveDir()).absoluteFilePath(FixedSamplesFile),
+                      QJsonDocument(toJsonArray(fixedSamples.items())));
+}
+
+void SamplerBackend::saveSlides() const
+{
+    writeJsonDocument(QDir(saveDir()).absoluteFilePath(SlidesFile), QJsonDocument(toJsonArray(librarySlides.items())));
+}
+
+void SamplerBackend::saveQuickSlides() const
+{
+    writeJsonDocument(QDir(saveDir()).absoluteFilePath(QuickSlidesFile),
+                      QJsonDocument(toJsonArray(quickSlides.items())));
+}
+
+void SamplerBackend::saveAll()
+{
+    saveSamples();
+    saveSlides();
+    saveQuickSlides();
+}
+
+bool SamplerBackend::isSlideValid(const SlideData& slide) const
+{
+    if (isDefaultSlide(slide))
+        return true;
+    if (slide.catalogPath.isEmpty())
+        return false;
+    const QString folder = absolutePath(slide.catalogPath);
+    if (!isManagedPath(folder) || !QFileInfo(folder).isDir())
+        return false;
+    if (!slide.folderName.isEmpty()
+        && QFileInfo(QDir::cleanPath(folder)).fileName().compare(slide.folderName, Qt::CaseInsensitive) != 0)
+        return false;
+    for (const QString& media : slide.mediaPaths) {
+        if (!isUsableStoredFile(media))
+            return false;
+    }
+    if (slide.hasSample && !slide.sample.path.isEmpty() && !isUsableStoredFile(slide.sample.path))
+        return false;
+    for (const SlideData::MediaCue& cue : slide.mediaCues) {
+        if (cue.enabled && !isUsableStoredFile(cue.sample.path))
+            return false;
+    }
+    return true;
+}
+
+bool SamplerBackend::isDefaultSlide(const SlideData& slide)
+{
+    return slide.folderName.isEmpty() && slide.mediaPaths.isEmpty() && !slide.hasSample && !slide.isSampleNeed
+        && slide.catalogPath.isEmpty();
+}
+
+SlideData SamplerBackend::createDefaultSlide() const
+{
+    return SlideData();
+}
+
+SlideData SamplerBackend::copySlide(const SlideData& slide) const
+{
+    return slide;
+}
+
+void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
+{
+    while (slide.mediaCues.size() < slide.mediaPaths.size())
+        slide.mediaCues.append(SlideData::MediaCue());
+    while (slide.mediaCues.size() > slide.mediaPaths.size()) {
+        const SlideData::MediaCue cue = slide.mediaCues.takeLast();
+        if (cue.enabled)
+            cleanupStoredFile(cue.sample.path);
+    }
+    slide.hasSample = hasAnyMediaCue(slide);
+    slide.isSampleNeed = slide.hasSample;
+}
+
+qint64 SamplerBackend::playableMediaCount(const SlideData& slide) const
+{
+    return slide.mediaPaths.size();
+}
+
+void SamplerBackend::refreshAssignedSlides()
+{
+    const QList<SlideData>& library = librarySlides.items();
+    for (int i = 0; i < quickSlides.rowCount(); ++i) {
+        const SlideData slot = *quickSlides.at(i);
+        if (isDefaultSlide(slot))
+            continue;
+        // Match only on non-empty values, so an empty name never matches an empty entry.
+        const SlideData* match = nullptr;
+        for (const SlideData& entry : library) {
+            const bool samePath = !slot.catalogPath.isEmpty()
+                && entry.catalogPath.compare(slot.catalogPath, Qt::CaseInsensitive) == 0;
+            const bool sameName = !slot.folderName.isEmpty()
+                && entry.folderName.compare(slot.folderName, Qt::CaseInsensitive) == 0;
+            if (samePath || sameName) {
+                match = &entry;
+                break;
+            }
+        }
+        quickSlides.replace(i, match && isSlideValid(*match) ? copySlide(*match) : createDefaultSlide());
+    }
+}

@@ -1,0 +1,58 @@
+// The data folder layout and stored paths, as the backend offers them.
+#include "samplerbackend.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include "store/storagepaths.h"
+
+QString SamplerBackend::baseDir() const
+{
+    return dataFolder;
+}
+
+QString SamplerBackend::saveDir() const
+{
+    return QDir(dataFolder).absoluteFilePath(QStringLiteral("SaveData"));
+}
+
+QString SamplerBackend::samplesDir() const
+{
+    return QDir(dataFolder).absoluteFilePath(QStringLiteral("Samples"));
+}
+
+QString SamplerBackend::contentDir() const
+{
+    return QDir(dataFolder).absoluteFilePath(QStringLiteral("Content"));
+}
+
+QString SamplerBackend::absolutePath(const QString& storedPath) const
+{
+    return storedToAbsolute(dataFolder, storedPath);
+}
+
+QString SamplerBackend::urlForPath(const QString& storedPath) const
+{
+    const QString path = absolutePath(storedPath);
+    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
+}
+
+bool SamplerBackend::isVideoPath(const QString& path) const
+{
+    return isVideoFileName(path);
+}
+
+QString SamplerBackend::storagePath(const QString& path) const
+{
+    return absoluteToStored(dataFolder, path);
+}
+
+bool SamplerBackend::isManagedPath(const QString& path) const
+{
+    return isInsideDataFolder(dataFolder, path);
+}
+
+void SamplerBackend::cleanupStoredFile(const QString& storedPath) const
+{
+    removeStoredFile(dataFolder, storedPath);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+inline constexpr int QuickSlideCount = 12;        // quick slots
+inline constexpr int HostConnectTimeoutMs = 7000;  // connect timer
+inline constexpr int MaxActivePlaybacks = 24;      // sounds at once

@@ -1,0 +1,95 @@
+#include "samplerbackend.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "backendconstants.h"
+#include "stagescreen.h"
+
+SamplerBackend::SamplerBackend(QObject* parent)
+    : SamplerBackend(QCoreApplication::applicationDirPath(), parent)
+{
+}
+
+SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
+    : QObject(parent)
+    , dataFolder(dataFolder)
+{
+    quickSlides.setDataFolder(dataFolder);
+    librarySlides.setDataFolder(dataFolder);
+
+    updateScreenGeometry();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::screenAdded, this, [this](QScreen*) { updateScreenGeometry(); });
+        connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
+            chooseStageScreen(removed);
+        });
+    }
+
+    hostTimeoutTimer.setSingleShot(true);
+    hostTimeoutTimer.setInterval(HostConnectTimeoutMs);
+
+    loadAll();
+}
+
+SamplerBackend::~SamplerBackend()
+{
+    saveAll();
+    hostSocket.close();
+}
+
+bool SamplerBackend::isConnected() const
+{
+    return hostSocket.state() == QAbstractSocket::ConnectedState && webSocketReady;
+}
+
+void SamplerBackend::setSettingsMode(bool value)
+{
+    if (value == settingsMode)
+        return;
+    settingsMode = value;
+    emit settingsModeChanged();
+}
+
+void SamplerBackend::setSavedHost(const QString& text)
+{
+    if (text == savedHost)
+        return;
+    savedHost = text.trimmed();
+    emit savedHostChanged();
+}
+
+void SamplerBackend::setStatus(const QString& text)
+{
+    if (text == statusMessage)
+        return;
+    statusMessage = text;
+    emit statusMessageChanged();
+}
+
+void SamplerBackend::updateScreenGeometry()
+{
+    chooseStageScreen(nullptr);
+}
+
+// A screen being removed may still be listed while its signal runs.
+void SamplerBackend::chooseStageScreen(QScreen* leaving)
+{
+    QList<QScreen*> screens = QGuiApplication::screens();
+    screens.removeAll(leaving);
+    QScreen* screen = pickStageScreen(screens, QGuiApplication::primaryScreen());
+    if (!screen)
+        return;
+    stageScreen = screen;
+    const QRect geometry = screen->geometry();
+    stageX = geometry.x();
+    stageY = geometry.y();
+    stageWidth = geometry.width();
+    stageHeight = geometry.height();
+    emit screenGeometryChanged();
+}
+
+bool SamplerBackend::hasSecondScreen() const
+{
+    return QGuiApplication::screens().size() > 1;
+}

@@ -1,0 +1,131 @@
+#include "jsonforms.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include "storagepaths.h"
+
+namespace {
+
+QColor colorFromJson(const QJsonValue& value)
+{
+    QString text;
+    if (value.isString())
+        text = value.toString();
+    else if (value.isObject())
+        text = value.toObject().value(QLatin1String("Color")).toString();
+    else
+        return SampleData().color;
+    const QColor color = QColor::fromString(text);
+    return color.isValid() ? color : SampleData().color;
+}
+
+bool beginsWithAgain(const QString& path)
+{
+    return QFileInfo(path).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QJsonObject sampleToJson(const SampleData& sample)
+{
+    QJsonObject object;
+    object.insert(QLatin1String("sampleName"), sample.name);
+    object.insert(QLatin1String("samplePath"), normalizedRelative(sample.path));
+    object.insert(QLatin1String("isPlaying"), false);
+    object.insert(QLatin1String("duration"), sample.duration);
+    object.insert(QLatin1String("sampleVolume"), sample.volume);
+    object.insert(QLatin1String("sampleStopSounds"), sample.stopSounds);
+    object.insert(QLatin1String("foreColor"), sample.color.name());
+    return object;
+}
+
+SampleData sampleFromJson(const QJsonObject& object)
+{
+    SampleData sample;
+    sample.name = object.value(QLatin1String("sampleName")).toString();
+    sample.path = normalizedRelative(object.value(QLatin1String("samplePath")).toString());
+    // A hand-edited "inf" or 1e300 must never reach an integer conversion.
+    sample.duration = sanitizedDuration(object.value(QLatin1String("duration")).toDouble(0.0));
+    const QJsonValue volume = object.value(QLatin1String("sampleVolume"));
+    sample.volume = volume.isDouble() ? volume.toDouble() : 1.0;
+    sample.stopSounds = object.value(QLatin1String("sampleStopSounds")).toBool(false);
+    sample.color = colorFromJson(object.value(QLatin1String("foreColor")));
+    return sample;
+}
+
+QJsonObject slideToJson(const SlideData& slide)
+{
+    QJsonArray paths;
+    QJsonArray samples;
+    QJsonArray repeats;
+    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
+        const QString& path = slide.mediaPaths.at(i);
+        const SlideData::MediaCue* cue = i < slide.mediaCues.size() ? &slide.mediaCues.at(i) : nullptr;
+        paths.append(normalizedRelative(path));
+        samples.append(cue && cue->enabled ? QJsonValue(sampleToJson(cue->sample)) : QJsonValue(QJsonValue::Null));
+        repeats.append(cue && cue->repeats && isVideoFileName(path));
+    }
+
+    QJsonObject object;
+    object.insert(QLatin1String("FolderName"), slide.folderName);
+    object.insert(QLatin1String("MediaPaths"), paths);
+    object.insert(QLatin1String("MediaSamples"), samples);
+    object.insert(QLatin1String("MediaRepeats"), repeats);
+    object.insert(QLatin1String("IsSampleNeed"), hasAnyMediaCue(slide));
+    object.insert(QLatin1String("Count"), int(slide.mediaPaths.size()));
+    object.insert(QLatin1String("Type"), slide.type);
+    object.insert(QLatin1String("CatalogPath"), normalizedRelative(slide.catalogPath));
+    object.insert(QLatin1String("Sample"), QJsonValue(QJsonValue::Null));
+    return object;
+}
+
+SlideData slideFromJson(const QJsonObject& object)
+{
+    SlideData slide;
+    slide.folderName = object.value(QLatin1String("FolderName")).toString();
+    const QJsonValue type = object.value(QLatin1String("Type"));
+    slide.type = type.isString() ? type.toString() : QStringLiteral("Default");
+    slide.catalogPath = normalizedRelative(object.value(QLatin1String("CatalogPath")).toString());
+
+    const QJsonArray paths = object.value(QLatin1String("MediaPaths")).toArray();
+    for (const QJsonValue& path : paths)
+        slide.mediaPaths.append(normalizedRelative(path.toString()));
+
+    const QJsonArray samples = object.value(QLatin1String("MediaSamples")).toArray();
+    const QJsonArray repeats = object.value(QLatin1String("MediaRepeats")).toArray();
+    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
+        SlideData::MediaCue cue;
+        if (i < samples.size() && samples.at(i).isObject()) {
+            cue.sample = sampleFromJson(samples.at(i).toObject());
+            cue.enabled = !cue.sample.path.isEmpty();
+        }
+        const QString& path = slide.mediaPaths.at(i);
+        if (isVideoFileName(path) && beginsWithAgain(path))
+            cue.repeats = true;
+        else
+            cue.repeats = i < repeats.size() && repeats.at(i).toBool(false);
+        slide.mediaCues.append(cue);
+    }
+
+    // Older form: one slide-level cue, moved onto the first media when it can.
+    const QJsonValue older = object.value(QLatin1String("Sample"));
+    if (older.isObject()) {
+        const SampleData sound = sampleFromJson(older.toObject());
+        if (!sound.path.isEmpty() && !slide.mediaPaths.isEmpty()) {
+            SlideData::MediaCue& first = slide.mediaCues.first();
+            if (!first.enabled) {
+                first.sample = sound;
+                first.enabled = true;
+            }
+        } else {
+            slide.sample = sound;
+            slide.hasSample = !sound.path.isEmpty();
+        }
+    }
+
+    slide.hasSample = slide.hasSample || hasAnyMediaCue(slide);
+    slide.isSampleNeed = slide.hasSample;
+    return slide;
+}

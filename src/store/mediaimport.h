@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The filters of the import dialogs.
+inline constexpr char AudioImportFilter[] = "Audio files (*.mp3 *.wav *.m4a *.ogg *.flac)";
+inline constexpr char MediaImportFilter[] =
+    "Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)";
+
+// Copies sourcePath into targetFolder under a collision-free name and returns
+// the absolute path of the copy. Throws std::runtime_error("file copy failed")
+// when the copy fails, or when targetFolder is empty or outside dataFolder.
+QString copyFileTo(const QString& dataFolder, const QString& sourcePath,
+                   const QString& targetFolder, const QString& baseName, int index);
+
+// The length of a media file in seconds via ffprobe; 0 when unknown. Looks for
+// "ffmpeg/ffprobe" in the data folder, then on PATH; waits at most 2000 ms.
+double probeDuration(const QString& dataFolder, const QString& path);
+
+// The ffprobe executable that probeDuration would run; empty when none.
+QString ffprobeProgram(const QString& dataFolder);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+
+// The row operations shared by the sample and slide models. Every change
+// reaches views only through the notifications named here.
+template <typename Record>
+class RecordListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(records.size());
+    }
+
+    const QList<Record>& items() const { return records; }
+
+    Record* at(int row) { return isRow(row) ? &records[row] : nullptr; }
+    const Record* at(int row) const { return isRow(row) ? &records[row] : nullptr; }
+
+    void reset(QList<Record> list)
+    {
+        beginResetModel();
+        records = std::move(list);
+        endResetModel();
+    }
+
+    void append(const Record& record)
+    {
+        const int row = int(records.size());
+        beginInsertRows(QModelIndex(), row, row);
+        records.append(record);
+        endInsertRows();
+    }
+
+    void removeAt(int row)
+    {
+        if (!isRow(row))
+            return;
+        beginRemoveRows(QModelIndex(), row, row);
+        records.removeAt(row);
+        endRemoveRows();
+    }
+
+    // Announces a record changed in place through at(): every role.
+    void notifyChanged(int row)
+    {
+        if (!isRow(row))
+            return;
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed, {});
+    }
+
+protected:
+    bool isRow(int row) const { return row >= 0 && row < records.size(); }
+
+    QList<Record> records;
+};

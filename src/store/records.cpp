@@ -1,0 +1,63 @@
+#include "records.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "storagepaths.h"
+
+bool hasAnyMediaCue(const SlideData& slide)
+{
+    for (const SlideData::MediaCue& cue : slide.mediaCues) {
+        if (isCueAttached(cue))
+            return true;
+    }
+    return false;
+}
+
+QString firstMediaCueName(const SlideData& slide)
+{
+    for (const SlideData::MediaCue& cue : slide.mediaCues) {
+        if (cue.enabled && !cue.sample.name.isEmpty())
+            return cue.sample.name;
+    }
+    return {};
+}
+
+QStringList mediaCueNames(const SlideData& slide)
+{
+    QStringList names;
+    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
+        const bool enabled = i < slide.mediaCues.size() && slide.mediaCues.at(i).enabled;
+        names.append(enabled ? slide.mediaCues.at(i).sample.name : QString());
+    }
+    return names;
+}
+
+QVariantList mediaCueFlags(const SlideData& slide)
+{
+    QVariantList flags;
+    for (int i = 0; i < slide.mediaPaths.size(); ++i)
+        flags.append(i < slide.mediaCues.size() && isCueAttached(slide.mediaCues.at(i)));
+    return flags;
+}
+
+QVariantList mediaRepeatFlags(const SlideData& slide)
+{
+    QVariantList flags;
+    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
+        const QString& path = slide.mediaPaths.at(i);
+        const bool againVideo = isVideoFileName(path)
+            && QFileInfo(path).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
+        flags.append(againVideo || (i < slide.mediaCues.size() && slide.mediaCues.at(i).repeats));
+    }
+    return flags;
+}
+
+double sanitizedDuration(double seconds)
+{
+    constexpr double OneYear = 365.0 * 24 * 3600;
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > OneYear)
+        return 0.0;
+    return seconds;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// One sound: a user sample, a fixed sample or the cue sound of one media.
+struct SampleData {
+    QString name;
+    QString path;            // stored path of the sound file
+    bool isPlaying = false;  // run time only, never read from a file
+    double duration = 0.0;   // seconds; 0 when not measured
+    double volume = 1.0;
+    bool stopSounds = false;
+    QColor color = QColor(QStringLiteral("#f2c94c"));
+};
+
+// One slide: a library entry or the copy of one held by a quick slot.
+struct SlideData {
+    // What one media carries besides its path.
+    struct MediaCue {
+        SampleData sample;
+        bool enabled = false;  // a cue sound is attached
+        bool repeats = false;  // the media loops on the stage
+    };
+
+    QString folderName;
+    QStringList mediaPaths;     // stored paths, display order
+    QList<MediaCue> mediaCues;  // parallel to mediaPaths
+    SampleData sample;          // slide-level cue, only from the older file form
+    bool hasSample = false;
+    bool isSampleNeed = false;  // always equal to hasSample
+    QString type = QStringLiteral("Default");
+    QString catalogPath;        // stored path of the slide's folder under "Content"
+};
+
+// Derivations over a slide's media cues; per-media lists follow mediaPaths.
+bool hasAnyMediaCue(const SlideData& slide);
+QString firstMediaCueName(const SlideData& slide);
+QStringList mediaCueNames(const SlideData& slide);
+QVariantList mediaCueFlags(const SlideData& slide);
+QVariantList mediaRepeatFlags(const SlideData& slide);
+
+// A cue counts as attached only when enabled and its sound has a path.
+inline bool isCueAttached(const SlideData::MediaCue& cue)
+{
+    return cue.enabled && !cue.sample.path.isEmpty();
+}
+
+// A duration usable in arithmetic: non-finite, negative or absurd values
+// (beyond a year) count as 0, "not measured".
+double sanitizedDuration(double seconds);

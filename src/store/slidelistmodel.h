@@ -1,0 +1,37 @@
+#pragma once
+
+#include "recordlistmodel.h"
+#include "records.h"
+
+// Slides (the library or the quick slots), by role, for the interface.
+class SlideListModel : public RecordListModel<SlideData> {
+    Q_OBJECT
+public:
+    enum Role {
+        FolderNameRole = Qt::UserRole + 1,
+        SlideTypeRole,
+        CatalogPathRole,
+        MediaCountRole,
+        HasSampleRole,
+        SampleNameRole,
+        IsSampleNeedRole,
+        MediaPathsRole,
+        MediaSampleNamesRole,
+        MediaHasSamplesRole,
+        MediaRepeatsRole,
+        FirstMediaUrlRole,
+        IsDefaultRole,
+    };
+
+    explicit SlideListModel(QObject* parent = nullptr);
+    // The folder that relative media paths resolve against (the data folder).
+    void setDataFolder(const QString& folder) { dataFolder = folder; }
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void replace(int row, const SlideData& record);
+
+private:
+    QString dataFolder;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// Stored paths: relative to the data folder with "/" separators for files
+// inside it, cleaned absolute paths otherwise. These functions take the data
+// folder explicitly so they can be tested without a backend.
+
+// Native separators (and Windows backslashes) turned into "/", then trimmed.
+QString normalizedRelative(const QString& text);
+
+// Stored path to absolute path; empty for a blank stored path.
+QString storedToAbsolute(const QString& dataFolder, const QString& storedPath);
+
+// Absolute path to stored path; empty for a blank path.
+QString absoluteToStored(const QString& dataFolder, const QString& path);
+
+// The path (absolute, or relative to the data folder) lies strictly below the
+// data folder. Letter case counts off Windows; a prefix counts only at "/".
+bool isInsideDataFolder(const QString& dataFolder, const QString& path);
+
+// Like isInsideDataFolder, but on canonical paths: symbolic links are resolved,
+// so a link can never lead outside. False for a path that does not exist.
+bool isCanonicallyInside(const QString& folder, const QString& path);
+
+// Deletes a stored file when it is an existing regular file that canonically
+// lies inside the data folder; silent otherwise.
+void removeStoredFile(const QString& dataFolder, const QString& storedPath);
+
+// The video test on the lower-cased suffix of the file name.
+bool isVideoFileName(const QString& path);
+
+// The complete base name of a file, "file" when blank.
+QString fileBaseNameForCopy(const QString& path);
+
+// A name made safe for a folder or file; empty for a blank name.
+QString cleanFolderName(const QString& name);
+
+// A free file name (name only) in targetFolder.
+QString uniqueFileName(const QString& targetFolder, const QString& baseName,
+                       const QString& suffix, int index);
+
+// "mm:ss" with at least two digits each; defined for any double.
+QString formatDuration(double seconds);

@@ -1,0 +1,32 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "backend/samplerbackend.h"
+
+class TestBackendFacade : public QObject {
+    Q_OBJECT
+private slots:
+    void settersEmitOnlyOnChange()
+    {
+        QTemporaryDir dir;
+        SamplerBackend backend(dir.path(), nullptr);
+        QSignalSpy mode(&backend, &SamplerBackend::settingsModeChanged);
+        QSignalSpy status(&backend, &SamplerBackend::statusMessageChanged);
+        backend.setSettingsMode(false);
+        QCOMPARE(mode.size(), 0);
+        backend.setSettingsMode(true);
+        backend.setSettingsMode(false);
+        QCOMPARE(mode.size(), 2);
+
+        backend.setStatus(QString());
+        QCOMPARE(status.size(), 0);
+        backend.setStatus(QStringLiteral("Sample added."));
+        backend.setStatus(QStringLiteral("Sample added."));
+        backend.setStatus(QString());
+        QCOMPARE(status.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestBackendFacade)
+#include "tst_backendfacade.moc"
