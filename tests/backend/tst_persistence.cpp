@@ -315,6 +315,21 @@ private slots:
         QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
     }
 
+    void refreshNeverMatchesOnEmptyValues()
+    {
+        DataFolder data;
+        data.touch("Content/B/x.png");
+        data.touch("Content/B2/y.png");
+        // Both library entries have no folder name; the slot must find its own by path.
+        const QJsonObject first = slideObject("", "Content/B", {"Content/B/x.png"});
+        const QJsonObject second = slideObject("", "Content/B2", {"Content/B2/y.png"});
+        data.writeJson("slides.json", QJsonArray{first, second});
+        data.writeJson("eightslides.json", QJsonArray{second});
+        SamplerBackend backend(data.path(), nullptr);
+        backend.refreshAssignedSlides();
+        QCOMPARE(backend.quickSlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B2"));
+    }
+
     void ensureMediaCueCountTrimsAndPads()
     {
         DataFolder data;
