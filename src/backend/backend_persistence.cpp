@@ -239,4 +239,5 @@ void SamplerBackend::refreshAssignedSlides()
         }
         quickSlides.replace(i, match && isSlideValid(*match) ? copySlide(*match) : createDefaultSlide());
     }
+    syncStageToCurrentSlide();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "filechooser.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -27,7 +28,12 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(bool settingsMode MEMBER settingsMode WRITE setSettingsMode NOTIFY settingsModeChanged)
     Q_PROPERTY(bool audioPaused MEMBER audioPaused NOTIFY audioPausedChanged)
     Q_PROPERTY(bool stageActive MEMBER stageActive NOTIFY stageChanged)
+    Q_PROPERTY(QString currentMediaUrl READ currentMediaUrl NOTIFY stageChanged)
     Q_PROPERTY(QString currentMediaPath MEMBER currentMediaPath NOTIFY stageChanged)
+    Q_PROPERTY(bool currentMediaIsVideo READ currentMediaIsVideo NOTIFY stageChanged)
+    Q_PROPERTY(bool currentMediaRepeats READ currentMediaRepeats NOTIFY stageChanged)
+    Q_PROPERTY(QString nextMediaUrl READ nextMediaUrl NOTIFY stageChanged)
+    Q_PROPERTY(QString slideCounterText READ slideCounterText NOTIFY stageChanged)
     Q_PROPERTY(int currentSlideIndex MEMBER currentSlideIndex NOTIFY stageChanged)
     Q_PROPERTY(int currentMediaIndex MEMBER currentMediaIndex NOTIFY stageChanged)
     Q_PROPERTY(bool connected READ isConnected NOTIFY connectionChanged)
@@ -94,11 +100,51 @@ public:
     qint64 playableMediaCount(const SlideData& slide) const;
     void refreshAssignedSlides();
 
-    // Stage screen.
+    // Stage state.
+    QString currentMediaUrl() const;
+    QString nextMediaUrl() const;
+    bool currentMediaIsVideo() const;
+    bool currentMediaRepeats() const;
+    QString slideCounterText() const;
+    void syncStageToCurrentSlide();
+    void showSlideMedia();
+    void updatePreviewModel();
     void updateScreenGeometry();
+
+    // Test seam: replaces the native file dialogs (not owned).
+    void setFileChooser(FileChooser* chooser);
+
+    Q_INVOKABLE void addSample();
+    Q_INVOKABLE void updateSample(int index, const QString& name, double volume, bool stopSounds,
+                                  const QString& color);
+    Q_INVOKABLE void changeSampleFile(int index);
+    Q_INVOKABLE void deleteSample(int index);
+    Q_INVOKABLE void moveSample(int from, int to);
+    Q_INVOKABLE void replaceFixedSample(int index);
+    Q_INVOKABLE void playQuickSlide(int index);
+    Q_INVOKABLE void assignQuickSlide(int quickIndex, int libraryIndex);
+    Q_INVOKABLE void clearQuickSlide(int quickIndex);
+    Q_INVOKABLE void nextSlide();
+    Q_INVOKABLE void previousSlide();
+    Q_INVOKABLE void playPreviewMedia(int previewIndex, int action);
+    Q_INVOKABLE void closeStage();
+    Q_INVOKABLE void createLibrarySlide();
+    Q_INVOKABLE void updateLibrarySlide(int index, const QString& folderName, const QString& type);
+    Q_INVOKABLE void deleteLibrarySlide(int index);
+    Q_INVOKABLE void addMediaToLibrarySlide(int index);
+    Q_INVOKABLE void addSampleToLibrarySlide(int index);
+    Q_INVOKABLE void moveLibrarySlideMedia(int slideIndex, int from, int to);
+    Q_INVOKABLE void deleteLibrarySlideMedia(int slideIndex, int mediaIndex);
+    Q_INVOKABLE void addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex);
+    Q_INVOKABLE void clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex);
+    Q_INVOKABLE void setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool repeats);
+    Q_INVOKABLE void openLibraryFolder(int index);
+    Q_INVOKABLE void openDataFolder();
 
     Q_INVOKABLE void saveAll();
     Q_INVOKABLE void sendHostMessage(const QString& message);
+    Q_INVOKABLE void toggleStageVideoPause();
+    Q_INVOKABLE void restartStageVideo();
     Q_INVOKABLE QString absolutePath(const QString& storedPath) const;
     Q_INVOKABLE QString urlForPath(const QString& storedPath) const;
     Q_INVOKABLE bool isVideoPath(const QString& path) const;
@@ -107,6 +153,12 @@ public:
 private:
     void chooseStageScreen(QScreen* leaving);
     bool isUsableStoredFile(const QString& storedPath) const;
+    const SlideData* openSlot() const;
+    void importSoundInto(SampleData& record, const QString& chosen, const QString& baseName, int index);
+    void cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored);
+    bool isOwnSlideFolder(const QString& folder) const;
+    void librarySlideChanged(int index);
+    SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
 
 signals:
     void settingsModeChanged();
@@ -148,4 +200,6 @@ private:
     QPointer<QScreen> stageScreen;
 
     const QString dataFolder;
+    NativeFileChooser nativeFileChooser;
+    FileChooser* fileChooser = &nativeFileChooser;
 };
