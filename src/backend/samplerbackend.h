@@ -67,6 +67,7 @@ public:
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
     bool isConnected() const;
     QString savedHostText() const { return savedHost; }
+    const QList<ActivePlayback>& playbackList() const { return activePlaybacks; }
 
     void setSettingsMode(bool value);
     void setSavedHost(const QString& text);
