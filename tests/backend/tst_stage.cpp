@@ -100,9 +100,9 @@ private slots:
         QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
         backend.playQuickSlide(12);
         backend.playQuickSlide(-1);
-        QCOMPARE(backend.statusMessage(), QString());
+        QCOMPARE(backend.property("statusMessage").toString(), QString());
         backend.playQuickSlide(5);
-        QCOMPARE(backend.statusMessage(), QStringLiteral("Quick slide slot is empty. Assign a slide first."));
+        QCOMPARE(backend.property("statusMessage").toString(), QStringLiteral("Quick slide slot is empty. Assign a slide first."));
         QCOMPARE(stage.size(), 0);
         QVERIFY(!backend.property("stageActive").toBool());
         QCOMPARE(backend.slideCounterText(), QStringLiteral("0/0"));
@@ -117,7 +117,7 @@ private slots:
 
         backend.playQuickSlide(0);
         if (!backend.hasSecondScreen())
-            QCOMPARE(backend.statusMessage(),
+            QCOMPARE(backend.property("statusMessage").toString(),
                      QStringLiteral("Second monitor was not found; stage opens on the main screen."));
         QCOMPARE(stage.size(), 1);
         QVERIFY(backend.property("stageActive").toBool());
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(backend.previewItemsModel()->index(2).data(PreviewListModel::IsDimmedRole).toBool(), true);
         QCOMPARE(backend.samplesModel()->at(0)->isPlaying, firstSamplePlays);
         QCOMPARE(backend.fixedSamplesModel()->at(1)->isPlaying, okPlays);
-        QCOMPARE(backend.statusMessage(), QString());  // nothing sent to the host
+        QCOMPARE(backend.property("statusMessage").toString(), QString());  // nothing sent to the host
 
         // Dimmed flags survive stepping through the same slot.
         backend.nextSlide();
