@@ -224,12 +224,12 @@ private slots:
         backend.changeSampleFile(0);
         QVERIFY(!backend.samplesModel()->at(0)->isPlaying);
 
-        // The host plays "P1" while its replacement dialog is open.
-        writeSineWav(data.filePath("Samples/1fixed-sample.mp3.wav"), 10);
-        chooser.whileOpen = [&backend] { backend.playFixedSample(0, false); };
-        backend.setFileChooser(&chooser);
-        backend.replaceFixedSample(3);
-        QCOMPARE(backend.fixedSamplesModel()->at(3)->isPlaying, false);
+        // "P1" ends while its replacement dialog is open.
+        writeSineWav(data.filePath("Samples/1fixed-sample.mp3"), 5000);
+        backend.playFixedSample(0, false);
+        QVERIFY(backend.fixedSamplesModel()->at(0)->isPlaying);
+        backend.replaceFixedSample(0);
+        QCOMPARE(backend.fixedSamplesModel()->at(0)->isPlaying, false);
     }
 
     void deleteAndMoveKeepPlayingMarks()
