@@ -1,6 +1,5 @@
 #include "jsonforms.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -19,11 +18,6 @@ QColor colorFromJson(const QJsonValue& value)
         return SampleData().color;
     const QColor color = QColor::fromString(text);
     return color.isValid() ? color : SampleData().color;
-}
-
-bool beginsWithAgain(const QString& path)
-{
-    return QFileInfo(path).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -101,11 +95,7 @@ SlideData slideFromJson(const QJsonObject& object)
             cue.sample = sampleFromJson(samples.at(i).toObject());
             cue.enabled = !cue.sample.path.isEmpty();
         }
-        const QString& path = slide.mediaPaths.at(i);
-        if (isVideoFileName(path) && beginsWithAgain(path))
-            cue.repeats = true;
-        else
-            cue.repeats = i < repeats.size() && repeats.at(i).toBool(false);
+        cue.repeats = isAgainVideo(slide.mediaPaths.at(i)) || (i < repeats.size() && repeats.at(i).toBool(false));
         slide.mediaCues.append(cue);
     }
 
