@@ -10,7 +10,7 @@
 
 namespace {
 
-// Test JSON is kept as raw strings without "#": moc misreads such a raw string.
+// moc reads raw strings as code: test JSON in raw strings avoids "#" and apostrophes.
 QJsonObject parse(const QByteArray& json)
 {
     QJsonParseError error;
