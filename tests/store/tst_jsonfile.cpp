@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "storetestfiles.h"
+#include "storetesthelpers.h"
 #include "store/jsonfile.h"
 
 namespace {

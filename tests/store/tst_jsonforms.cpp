@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "storetesthelpers.h"
 #include "store/jsonforms.h"
 
 namespace {
@@ -32,21 +33,12 @@ QStringList cueSummary(const SlideData& slide)
     return lines;
 }
 
-SampleData sound(const QString& path, const QString& name = QStringLiteral("cue"))
+SampleData sound(const QString& path)
 {
     SampleData s;
-    s.name = name;
+    s.name = QStringLiteral("cue");
     s.path = path;
     return s;
-}
-
-SlideData::MediaCue cue(const QString& path, bool enabled, bool repeats = false)
-{
-    SlideData::MediaCue c;
-    c.sample = sound(path);
-    c.enabled = enabled;
-    c.repeats = repeats;
-    return c;
 }
 
 } // namespace
@@ -275,8 +267,9 @@ private slots:
         slide.mediaPaths = QStringList{"Content\\Round_2\\a.mp4", "Content/Round_2/b.jpg",
                                        "Content/Round_2/c.mp4", "Content/Round_2/d.mp4"};
         // A disabled cue with a sound, a loop flag on an image, and no cue at all for the last media.
-        slide.mediaCues = {cue("Content/Round_2/a-cue-1.wav", true, true), cue("Content/Round_2/b-cue-2.wav", false, true),
-                           cue(QString(), false, false)};
+        slide.mediaCues = {makeCue(QStringLiteral("A"), QStringLiteral("Content/Round_2/a-cue-1.wav"), true, true),
+                           makeCue(QStringLiteral("B"), QStringLiteral("Content/Round_2/b-cue-2.wav"), false, true),
+                           makeCue(QString(), QString(), false)};
         slide.sample = sound(QStringLiteral("Content/Round_2/old.wav"));
         slide.hasSample = slide.isSampleNeed = true;
 
@@ -293,7 +286,7 @@ private slots:
     {
         SlideData slide;
         slide.mediaPaths = QStringList{"a.jpg"};
-        slide.mediaCues = {cue(QString(), true)};  // enabled, but no sound
+        slide.mediaCues = {makeCue(QStringLiteral("A"), QString(), true)};  // enabled, but no sound
         slide.sample = sound(QStringLiteral("old.wav"));
         slide.hasSample = slide.isSampleNeed = true;
         const QJsonObject object = slideToJson(slide);

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "storetestfiles.h"
+#include "storetesthelpers.h"
 #include "backend/samplerbackend.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"

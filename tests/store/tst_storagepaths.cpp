@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "storetestfiles.h"
+#include "storetesthelpers.h"
 #include "store/storagepaths.h"
 
 namespace {

@@ -1,10 +1,12 @@
 #pragma once
 
-// Small file helpers shared by the content store tests.
+// Small helpers shared by the content store tests.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include "store/records.h"
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -17,4 +19,14 @@ inline QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline SlideData::MediaCue makeCue(const QString& name, const QString& path, bool enabled, bool repeats = false)
+{
+    SlideData::MediaCue cue;
+    cue.sample.name = name;
+    cue.sample.path = path;
+    cue.enabled = enabled;
+    cue.repeats = repeats;
+    return cue;
 }
