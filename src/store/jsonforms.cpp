@@ -24,14 +24,21 @@ QColor colorFromJson(const QJsonValue& value)
 
 QJsonObject sampleToJson(const SampleData& sample)
 {
-    QJsonObject object;
-    object.insert(QLatin1String("sampleName"), sample.name);
-    object.insert(QLatin1String("samplePath"), normalizedRelative(sample.path));
-    object.insert(QLatin1String("isPlaying"), false);
-    object.insert(QLatin1String("duration"), sample.duration);
-    object.insert(QLatin1String("sampleVolume"), sample.volume);
-    object.insert(QLatin1String("sampleStopSounds"), sample.stopSounds);
-    object.insert(QLatin1String("foreColor"), sample.color.name());
+    // Filling in a copy of a finished object allocates far less than inserting
+    // the members one by one; a large slide library writes thousands of these.
+    static const QJsonObject shape{
+        {QStringLiteral("sampleName"), QString()},   {QStringLiteral("samplePath"), QString()},
+        {QStringLiteral("isPlaying"), false},        {QStringLiteral("duration"), 0.0},
+        {QStringLiteral("sampleVolume"), 1.0},       {QStringLiteral("sampleStopSounds"), false},
+        {QStringLiteral("foreColor"), QString()},
+    };
+    QJsonObject object = shape;
+    object[QLatin1String("sampleName")] = sample.name;
+    object[QLatin1String("samplePath")] = normalizedRelative(sample.path);
+    object[QLatin1String("duration")] = sample.duration;
+    object[QLatin1String("sampleVolume")] = sample.volume;
+    object[QLatin1String("sampleStopSounds")] = sample.stopSounds;
+    object[QLatin1String("foreColor")] = sample.color.name();
     return object;
 }
 
