@@ -23,7 +23,7 @@ QString copyFileTo(const QString& dataFolder, const QString& sourcePath,
     // Resolve the folder as a stored path would be, so the check and the copy
     // see the same folder: a blank or relative folder never means the working
     // directory, and nothing is written outside the data folder.
-    const QString folder = storedToAbsolute(dataFolder, targetFolder);
+    const QString folder = QDir::cleanPath(storedToAbsolute(dataFolder, targetFolder));
     if (folder.isEmpty() || !isInsideDataFolder(dataFolder, folder))
         throw std::runtime_error("file copy failed");
 
