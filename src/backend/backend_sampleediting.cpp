@@ -7,15 +7,10 @@
 
 #include <exception>
 
+#include "backendconstants.h"
 #include "filechooser.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
-
-namespace {
-
-const char* const FixedSampleNames[] = {"P1", "OK", "NO", "Timer"};
-
-} // namespace
 
 // Copies a chosen sound into "Samples" and fills path and duration of the
 // record; leaves the old file alone. Throws when the copy fails.
