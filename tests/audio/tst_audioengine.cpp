@@ -1,0 +1,160 @@
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+
+#include "audio/audioengine.h"
+#include "audio/pcmcache.h"
+#include "testmedia.h"
+
+// The engine on the default output device: a dummy PipeWire output in one
+// run of these tests, no audio server (the clock) in the other.
+class TestAudioEngine : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir media;
+    QString shortWav;
+    QString shortMp3;
+    QString longWav;
+    QString garbageMp3;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(media.isValid());
+        shortWav = TestMedia::makeTone(media.path(), QStringLiteral("short.wav"), 0.3);
+        shortMp3 = TestMedia::makeTone(media.path(), QStringLiteral("short.mp3"), 0.3);
+        longWav = TestMedia::makeTone(media.path(), QStringLiteral("long.wav"), 20.0);
+        garbageMp3 = TestMedia::makeGarbage(media.path(), QStringLiteral("garbage.mp3"));
+        QVERIFY(!shortWav.isEmpty() && !shortMp3.isEmpty() && !longWav.isEmpty() && !garbageMp3.isEmpty());
+    }
+
+    void outputIsTheDeviceWhenThereIsOne()
+    {
+        AudioEngine engine;
+        if (TestMedia::expectsOutputDevice())
+            QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 5000);
+        else
+            QVERIFY(!engine.isOnDevice());
+    }
+
+    void shortSoundEndsAfterItsLength_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("wav") << shortWav;
+        QTest::newRow("mp3") << shortMp3;
+    }
+    void shortSoundEndsAfterItsLength()
+    {
+        QFETCH(QString, file);
+        AudioEngine engine;
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
+        QElapsedTimer clock;
+        clock.start();
+        const quint64 voice = engine.play(file, 1.0f);
+        QCOMPARE(engine.voiceCount(), 1);
+        QVERIFY(finished.wait(5000));
+        QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<quint64>(), voice);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(engine.voiceCount(), 0);
+    }
+
+    void longSoundPlaysUntilStopped()
+    {
+        AudioEngine engine;
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        const quint64 voice = engine.play(longWav, 0.5f);
+        QTest::qWait(600);
+        QCOMPARE(engine.voiceCount(), 1);
+        engine.stop(voice);
+        QCOMPARE(engine.voiceCount(), 0);
+        engine.stop(voice);  // stopping twice is harmless
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 0);
+    }
+
+    void undecodableFileFailsWithTheDecodersText_data()
+    {
+        QTest::addColumn<bool>("preloaded");
+        QTest::newRow("decoded on play") << false;
+        QTest::newRow("failure kept from preloading") << true;
+    }
+    void undecodableFileFailsWithTheDecodersText()
+    {
+        QFETCH(bool, preloaded);
+        AudioEngine engine;
+        if (preloaded) {
+            engine.preload(garbageMp3);
+            QTest::qWait(500);
+        }
+        QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
+        const quint64 voice = engine.play(garbageMp3, 1.0f);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.first().at(0).value<quint64>(), voice);
+        QVERIFY(!failed.first().at(1).toString().isEmpty());
+        QCOMPARE(engine.voiceCount(), 0);
+    }
+
+    void pausedVoiceWaitsAndResumes()
+    {
+        AudioEngine engine;
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        const quint64 voice = engine.play(shortWav, 1.0f);
+        engine.setPaused(voice, true);
+        QTest::qWait(700);
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(engine.voiceCount(), 1);
+        engine.setPaused(voice, false);
+        QVERIFY(finished.wait(5000));
+    }
+
+    // The caller's thread is blocked (a file dialog, ffprobe, a copy): the
+    // sound plays on and ends meanwhile; its report waits for the caller.
+    void soundFlowsWhileTheCallerIsBlocked()
+    {
+        AudioEngine engine;
+        engine.preload(shortWav);
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        engine.play(shortWav, 1.0f);
+        QThread::msleep(1200);
+        QCOMPARE(engine.voiceCount(), 0);
+        QTRY_COMPARE(finished.size(), 1);
+    }
+
+    // Decoded once: a second play of a file finds its PCM in memory.
+    void fileIsDecodedOnce()
+    {
+        AudioEngine engine;
+        engine.preload(shortMp3);
+        QTRY_VERIFY(engine.pcmCache().byteSize() > 0);
+        QTest::qWait(300);
+        const qint64 decoded = engine.pcmCache().byteSize();
+        // 0.3 s of stereo at the output rate, 16-bit, plus the encoder's padding.
+        const qint64 expected = engine.outputFormat().sampleRate() * 0.3 * 2 * 2;
+        QVERIFY2(decoded >= expected && decoded < expected * 1.5, qPrintable(QString::number(decoded)));
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        engine.play(shortMp3, 1.0f);
+        engine.play(shortMp3, 1.0f);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
+        QCOMPARE(engine.pcmCache().byteSize(), decoded);
+        QCOMPARE(engine.pcmCache().fileCount(), 1);
+    }
+
+    void firstFramesAreReported()
+    {
+        AudioEngine engine;
+        std::atomic<quint64> reported{0};
+        engine.setStartObserver([&reported](quint64 voice) { reported = voice; });
+        const quint64 voice = engine.play(shortWav, 1.0f);
+        QTRY_COMPARE_WITH_TIMEOUT(reported.load(), voice, 5000);
+        engine.setStartObserver({});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioEngine)
+#include "tst_audioengine.moc"
