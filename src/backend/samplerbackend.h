@@ -60,6 +60,7 @@ public:
     PreviewListModel* previewItemsModel() { return &previewItems; }
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
     bool isConnected() const;
+    QString savedHostText() const { return savedHost; }
 
     void setSettingsMode(bool value);
     void setSavedHost(const QString& text);
