@@ -14,22 +14,10 @@
 class TestAudioEngine : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir media;
-    QString shortWav;
-    QString shortMp3;
-    QString longWav;
-    QString garbageMp3;
+    TestMedia::Sounds sounds;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(media.isValid());
-        shortWav = TestMedia::makeTone(media.path(), QStringLiteral("short.wav"), 0.3);
-        shortMp3 = TestMedia::makeTone(media.path(), QStringLiteral("short.mp3"), 0.3);
-        longWav = TestMedia::makeTone(media.path(), QStringLiteral("long.wav"), 20.0);
-        garbageMp3 = TestMedia::makeGarbage(media.path(), QStringLiteral("garbage.mp3"));
-        QVERIFY(!shortWav.isEmpty() && !shortMp3.isEmpty() && !longWav.isEmpty() && !garbageMp3.isEmpty());
-    }
+    void initTestCase() { QVERIFY(sounds.make()); }
 
     void outputIsTheDeviceWhenThereIsOne()
     {
@@ -43,8 +31,8 @@ private slots:
     void shortSoundEndsAfterItsLength_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("wav") << shortWav;
-        QTest::newRow("mp3") << shortMp3;
+        QTest::newRow("wav") << sounds.shortWav;
+        QTest::newRow("mp3") << sounds.shortMp3;
     }
     void shortSoundEndsAfterItsLength()
     {
@@ -57,7 +45,7 @@ private slots:
         const quint64 voice = engine.play(file, 1.0f);
         QCOMPARE(engine.voiceCount(), 1);
         QVERIFY(finished.wait(5000));
-        QVERIFY2(clock.elapsed() >= 280, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 230, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().value<quint64>(), voice);
         QCOMPARE(failed.size(), 0);
@@ -68,7 +56,7 @@ private slots:
     {
         AudioEngine engine;
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-        const quint64 voice = engine.play(longWav, 0.5f);
+        const quint64 voice = engine.play(sounds.longWav, 0.5f);
         QTest::qWait(600);
         QCOMPARE(engine.voiceCount(), 1);
         engine.stop(voice);
@@ -89,11 +77,11 @@ private slots:
         QFETCH(bool, preloaded);
         AudioEngine engine;
         if (preloaded) {
-            engine.preload(garbageMp3);
+            engine.preload(sounds.garbageMp3);
             QTest::qWait(500);
         }
         QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
-        const quint64 voice = engine.play(garbageMp3, 1.0f);
+        const quint64 voice = engine.play(sounds.garbageMp3, 1.0f);
         QVERIFY(failed.wait(5000));
         QCOMPARE(failed.first().at(0).value<quint64>(), voice);
         QVERIFY(!failed.first().at(1).toString().isEmpty());
@@ -104,7 +92,7 @@ private slots:
     {
         AudioEngine engine;
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-        const quint64 voice = engine.play(shortWav, 1.0f);
+        const quint64 voice = engine.play(sounds.shortWav, 1.0f);
         engine.setPaused(voice, true);
         QTest::qWait(700);
         QCOMPARE(finished.size(), 0);
@@ -118,9 +106,9 @@ private slots:
     void soundFlowsWhileTheCallerIsBlocked()
     {
         AudioEngine engine;
-        engine.preload(shortWav);
+        engine.preload(sounds.shortWav);
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-        engine.play(shortWav, 1.0f);
+        engine.play(sounds.shortWav, 1.0f);
         QThread::msleep(1200);
         QCOMPARE(engine.voiceCount(), 0);
         QTRY_COMPARE(finished.size(), 1);
@@ -130,16 +118,16 @@ private slots:
     void fileIsDecodedOnce()
     {
         AudioEngine engine;
-        engine.preload(shortMp3);
+        engine.preload(sounds.shortMp3);
         QTRY_VERIFY(engine.pcmCache().byteSize() > 0);
         QTest::qWait(300);
         const qint64 decoded = engine.pcmCache().byteSize();
-        // 0.3 s of stereo at the output rate, 16-bit, plus the encoder's padding.
-        const qint64 expected = engine.outputFormat().sampleRate() * 0.3 * 2 * 2;
+        // 0.25 s of stereo at the output rate, 16-bit, plus the encoder's padding.
+        const qint64 expected = engine.outputFormat().sampleRate() * 0.25 * 2 * 2;
         QVERIFY2(decoded >= expected && decoded < expected * 1.5, qPrintable(QString::number(decoded)));
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-        engine.play(shortMp3, 1.0f);
-        engine.play(shortMp3, 1.0f);
+        engine.play(sounds.shortMp3, 1.0f);
+        engine.play(sounds.shortMp3, 1.0f);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
         QCOMPARE(engine.pcmCache().byteSize(), decoded);
         QCOMPARE(engine.pcmCache().fileCount(), 1);
@@ -150,7 +138,7 @@ private slots:
         AudioEngine engine;
         std::atomic<quint64> reported{0};
         engine.setStartObserver([&reported](quint64 voice) { reported = voice; });
-        const quint64 voice = engine.play(shortWav, 1.0f);
+        const quint64 voice = engine.play(sounds.shortWav, 1.0f);
         QTRY_COMPARE_WITH_TIMEOUT(reported.load(), voice, 5000);
         engine.setStartObserver({});
     }

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Sound files made with ffmpeg at test time: a sine tone of a given length
 // as WAV (16-bit PCM) or MP3 (by the file name's suffix), and files of
@@ -48,6 +49,25 @@ inline QString makeGarbage(const QString& folder, const QString& fileName, int b
         return QString();
     return path;
 }
+
+// The sounds that the playback tests share: short ones that end, a long one
+// that keeps playing, and random bytes named .mp3.
+struct Sounds {
+    QTemporaryDir folder;
+    QString shortWav;
+    QString shortMp3;
+    QString longWav;
+    QString garbageMp3;
+
+    bool make()
+    {
+        shortWav = makeTone(folder.path(), QStringLiteral("short.wav"), 0.25);
+        shortMp3 = makeTone(folder.path(), QStringLiteral("short.mp3"), 0.25);
+        longWav = makeTone(folder.path(), QStringLiteral("long.wav"), 30.0, 22050);
+        garbageMp3 = makeGarbage(folder.path(), QStringLiteral("garbage.mp3"));
+        return !shortWav.isEmpty() && !shortMp3.isEmpty() && !longWav.isEmpty() && !garbageMp3.isEmpty();
+    }
+};
 
 // The audio tests run twice: without an audio server, and under a private
 // PipeWire server with a dummy output, whose script sets this variable so
