@@ -12,6 +12,9 @@ namespace {
 // About 46 minutes of 48 kHz stereo sound.
 constexpr qint64 CacheBudgetBytes = 512LL * 1024 * 1024;
 
+// Time for the server's announcements after the stream closed.
+constexpr unsigned long ServerSettleMs = 60;
+
 // 16-bit stereo at the device's own rate; float where the device takes
 // nothing else.
 QAudioFormat chooseFormat(const QAudioDevice& device)
@@ -64,8 +67,16 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
 
 AudioEngine::~AudioEngine()
 {
+    const bool closesDevice = isOnDevice();
     outputThread.quit();
     outputThread.wait();
+#ifdef Q_OS_LINUX
+    // Closing the stream makes the server announce a change of the output;
+    // Qt 6.4's PulseAudio connection, shut down at process exit without its
+    // lock, crashes when such an announcement is still being handled then.
+    if (closesDevice)
+        QThread::msleep(ServerSettleMs);
+#endif
     decodeThread.quit();
     decodeThread.wait();
 }
