@@ -1,0 +1,34 @@
+import QtQuick
+import QtTest
+
+// A visible TestCase (so mouse events reach its items and they render) with
+// helpers shared by the QML test folders.
+TestCase {
+    id: testCase
+
+    width: 400
+    height: 300
+    visible: true
+    when: windowShown
+
+    // Colours are compared by value; the message shows both sides.
+    function compareColor(actual, expected, what) {
+        verify(Qt.colorEqual(actual, expected),
+               (what ? what + ": " : "") + "got " + actual + ", expected " + expected)
+    }
+
+    // An inner item of a component, found by its objectName.
+    function part(parentItem, name) {
+        const found = findChild(parentItem, name)
+        verify(found !== null, "no child named " + name)
+        return found
+    }
+
+    // Whether a grabbed pixel is near a colour (each channel within tolerance).
+    function pixelNear(image, x, y, expected, tolerance) {
+        const p = image.pixel(x, y)
+        const t = tolerance === undefined ? 0.06 : tolerance
+        return Math.abs(p.r - expected.r) <= t && Math.abs(p.g - expected.g) <= t
+                && Math.abs(p.b - expected.b) <= t
+    }
+}
