@@ -27,8 +27,8 @@ TestCase {
     // Whether a grabbed pixel is near a colour (each channel within tolerance).
     function pixelNear(image, x, y, expected, tolerance) {
         const p = image.pixel(x, y)
+        const e = Qt.tint(expected, "transparent") // accepts colour names and strings
         const t = tolerance === undefined ? 0.06 : tolerance
-        return Math.abs(p.r - expected.r) <= t && Math.abs(p.g - expected.g) <= t
-                && Math.abs(p.b - expected.b) <= t
+        return Math.abs(p.r - e.r) <= t && Math.abs(p.g - e.g) <= t && Math.abs(p.b - e.b) <= t
     }
 }
