@@ -31,4 +31,24 @@ TestCase {
         const t = tolerance === undefined ? 0.06 : tolerance
         return Math.abs(p.r - e.r) <= t && Math.abs(p.g - e.g) <= t && Math.abs(p.b - e.b) <= t
     }
+
+    // Puts the pointer in one state over an item: "idle" (away from it),
+    // "hover", "pressed", or "pressed off" (pressed, then dragged away).
+    // Call releasePointer() afterwards for the pressed states.
+    function drivePointer(item, state) {
+        const away = [item.width + 40, item.height + 40]
+        if (state === "idle") {
+            mouseMove(item, away[0], away[1])
+        } else if (state === "hover") {
+            mouseMove(item, 3, 3)
+        } else {
+            mousePress(item, 3, 3)
+            if (state === "pressed off")
+                mouseMove(item, away[0], away[1])
+        }
+    }
+
+    function releasePointer(item) {
+        mouseRelease(item, item.width + 40, item.height + 40)
+    }
 }
