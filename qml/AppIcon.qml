@@ -151,7 +151,7 @@ Canvas {
 
         // Exact, case-sensitive lookup; inherited names such as "toString" miss.
         function glyphFor(glyphName) {
-            return Object.prototype.hasOwnProperty.call(glyphs, glyphName) ? glyphs[glyphName] : fallbackGlyph
+            return glyphs.hasOwnProperty(glyphName) ? glyphs[glyphName] : fallbackGlyph
         }
 
         function drawPrimitive(ctx, f, p) {
