@@ -94,6 +94,11 @@ void DecodeQueue::end(QAudioDecoder* decoder)
     decoder->disconnect(this);
     decoder->deleteLater();
     cache.trim();
-    while (!waiting.isEmpty() && running.size() < MaxPreloadDecoders)
-        start(waiting.takeFirst());
+    while (!waiting.isEmpty() && running.size() < MaxPreloadDecoders) {
+        const Job job = waiting.takeFirst();
+        // A file that left the cache meanwhile and that no voice plays is
+        // not worth decoding.
+        if (job.buffer.use_count() > 1)
+            start(job);
+    }
 }

@@ -2,9 +2,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "audio/pcmcache.h"
 #include "backend/backendconstants.h"
 #include "backend/samplerbackend.h"
 #include "datafolder.h"
+#include "store/jsonforms.h"
 #include "testmedia.h"
 
 namespace {
@@ -86,6 +88,37 @@ private slots:
         QCOMPARE(board.voices(), 0);
         QCOMPARE(changedRows(changed), (QList<int>{0, 0}));
         QCOMPARE(board.backend.property("statusMessage").toString(), QString());
+    }
+
+    // Grid and fixed samples are decoded after loading, and an imported
+    // file when asked: their first play starts from memory.
+    void samplesAreDecodedInTheBackground()
+    {
+        DataFolder folder;
+        QDir(folder.path()).mkpath(QStringLiteral("Samples"));
+        QVERIFY(QFile::copy(sounds.shortWav, folder.filePath(QStringLiteral("Samples/a.wav"))));
+        QVERIFY(QFile::copy(sounds.shortMp3, folder.filePath(QStringLiteral("Samples/2fixed-sample.mp3"))));
+        folder.writeJson(QStringLiteral("samples.json"), QJsonArray{sampleToJson(sound(QStringLiteral("Samples/a.wav")))});
+
+        SamplerBackend backend(folder.path(), nullptr);
+        PcmCache& cache = backend.audioEngine().pcmCache();
+        QCOMPARE(cache.fileCount(), 2);
+        // Nearly 0.25 s each (resampling may drop a frame or two).
+        const qint64 quarterSecond = backend.audioEngine().outputFormat().bytesForDuration(240000);
+        QTRY_VERIFY_WITH_TIMEOUT(cache.byteSize() >= 2 * quarterSecond, 5000);
+        QTest::qWait(200);
+        const qint64 decoded = cache.byteSize();
+
+        backend.playSample(0);
+        backend.playFixedSample(1);
+        QTest::qWait(200);
+        QCOMPARE(cache.byteSize(), decoded);
+        QCOMPARE(cache.fileCount(), 2);
+
+        QVERIFY(QFile::copy(sounds.shortWav, folder.filePath(QStringLiteral("Samples/b.wav"))));
+        backend.preloadSample(QStringLiteral("Samples/b.wav"));
+        QCOMPARE(cache.fileCount(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(cache.byteSize() >= decoded + quarterSecond, 5000);
     }
 
     void longSoundPlaysUntilStopped()
