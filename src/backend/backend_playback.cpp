@@ -25,9 +25,10 @@ void SamplerBackend::playSample(int index, bool advanceSlide)
 {
     if (settingsMode)
         return;
-    if (startPlayback(&samples, index, true, nullptr) && advanceSlide) {
-        // The stage's next media: nextSlide() once the stage state exists.
-    }
+    if (!startPlayback(&samples, index, true, nullptr))
+        return;
+    // To wire with the stage state: if (advanceSlide) nextSlide();
+    Q_UNUSED(advanceSlide);
 }
 
 void SamplerBackend::stopSample(int index)
@@ -52,7 +53,7 @@ void SamplerBackend::togglePause()
 void SamplerBackend::playFixedSample(int index, bool advanceSlide)
 {
     if (settingsMode) {
-        // Edit mode replaces the fixed sample's sound: replaceFixedSample(index).
+        // To wire with sample editing: replaceFixedSample(index);
         return;
     }
     if (!startPlayback(&fixedSamples, index, true, nullptr))
@@ -61,9 +62,8 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
         sendHostMessage(QStringLiteral("RIGHT"));
     else if (index == 2)
         sendHostMessage(QStringLiteral("WRONG"));
-    if (advanceSlide) {
-        // The stage's next media: nextSlide() once the stage state exists.
-    }
+    // To wire with the stage state: if (advanceSlide) nextSlide();
+    Q_UNUSED(advanceSlide);
 }
 
 bool SamplerBackend::startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner)
