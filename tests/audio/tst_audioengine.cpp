@@ -28,16 +28,20 @@ private slots:
             QVERIFY(!engine.isOnDevice());
     }
 
+    // Without a device (the clock) a sound still ends after its length.
     void shortSoundEndsAfterItsLength_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("wav") << sounds.shortWav;
-        QTest::newRow("mp3") << sounds.shortMp3;
+        QTest::addColumn<AudioEngine::Output>("output");
+        QTest::newRow("wav") << sounds.shortWav << AudioEngine::Output::DefaultDevice;
+        QTest::newRow("mp3") << sounds.shortMp3 << AudioEngine::Output::DefaultDevice;
+        QTest::newRow("wav, no device") << sounds.shortWav << AudioEngine::Output::Clock;
     }
     void shortSoundEndsAfterItsLength()
     {
         QFETCH(QString, file);
-        AudioEngine engine;
+        QFETCH(AudioEngine::Output, output);
+        AudioEngine engine(output);
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
         QElapsedTimer clock;
