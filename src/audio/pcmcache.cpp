@@ -52,13 +52,6 @@ void PcmCache::trimLocked(const QString& keep)
     }
 }
 
-void PcmCache::setBudget(qint64 budgetBytes)
-{
-    QMutexLocker locker(&lock);
-    budget = budgetBytes;
-    trimLocked(QString());
-}
-
 qint64 PcmCache::byteSize() const
 {
     QMutexLocker locker(&lock);

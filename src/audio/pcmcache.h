@@ -26,7 +26,6 @@ public:
     // Thread-safe. Drops least recently used files beyond the budget.
     void trim();
 
-    void setBudget(qint64 budgetBytes);
     qint64 byteSize() const;
     int fileCount() const;
 
@@ -42,7 +41,7 @@ private:
 
     mutable QMutex lock;
     QHash<QString, Entry> entries;
-    qint64 budget;
+    const qint64 budget;
     const int channels;
     quint64 useCounter = 0;
 };

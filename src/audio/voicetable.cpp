@@ -11,7 +11,7 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
     return lastId;
 }
 
-bool VoiceTable::remove(quint64 voice)
+void VoiceTable::remove(quint64 voice)
 {
     std::shared_ptr<PcmBuffer> released;  // may free a buffer: after the lock
     QMutexLocker locker(&lock);
@@ -19,10 +19,9 @@ bool VoiceTable::remove(quint64 voice)
         if (voices[i].id == voice) {
             released = std::move(voices[i].buffer);
             voices.removeAt(i);
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 void VoiceTable::setPaused(quint64 voice, bool paused)

@@ -23,7 +23,7 @@ public:
     };
 
     quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain);
-    bool remove(quint64 voice);
+    void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
     int count() const;
 
