@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "audio/audioengine.h"
 #include "filechooser.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
@@ -116,15 +117,38 @@ public:
     void updatePreviewModel();
     void updateScreenGeometry();
 
-    // Test seam: replaces the native file dialogs (not owned).
+    // Playback internals.
+    bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
+    void playMediaCue(const SlideData& slide, int mediaIndex);
+    void cleanupPlaybackEntry(int index, bool stopPlayer);
+    void cleanupFinishedPlayback(quint64 voice);
+    void removeActiveFor(SampleListModel* model, int row);
+    void removeActiveExcept(SampleListModel* model, int row);
+    int activePlaybackCountFor(SampleListModel* model, int row) const;
+    void syncPlayingState(SampleListModel* model, int row);
+    void reindexActiveRowsAfterRemoval(SampleListModel* model, int removedRow);
+    void reindexActiveRowsAfterMove(SampleListModel* model, int from, int to);
+    // Has a sound decoded in the background, so that its first play starts
+    // from memory: after loading and after an import.
+    void preloadSample(const QString& storedPath);
+    void preloadAllSamples();
+
+    // Test seams and benchmarks (C++ only).
+    AudioEngine& audioEngine() { return sound; }
+    // Replaces the native file dialogs (not owned); null restores them.
     void setFileChooser(FileChooser* chooser);
 
     Q_INVOKABLE void addSample();
+    Q_INVOKABLE void playSample(int index, bool advanceSlide = false);
+    Q_INVOKABLE void stopSample(int index);
+    Q_INVOKABLE void stopAllSamples();
+    Q_INVOKABLE void togglePause();
     Q_INVOKABLE void updateSample(int index, const QString& name, double volume, bool stopSounds,
                                   const QString& color);
     Q_INVOKABLE void changeSampleFile(int index);
     Q_INVOKABLE void deleteSample(int index);
     Q_INVOKABLE void moveSample(int from, int to);
+    Q_INVOKABLE void playFixedSample(int index, bool advanceSlide = false);
     Q_INVOKABLE void replaceFixedSample(int index);
     Q_INVOKABLE void playQuickSlide(int index);
     Q_INVOKABLE void assignQuickSlide(int quickIndex, int libraryIndex);
@@ -157,6 +181,8 @@ public:
 
 private:
     void chooseStageScreen(QScreen* leaving);
+    void connectAudioEngine();
+    int playbackIndexOf(quint64 voice) const;
     bool isUsableStoredFile(const QString& storedPath) const;
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& baseName, int index);
@@ -205,6 +231,7 @@ private:
     QPointer<QScreen> stageScreen;
 
     const QString dataFolder;
+    AudioEngine sound;  // the sound of every playback
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser = &nativeFileChooser;
 };

@@ -22,7 +22,7 @@ void layOutSamples(const DataFolder& data, int count)
     QJsonArray samples;
     for (int i = 0; i < count; ++i) {
         const QString path = QStringLiteral("Samples/s%1.wav").arg(i);
-        writeSineWav(data.filePath(path), 5000);
+        TestMedia::makeToneAt(data.filePath(path), 5.0);
         samples.append(sampleObject(QStringLiteral("s%1").arg(i), path));
     }
     data.writeJson("samples.json", samples);
@@ -59,8 +59,8 @@ private slots:
         DataFolder data;
         layOutSamples(data, 7);
         QTemporaryDir source;
-        writeSineWav(source.filePath("Bell.wav"), 500);
-        writeSineWav(source.filePath("crowd.cheer.wav"), 200);
+        TestMedia::makeToneAt(source.filePath("Bell.wav"), 0.5);
+        TestMedia::makeToneAt(source.filePath("crowd.cheer.wav"), 0.2);
         ScriptedChooser chooser;
         SamplerBackend backend(data.path(), nullptr);
         backend.setFileChooser(&chooser);
@@ -186,7 +186,7 @@ private slots:
         DataFolder data;
         layOutSamples(data, 2);
         QTemporaryDir source;
-        writeSineWav(source.filePath("fanfare.wav"), 300);
+        TestMedia::makeToneAt(source.filePath("fanfare.wav"), 0.3);
         ScriptedChooser chooser;
         chooser.answer = {source.filePath("fanfare.wav")};
         SamplerBackend backend(data.path(), nullptr);
@@ -212,7 +212,7 @@ private slots:
         DataFolder data;
         layOutSamples(data, 1);
         QTemporaryDir source;
-        writeSineWav(source.filePath("new.wav"), 300);
+        TestMedia::makeToneAt(source.filePath("new.wav"), 0.3);
         ScriptedChooser chooser;
         chooser.answer = {source.filePath("new.wav")};
         SamplerBackend backend(data.path(), nullptr);
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(!backend.samplesModel()->at(0)->isPlaying);
 
         // "P1" ends while its replacement dialog is open.
-        writeSineWav(data.filePath("Samples/1fixed-sample.mp3"), 5000);
+        TestMedia::makeToneAt(data.filePath("Samples/1fixed-sample.mp3"), 5.0);
         backend.playFixedSample(0, false);
         QVERIFY(backend.fixedSamplesModel()->at(0)->isPlaying);
         backend.replaceFixedSample(0);
@@ -261,7 +261,7 @@ private slots:
     {
         DataFolder data;
         QTemporaryDir outside;
-        writeSineWav(outside.filePath("keep.wav"), 100);
+        TestMedia::makeToneAt(outside.filePath("keep.wav"), 0.1);
         SamplerBackend backend(data.path(), nullptr);
         SampleData s;
         s.path = outside.filePath("keep.wav");
@@ -277,7 +277,7 @@ private slots:
         data.touch("Samples/1fixed-sample.mp3");
         data.writeJson("fixedsamples.json", QJsonArray{QJsonObject{}, sampleObject("Buzzer", "")});
         QTemporaryDir source;
-        writeSineWav(source.filePath("ding.mp3"), 100);  // content need not match the suffix for a copy
+        TestMedia::makeToneAt(source.filePath("ding.mp3"), 0.1);
         ScriptedChooser chooser;
         chooser.answer = {source.filePath("ding.mp3")};
         SamplerBackend backend(data.path(), nullptr);

@@ -234,7 +234,7 @@ private slots:
         QTemporaryDir elsewhere;
         data.touch("Samples/s.wav");
         data.touch("Content/Other/o.png");
-        writeSineWav(elsewhere.filePath("precious.wav"), 10);
+        TestMedia::makeToneAt(elsewhere.filePath("precious.wav"), 0.01);
         QVERIFY(QFile::link(elsewhere.path(), data.filePath("Content/Link")));
         data.writeJson("slides.json", QJsonArray{QJsonObject{{"FolderName", folderName}, {"CatalogPath", catalogPath}}});
         SamplerBackend backend(data.path(), nullptr);
@@ -287,7 +287,7 @@ private slots:
         DataFolder data;
         data.writeJson("slides.json", QJsonArray{QJsonObject{}});
         QTemporaryDir source;
-        writeSineWav(source.filePath("x.wav"), 10);
+        TestMedia::makeToneAt(source.filePath("x.wav"), 0.01);
         ScriptedChooser chooser;
         chooser.answer = {source.filePath("x.wav")};
         SamplerBackend backend(data.path(), nullptr);
@@ -305,7 +305,7 @@ private slots:
         QDir(data.path()).mkpath("Content/S");
         for (const char* m : {"A.png", "B.png", "C.png"})
             data.touch(QStringLiteral("Content/S/") + m);
-        writeSineWav(data.filePath("Content/S/A-cue-1.wav"), 10);
+        TestMedia::makeToneAt(data.filePath("Content/S/A-cue-1.wav"), 0.01);
         const QJsonObject cue{{"sampleName", "cueA"}, {"samplePath", "Content/S/A-cue-1.wav"}};
         data.writeJson("slides.json", QJsonArray{slideObject("S", {"A.png", "B.png", "C.png"}, QJsonArray{cue})});
         SamplerBackend backend(data.path(), nullptr);
@@ -330,8 +330,8 @@ private slots:
         DataFolder data;
         layOutSlides(data, {{"S", {"a.png", "b.mp4", "photo-3.jpg"}}});
         QTemporaryDir source;
-        writeSineWav(source.filePath("ding.wav"), 400);
-        writeSineWav(source.filePath("dong.wav"), 100);
+        TestMedia::makeToneAt(source.filePath("ding.wav"), 0.4);
+        TestMedia::makeToneAt(source.filePath("dong.wav"), 0.1);
         ScriptedChooser chooser;
         SamplerBackend backend(data.path(), nullptr);
         backend.setFileChooser(&chooser);

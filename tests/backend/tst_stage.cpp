@@ -5,6 +5,7 @@
 #include "backend/samplerbackend.h"
 #include "backend/stagescreen.h"
 #include "datafolder.h"
+#include "scriptedchooser.h"
 #include "testmedia.h"
 
 namespace {
@@ -23,9 +24,9 @@ void layOut(const DataFolder& data)
                               "Content/T/t.png"})
         data.touch(media);
     QDir(data.path()).mkpath("Content/E");
-    writeSineWav(data.filePath("Content/S/a-cue-1.wav"), 3000);
-    writeSineWav(data.filePath("Samples/first.wav"), 3000);
-    writeSineWav(data.filePath("Samples/ok.wav"), 3000);
+    TestMedia::makeToneAt(data.filePath("Content/S/a-cue-1.wav"), 3.0);
+    TestMedia::makeToneAt(data.filePath("Samples/first.wav"), 3.0);
+    TestMedia::makeToneAt(data.filePath("Samples/ok.wav"), 3.0);
     const QJsonObject s{{"FolderName", "S"}, {"CatalogPath", "Content/S"},
                         {"MediaPaths", QJsonArray{"Content/S/a.png", "Content/S/b.mp4", "Content/S/again_c.mp4",
                                                   "Content/S/d.png"}},
@@ -82,6 +83,10 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         const QList<QScreen*> screens = QGuiApplication::screens();
         QScreen* expected = screens.size() > 1 ? screens.at(1) : screens.at(0);
+        if (qEnvironmentVariableIntValue("EXPECT_TWO_SCREENS") == 1) {
+            QCOMPARE(screens.size(), 2);
+            QCOMPARE(expected->geometry(), QRect(1920, 0, 1280, 720));
+        }
         QCOMPARE(backend.hasSecondScreen(), screens.size() > 1);
         QCOMPARE(backend.stageScreenPointer(), expected);
         QCOMPARE(backend.property("stageX").toInt(), expected->geometry().x());
@@ -243,6 +248,43 @@ private slots:
         backend.clearQuickSlide(0);
         QCOMPARE(stage.size(), 1);
         QVERIFY(!backend.property("stageActive").toBool());
+    }
+
+    void playsAdvanceTheStage()
+    {
+        DataFolder data;
+        layOut(data);
+        data.writeJson("samples.json",
+                       QJsonArray{QJsonObject{{"sampleName", "First"}, {"samplePath", "Samples/first.wav"}},
+                                  QJsonObject{{"sampleName", "Gone"}, {"samplePath", "Samples/gone.wav"}}});
+        data.touch("Samples/gone.wav");
+        SamplerBackend backend(data.path(), nullptr);
+        QFile::remove(data.filePath("Samples/gone.wav"));
+        ScriptedChooser chooser;
+        backend.setFileChooser(&chooser);
+        backend.playQuickSlide(0);
+
+        backend.playSample(0, false);
+        QCOMPARE(backend.property("currentMediaIndex").toInt(), 0);
+        backend.playSample(0, true);
+        QCOMPARE(backend.property("currentMediaIndex").toInt(), 1);
+        backend.playSample(1, true);  // missing file: no advance
+        QCOMPARE(backend.property("statusMessage").toString(), QStringLiteral("Sample file not found: Samples/gone.wav"));
+        QCOMPARE(backend.property("currentMediaIndex").toInt(), 1);
+
+        backend.playFixedSample(1, true);
+        QCOMPARE(backend.property("statusMessage").toString(),
+                 QStringLiteral("Host is not connected. Message not sent: RIGHT"));
+        QCOMPARE(backend.property("currentMediaIndex").toInt(), 2);
+        backend.playFixedSample(0, true);  // "P1" has no file here
+        QCOMPARE(backend.property("currentMediaIndex").toInt(), 2);
+
+        // Edit mode: no sound, no advance; the fixed sample's replacement opens instead.
+        backend.setSettingsMode(true);
+        backend.playSample(0, true);
+        backend.playFixedSample(1, true);
+        QCOMPARE(backend.property("currentMediaIndex").toInt(), 2);
+        QCOMPARE(chooser.titles, QStringList{"Choose fixed cue"});
     }
 
     void videoRequests()

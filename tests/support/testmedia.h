@@ -1,45 +1,88 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
-#include <cmath>
+// Sound files made with ffmpeg at test time: a sine tone of a given length
+// as WAV (16-bit PCM) or MP3 (by the file name's suffix), and files of
+// random bytes. Each returns the file's absolute path, or "" on failure.
+namespace TestMedia {
 
-// Writes a 16-bit stereo 44.1 kHz sine WAV file, creating its folder.
-inline bool writeSineWav(const QString& path, int durationMs, double frequency = 880.0)
+inline QString makeTone(const QString& folder, const QString& fileName, double seconds,
+                        int sampleRate = 44100)
 {
-    constexpr int Rate = 44100;
-    constexpr int Channels = 2;
-    const int frames = Rate * durationMs / 1000;
-    QByteArray pcm;
-    pcm.resize(frames * Channels * 2);
-    auto* out = reinterpret_cast<qint16*>(pcm.data());
-    for (int i = 0; i < frames; ++i) {
-        const auto value = qint16(8000 * std::sin(2 * M_PI * frequency * i / Rate));
-        out[2 * i] = qToLittleEndian(value);
-        out[2 * i + 1] = qToLittleEndian(value);
-    }
-    QByteArray header;
-    auto put32 = [&header](quint32 v) { header.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&header](quint16 v) { header.append(reinterpret_cast<const char*>(&v), 2); };
-    header.append("RIFF");
-    put32(quint32(36 + pcm.size()));
-    header.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(Channels);
-    put32(Rate);
-    put32(Rate * Channels * 2);
-    put16(Channels * 2);
-    put16(16);
-    header.append("data");
-    put32(quint32(pcm.size()));
-
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(header + pcm) == header.size() + pcm.size();
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          // A phase of one radian: the very first sample is already loud.
+                          QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t+1):s=%1:d=%2")
+                              .arg(sampleRate)
+                              .arg(seconds),
+                          QStringLiteral("-ac"), QStringLiteral("2")};
+    if (fileName.endsWith(QStringLiteral(".mp3")))
+        arguments << QStringLiteral("-c:a") << QStringLiteral("libmp3lame") << QStringLiteral("-b:a") << QStringLiteral("96k");
+    else
+        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+    arguments << path;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return QString();
+    return path;
 }
+
+// A tone at a path of its own, its folder created when missing.
+inline QString makeToneAt(const QString& path, double seconds)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return makeTone(QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), seconds);
+}
+
+inline QString makeGarbage(const QString& folder, const QString& fileName, int bytes = 16384)
+{
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    QByteArray noise(bytes, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char& byte : noise)
+        byte = char(generator.bounded(256));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(noise) != noise.size())
+        return QString();
+    return path;
+}
+
+// The sounds that the playback tests share: short ones that end, a long one
+// that keeps playing, and random bytes named .mp3.
+struct Sounds {
+    QTemporaryDir folder;
+    QString shortWav;
+    QString shortMp3;
+    QString longWav;
+    QString garbageMp3;
+
+    bool make()
+    {
+        shortWav = makeTone(folder.path(), QStringLiteral("short.wav"), 0.25);
+        shortMp3 = makeTone(folder.path(), QStringLiteral("short.mp3"), 0.25);
+        longWav = makeTone(folder.path(), QStringLiteral("long.wav"), 30.0, 22050);
+        garbageMp3 = makeGarbage(folder.path(), QStringLiteral("garbage.mp3"));
+        return !shortWav.isEmpty() && !shortMp3.isEmpty() && !longWav.isEmpty() && !garbageMp3.isEmpty();
+    }
+};
+
+// The audio tests run twice: without an audio server, and under a private
+// PipeWire server with a dummy output, whose script sets this variable so
+// that a run that silently fell back to the clock fails.
+inline bool expectsOutputDevice()
+{
+    return qEnvironmentVariableIntValue("VANTRELO_EXPECT_AUDIO_DEVICE") == 1;
+}
+
+} // namespace TestMedia
