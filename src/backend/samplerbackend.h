@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "hostlink/hostaddress.h"
+#include "hostlink/websocketreader.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -83,6 +85,7 @@ public:
     void saveSlides() const;
     void saveQuickSlides() const;
     QString loadHost() const;
+    void saveHost(const QString& host);
 
     // Slide rules.
     bool isSlideValid(const SlideData& slide) const;
@@ -97,6 +100,8 @@ public:
     void updateScreenGeometry();
 
     Q_INVOKABLE void saveAll();
+    Q_INVOKABLE void connectHost(const QString& host);
+    Q_INVOKABLE void disconnectHost();
     Q_INVOKABLE void sendHostMessage(const QString& message);
     Q_INVOKABLE QString absolutePath(const QString& storedPath) const;
     Q_INVOKABLE QString urlForPath(const QString& storedPath) const;
@@ -106,6 +111,25 @@ public:
 private:
     void chooseStageScreen(QScreen* leaving);
     bool isUsableStoredFile(const QString& storedPath) const;
+
+    // Host link: connection handlers.
+    void handleHostTimeout();
+    void handleHostConnected();
+    void handleHostDisconnected();
+    void handleHostError();
+    void closeHostGracefully();
+    bool isHostSettingUp() const;
+
+    // Host link: the WebSocket protocol over the connection.
+    void sendWebSocketHandshake(const QUrl& url);
+    void handleSocketReadyRead();
+    void takeHostInput();
+    bool takeHandshakeReply();
+    void rejectHandshake();
+    bool handleWebSocketEvent(const WebSocketReader::Event& event);
+    void handleWebSocketPayload(const QString& text);
+    void sendWebSocketText(const QString& text);
+    void sendWebSocketFrame(WebSocket::Opcode opcode, const QByteArray& payload);
 
 signals:
     void settingsModeChanged();
@@ -147,4 +171,11 @@ private:
     QPointer<QScreen> stageScreen;
 
     const QString dataFolder;
+
+    // Host link, beyond the members above.
+    HostAddress hostAddress;        // what connectHost connected to
+    WebSocketReader hostReader;     // message in progress and limits
+    QTimer hostCloseTimer;          // bounds a close the peer never completes
+    QTimer hostDrainTimer;          // takes the rest of a burst on the next turn
+    bool hostClosing = false;       // close frame sent, awaiting the peer's
 };

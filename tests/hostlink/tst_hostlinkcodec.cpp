@@ -1,6 +1,7 @@
 // The host link's encoding and parsing, without a socket.
 #include <QTest>
 
+#include "hostframes.h"
 #include "hostlink/hostaddress.h"
 #include "hostlink/websocketframe.h"
 #include "hostlink/websockethandshake.h"
@@ -9,35 +10,6 @@
 using namespace WebSocket;
 
 namespace {
-
-// A frame as a server would send it; length64 forces the 64-bit length form.
-QByteArray serverFrame(quint8 firstByte, const QByteArray& payload, bool length64 = false)
-{
-    QByteArray frame(1, char(firstByte));
-    const quint64 size = quint64(payload.size());
-    if (length64 || size > 0xFFFF) {
-        frame.append(char(127));
-        for (int shift = 56; shift >= 0; shift -= 8)
-            frame.append(char((size >> shift) & 0xFF));
-    } else if (size > 125) {
-        frame.append(char(126));
-        frame.append(char(size >> 8));
-        frame.append(char(size & 0xFF));
-    } else {
-        frame.append(char(size));
-    }
-    return frame + payload;
-}
-
-// A header alone declaring a 64-bit length.
-QByteArray header64(quint8 firstByte, quint64 length)
-{
-    QByteArray frame(1, char(firstByte));
-    frame.append(char(127));
-    for (int shift = 56; shift >= 0; shift -= 8)
-        frame.append(char((length >> shift) & 0xFF));
-    return frame;
-}
 
 QString describe(const WebSocketReader::Event& event)
 {
@@ -277,51 +249,51 @@ private slots:
         const QByteArray playerBytes = player.toUtf8();
         const QByteArray big(65536, 'x');
 
-        QTest::newRow("text") << serverFrame(0x81, playerBytes) << QStringList{"text:" + player, "more"} << 0;
-        QTest::newRow("empty text") << serverFrame(0x81, {}) << QStringList{"text:", "more"} << 0;
+        QTest::newRow("text") << hostFrame(0x81, playerBytes) << QStringList{"text:" + player, "more"} << 0;
+        QTest::newRow("empty text") << hostFrame(0x81, {}) << QStringList{"text:", "more"} << 0;
         QTest::newRow("masked text from the host")
             << QByteArray("\x81\x83\x01\x02\x03\x04", 6) + QByteArray("\x60\x60\x60") // "abc" ^ key
             << QStringList{"text:abc", "more"} << 0;
         QTest::newRow("incomplete frame consumes nothing")
-            << serverFrame(0x81, playerBytes).left(5) << QStringList{"more"} << 5;
-        QTest::newRow("two frames") << serverFrame(0x81, "a") + serverFrame(0x81, "b")
+            << hostFrame(0x81, playerBytes).left(5) << QStringList{"more"} << 5;
+        QTest::newRow("two frames") << hostFrame(0x81, "a") + hostFrame(0x81, "b")
                                     << QStringList{"text:a", "text:b", "more"} << 0;
-        QTest::newRow("16-bit length") << serverFrame(0x81, QByteArray(300, 'y'))
+        QTest::newRow("16-bit length") << hostFrame(0x81, QByteArray(300, 'y'))
                                        << QStringList{"text:" + QString(300, 'y'), "more"} << 0;
-        QTest::newRow("64-bit length for a short text") << serverFrame(0x81, "abc", true)
+        QTest::newRow("64-bit length for a short text") << hostFrame(0x81, "abc", true)
                                                         << QStringList{"text:abc", "more"} << 0;
-        QTest::newRow("largest text") << serverFrame(0x81, big) << QStringList{"text:" + QString(big), "more"} << 0;
+        QTest::newRow("largest text") << hostFrame(0x81, big) << QStringList{"text:" + QString(big), "more"} << 0;
         QTest::newRow("fragments with a ping inside")
-            << serverFrame(0x01, "Игр") + serverFrame(0x89, "abc") + serverFrame(0x00, "ок") + serverFrame(0x80, " 1")
+            << hostFrame(0x01, "Игр") + hostFrame(0x89, "abc") + hostFrame(0x00, "ок") + hostFrame(0x80, " 1")
             << QStringList{"skipped", "ping:abc", "skipped", "text:" + player, "more"} << 0;
         QTest::newRow("fragment split inside a character")
-            << serverFrame(0x01, playerBytes.left(1)) + serverFrame(0x80, playerBytes.mid(1))
+            << hostFrame(0x01, playerBytes.left(1)) + hostFrame(0x80, playerBytes.mid(1))
             << QStringList{"skipped", "text:" + player, "more"} << 0;
-        QTest::newRow("binary dropped, text after") << serverFrame(0x02, "\x01\x02") + serverFrame(0x80, "x") + serverFrame(0x81, "t")
+        QTest::newRow("binary dropped, text after") << hostFrame(0x02, "\x01\x02") + hostFrame(0x80, "x") + hostFrame(0x81, "t")
                                                     << QStringList{"skipped", "skipped", "text:t", "more"} << 0;
-        QTest::newRow("pong dropped") << serverFrame(0x8A, "p") << QStringList{"skipped", "more"} << 0;
-        QTest::newRow("close then text") << serverFrame(0x88, "\x03\xE8") + serverFrame(0x81, "late")
+        QTest::newRow("pong dropped") << hostFrame(0x8A, "p") << QStringList{"skipped", "more"} << 0;
+        QTest::newRow("close then text") << hostFrame(0x88, "\x03\xE8") + hostFrame(0x81, "late")
                                          << QStringList{"close:03e8", "text:late", "more"} << 0;
 
-        QTest::newRow("reserved bit") << serverFrame(0xC1, "x") << QStringList{"fail:1002"} << 3;
-        QTest::newRow("reserved data opcode") << serverFrame(0x83, "x") << QStringList{"fail:1002"} << 3;
-        QTest::newRow("reserved control opcode") << serverFrame(0x8B, "x") << QStringList{"fail:1002"} << 3;
-        QTest::newRow("continuation without a message") << serverFrame(0x80, "x") << QStringList{"fail:1002"} << 3;
-        QTest::newRow("text inside a fragmented text") << serverFrame(0x01, "a") + serverFrame(0x81, "b")
+        QTest::newRow("reserved bit") << hostFrame(0xC1, "x") << QStringList{"fail:1002"} << 3;
+        QTest::newRow("reserved data opcode") << hostFrame(0x83, "x") << QStringList{"fail:1002"} << 3;
+        QTest::newRow("reserved control opcode") << hostFrame(0x8B, "x") << QStringList{"fail:1002"} << 3;
+        QTest::newRow("continuation without a message") << hostFrame(0x80, "x") << QStringList{"fail:1002"} << 3;
+        QTest::newRow("text inside a fragmented text") << hostFrame(0x01, "a") + hostFrame(0x81, "b")
                                                        << QStringList{"skipped", "fail:1002"} << 3;
-        QTest::newRow("control frame too long") << serverFrame(0x89, QByteArray(126, 'p'))
+        QTest::newRow("control frame too long") << hostFrame(0x89, QByteArray(126, 'p'))
                                                 << QStringList{"fail:1002"} << 130;
-        QTest::newRow("control frame not final") << serverFrame(0x09, "p") << QStringList{"fail:1002"} << 3;
-        QTest::newRow("text one byte too long, header alone") << header64(0x81, 65537)
+        QTest::newRow("control frame not final") << hostFrame(0x09, "p") << QStringList{"fail:1002"} << 3;
+        QTest::newRow("text one byte too long, header alone") << hostHeader64(0x81, 65537)
                                                               << QStringList{"fail:1009"} << 10;
-        QTest::newRow("huge 64-bit length") << header64(0x81, quint64(1) << 40) << QStringList{"fail:1009"} << 10;
-        QTest::newRow("largest 64-bit length") << header64(0x82, ~quint64(0) >> 1) << QStringList{"fail:1009"} << 10;
-        QTest::newRow("negative 64-bit length") << header64(0x81, ~quint64(0)) << QStringList{"fail:1002"} << 10;
+        QTest::newRow("huge 64-bit length") << hostHeader64(0x81, quint64(1) << 40) << QStringList{"fail:1009"} << 10;
+        QTest::newRow("largest 64-bit length") << hostHeader64(0x82, ~quint64(0) >> 1) << QStringList{"fail:1009"} << 10;
+        QTest::newRow("negative 64-bit length") << hostHeader64(0x81, ~quint64(0)) << QStringList{"fail:1002"} << 10;
         QTest::newRow("fragments beyond the message limit")
-            << serverFrame(0x01, QByteArray(40000, 'a')) + header64(0x80, 30000)
+            << hostFrame(0x01, QByteArray(40000, 'a')) + hostHeader64(0x80, 30000)
             << QStringList{"skipped", "fail:1009"} << 10;
         QTest::newRow("binary fragments beyond the limit")
-            << serverFrame(0x02, QByteArray(65536, 'a')) + serverFrame(0x80, "b")
+            << hostFrame(0x02, QByteArray(65536, 'a')) + hostFrame(0x80, "b")
             << QStringList{"skipped", "fail:1009"} << 3;
     }
     void readsFrames()
@@ -336,7 +308,7 @@ private slots:
     // Byte by byte, a fragmented message comes out once and whole.
     void readsFramesArrivingByteByByte()
     {
-        const QByteArray all = serverFrame(0x01, "Игр") + serverFrame(0x89, "hi") + serverFrame(0x80, "ок 1");
+        const QByteArray all = hostFrame(0x01, "Игр") + hostFrame(0x89, "hi") + hostFrame(0x80, "ок 1");
         WebSocketReader reader;
         QByteArray buffer;
         QStringList events;
@@ -353,10 +325,10 @@ private slots:
     void resetForgetsAMessageInProgress()
     {
         WebSocketReader reader;
-        QByteArray buffer = serverFrame(0x01, "old");
+        QByteArray buffer = hostFrame(0x01, "old");
         QCOMPARE(describe(reader.take(buffer)), QStringLiteral("skipped"));
         reader.reset();
-        buffer = serverFrame(0x81, "new");
+        buffer = hostFrame(0x81, "new");
         QCOMPARE(describe(reader.take(buffer)), QStringLiteral("text:new"));
     }
 };
