@@ -150,15 +150,21 @@ void SamplerBackend::handleHostDisconnected()
     emit connectionChanged();
 }
 
-// Certificate errors are never ignored: they end the handshake here, with
+// Certificate errors are never ignored: they end the TLS handshake here, with
 // their reason in the socket's error text.
 void SamplerBackend::handleHostError()
 {
     hostTimeoutTimer.stop();
     webSocketReady = false;
-    setStatus(hostPendingStatus.isEmpty()
-                  ? QStringLiteral("Host connection error: ") + hostSocket.errorString()
-                  : hostPendingStatus);
+    const QString text = hostPendingStatus.isEmpty()
+        ? QStringLiteral("Host connection error: ") + hostSocket.errorString()
+        : hostPendingStatus;
+    // The disconnection that follows a failed TLS handshake shows the reason
+    // again instead of replacing it.
+    if (hostSocket.error() == QAbstractSocket::SslHandshakeFailedError
+        && hostSocket.state() != QAbstractSocket::UnconnectedState)
+        hostPendingStatus = text;
+    setStatus(text);
     emit connectionChanged();
 }
 

@@ -2,13 +2,10 @@
 // bytes: the request, the reply check, frames both ways, hostile input and
 // the life of the connection.
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "backend/backendconstants.h"
-#include "backend/samplerbackend.h"
+#include "hostlinkfixture.h"
 #include "rawpeer.h"
 
 namespace {
@@ -18,33 +15,6 @@ const QString Disconnected = QStringLiteral("Host disconnected.");
 const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
 const QString Upgrading = QStringLiteral("Host TCP connected. Sending WebSocket upgrade...");
 const QString TimedOut = QStringLiteral("Host timeout after 7s. Check IP, port, and WebSocket server.");
-
-// A backend on a fresh data folder, with every status text it writes.
-struct Link {
-    QTemporaryDir dir;
-    QStringList statuses;  // outlives the backend, which reports while it closes
-    SamplerBackend backend{dir.path(), nullptr};
-    QSignalSpy connectionChanges{&backend, &SamplerBackend::connectionChanged};
-
-    Link()
-    {
-        QObject::connect(&backend, &SamplerBackend::statusMessageChanged, &backend,
-                         [this] { statuses << status(); });
-    }
-
-    QString status() const { return backend.property("statusMessage").toString(); }
-
-    QStringList received() const
-    {
-        return statuses.filter(QRegularExpression(QStringLiteral("^Received from host: ")));
-    }
-
-    QByteArray hostFile() const
-    {
-        QFile file(dir.filePath(QStringLiteral("SaveData/host.txt")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
-};
 
 QString address(const RawPeer& peer, const QString& rest = {})
 {
@@ -164,6 +134,21 @@ private slots:
         QCOMPARE(link.statuses, (QStringList{Disconnected, QStringLiteral("Connecting to host 127.0.0.1:%1...").arg(next.port())}));
         QCOMPARE(link.connectionChanges.size(), 2);
         QTRY_VERIFY(peer.closed);
+    }
+
+    // The one socket carries TLS for "wss" only: a plain address after a TLS
+    // attempt talks plain again.
+    void switchesBetweenTlsAndPlain()
+    {
+        RawPeer tlsPeer;
+        RawPeer plainPeer;
+        Link link;
+        link.backend.connectHost(QStringLiteral("wss://127.0.0.1:%1").arg(tlsPeer.port()));
+        QTRY_VERIFY(!tlsPeer.received.isEmpty());
+        QVERIFY(!tlsPeer.received.startsWith("GET "));
+        link.backend.connectHost(address(plainPeer));
+        QTRY_VERIFY(!plainPeer.request().isEmpty());
+        QVERIFY(plainPeer.received.startsWith("GET / HTTP/1.1\r\n"));
     }
 
     void reportsAddressProblems_data()
@@ -420,7 +405,8 @@ private slots:
         clock.start();
         link.backend.disconnectHost();
         QTRY_VERIFY_WITH_TIMEOUT(peer.closed, 6000);
-        QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
+        // A coarse timer may fire 5 % early.
+        QVERIFY2(clock.elapsed() >= 2800, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(link.status(), Disconnected);
         QVERIFY(!link.backend.isConnected());
     }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "backend/samplerbackend.h"
+
+// A backend on a fresh data folder, with every status text it writes.
+struct Link {
+    QTemporaryDir dir;
+    QStringList statuses;  // outlives the backend, which reports while it closes
+    SamplerBackend backend{dir.path(), nullptr};
+    QSignalSpy connectionChanges{&backend, &SamplerBackend::connectionChanged};
+
+    Link()
+    {
+        QObject::connect(&backend, &SamplerBackend::statusMessageChanged, &backend,
+                         [this] { statuses << status(); });
+    }
+
+    QString status() const { return backend.property("statusMessage").toString(); }
+
+    QStringList received() const
+    {
+        return statuses.filter(QRegularExpression(QStringLiteral("^Received from host: ")));
+    }
+
+    QByteArray hostFile() const
+    {
+        QFile file(dir.filePath(QStringLiteral("SaveData/host.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+};
