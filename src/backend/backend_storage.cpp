@@ -1,9 +1,10 @@
-// The data folder layout and stored paths, as the backend offers them.
+// The data folder layout, stored paths and file imports, as the backend offers them.
 #include "samplerbackend.h"
 
 #include <QDir>
 #include <QUrl>
 
+#include "store/mediaimport.h"
 #include "store/storagepaths.h"
 
 QString SamplerBackend::baseDir() const
@@ -55,4 +56,23 @@ bool SamplerBackend::isManagedPath(const QString& path) const
 void SamplerBackend::cleanupStoredFile(const QString& storedPath) const
 {
     removeStoredFile(dataFolder, storedPath);
+}
+
+QString SamplerBackend::uniqueSlideName() const
+{
+    QStringList folderNames;
+    for (const SlideData& slide : librarySlides.items())
+        folderNames.append(slide.folderName);
+    return ::uniqueSlideName(contentDir(), folderNames);
+}
+
+QString SamplerBackend::copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName,
+                                   int index)
+{
+    return ::copyFileTo(baseDir(), sourcePath, targetFolder, baseName, index);
+}
+
+double SamplerBackend::probeDuration(const QString& path) const
+{
+    return ::probeDuration(baseDir(), path);
 }

@@ -62,6 +62,7 @@ public:
     PreviewListModel* previewItemsModel() { return &previewItems; }
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
     bool isConnected() const;
+    QString savedHostText() const { return savedHost; }
 
     void setSettingsMode(bool value);
     void setSavedHost(const QString& text);
@@ -75,6 +76,10 @@ public:
     QString storagePath(const QString& path) const;
     bool isManagedPath(const QString& path) const;
     void cleanupStoredFile(const QString& storedPath) const;
+    QString uniqueSlideName() const;
+    // Throws std::runtime_error("file copy failed").
+    QString copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName, int index);
+    double probeDuration(const QString& path) const;
 
     // Loading and saving.
     void loadAll();

@@ -1,6 +1,5 @@
 #include "jsonforms.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -21,23 +20,25 @@ QColor colorFromJson(const QJsonValue& value)
     return color.isValid() ? color : SampleData().color;
 }
 
-bool beginsWithAgain(const QString& path)
-{
-    return QFileInfo(path).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 QJsonObject sampleToJson(const SampleData& sample)
 {
-    QJsonObject object;
-    object.insert(QLatin1String("sampleName"), sample.name);
-    object.insert(QLatin1String("samplePath"), normalizedRelative(sample.path));
-    object.insert(QLatin1String("isPlaying"), false);
-    object.insert(QLatin1String("duration"), sample.duration);
-    object.insert(QLatin1String("sampleVolume"), sample.volume);
-    object.insert(QLatin1String("sampleStopSounds"), sample.stopSounds);
-    object.insert(QLatin1String("foreColor"), sample.color.name());
+    // Filling in a copy of a finished object allocates far less than inserting
+    // the members one by one; a large slide library writes thousands of these.
+    static const QJsonObject shape{
+        {QStringLiteral("sampleName"), QString()},   {QStringLiteral("samplePath"), QString()},
+        {QStringLiteral("isPlaying"), false},        {QStringLiteral("duration"), 0.0},
+        {QStringLiteral("sampleVolume"), 1.0},       {QStringLiteral("sampleStopSounds"), false},
+        {QStringLiteral("foreColor"), QString()},
+    };
+    QJsonObject object = shape;
+    object[QLatin1String("sampleName")] = sample.name;
+    object[QLatin1String("samplePath")] = normalizedRelative(sample.path);
+    object[QLatin1String("duration")] = sample.duration;
+    object[QLatin1String("sampleVolume")] = sample.volume;
+    object[QLatin1String("sampleStopSounds")] = sample.stopSounds;
+    object[QLatin1String("foreColor")] = sample.color.name();
     return object;
 }
 
@@ -101,11 +102,7 @@ SlideData slideFromJson(const QJsonObject& object)
             cue.sample = sampleFromJson(samples.at(i).toObject());
             cue.enabled = !cue.sample.path.isEmpty();
         }
-        const QString& path = slide.mediaPaths.at(i);
-        if (isVideoFileName(path) && beginsWithAgain(path))
-            cue.repeats = true;
-        else
-            cue.repeats = i < repeats.size() && repeats.at(i).toBool(false);
+        cue.repeats = isAgainVideo(slide.mediaPaths.at(i)) || (i < repeats.size() && repeats.at(i).toBool(false));
         slide.mediaCues.append(cue);
     }
 

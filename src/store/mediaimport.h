@@ -8,8 +8,9 @@ inline constexpr char MediaImportFilter[] =
     "Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)";
 
 // Copies sourcePath into targetFolder under a collision-free name and returns
-// the absolute path of the copy. Throws std::runtime_error("file copy failed")
-// when the copy fails, or when targetFolder is empty or outside dataFolder.
+// the absolute path of the copy. A relative targetFolder lies below dataFolder.
+// Throws std::runtime_error("file copy failed") when the copy fails, or when
+// targetFolder is blank or not below dataFolder.
 QString copyFileTo(const QString& dataFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index);
 

@@ -6,6 +6,12 @@
 
 #include "storagepaths.h"
 
+bool isAgainVideo(const QString& mediaPath)
+{
+    return isVideoFileName(mediaPath)
+        && QFileInfo(mediaPath).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
+}
+
 bool hasAnyMediaCue(const SlideData& slide)
 {
     for (const SlideData::MediaCue& cue : slide.mediaCues) {
@@ -46,10 +52,8 @@ QVariantList mediaRepeatFlags(const SlideData& slide)
 {
     QVariantList flags;
     for (int i = 0; i < slide.mediaPaths.size(); ++i) {
-        const QString& path = slide.mediaPaths.at(i);
-        const bool againVideo = isVideoFileName(path)
-            && QFileInfo(path).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
-        flags.append(againVideo || (i < slide.mediaCues.size() && slide.mediaCues.at(i).repeats));
+        flags.append(isAgainVideo(slide.mediaPaths.at(i))
+                     || (i < slide.mediaCues.size() && slide.mediaCues.at(i).repeats));
     }
     return flags;
 }

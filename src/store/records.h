@@ -43,6 +43,9 @@ QStringList mediaCueNames(const SlideData& slide);
 QVariantList mediaCueFlags(const SlideData& slide);
 QVariantList mediaRepeatFlags(const SlideData& slide);
 
+// A video whose file name begins with "again" (any letter case) always loops.
+bool isAgainVideo(const QString& mediaPath);
+
 // A cue counts as attached only when enabled and its sound has a path.
 inline bool isCueAttached(const SlideData::MediaCue& cue)
 {

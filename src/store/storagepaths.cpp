@@ -31,6 +31,13 @@ bool isBelow(const QString& cleanFolder, const QString& cleanPath)
     return cleanPath.size() > prefix.size() && cleanPath.startsWith(prefix, PathCase);
 }
 
+// The folder holds an entry of that name (a dangling link counts too).
+bool isNameTaken(const QDir& folder, const QString& name)
+{
+    const QFileInfo info(folder.filePath(name));
+    return info.exists() || info.isSymLink();
+}
+
 } // namespace
 
 QString normalizedRelative(const QString& text)
@@ -127,18 +134,23 @@ QString uniqueFileName(const QString& targetFolder, const QString& baseName, con
         base = QStringLiteral("file");
     const QString extension = suffix.startsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
     const QDir folder(targetFolder);
-    auto taken = [&folder](const QString& name) {
-        const QFileInfo info(folder.filePath(name));
-        return info.exists() || info.isSymLink();
-    };
-
     QString candidate = index <= 0 ? base + extension
                                    : base + QLatin1Char('-') + QString::number(index) + extension;
-    for (int counter = 1; taken(candidate); ++counter) {
+    for (int counter = 1; isNameTaken(folder, candidate); ++counter) {
         candidate = base + QLatin1Char('-') + QString::number(index) + QLatin1Char('-')
             + QString::number(counter) + extension;
     }
     return candidate;
+}
+
+QString uniqueSlideName(const QString& contentFolder, const QStringList& slideFolderNames)
+{
+    const QDir folder(contentFolder);
+    for (qsizetype n = slideFolderNames.size() + 1;; ++n) {
+        const QString candidate = QStringLiteral("NewSlide_") + QString::number(n);
+        if (!isNameTaken(folder, candidate) && !slideFolderNames.contains(candidate, Qt::CaseInsensitive))
+            return candidate;
+    }
 }
 
 QString formatDuration(double seconds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Stored paths: relative to the data folder with "/" separators for files
 // inside it, cleaned absolute paths otherwise. These functions take the data
@@ -39,6 +40,11 @@ QString cleanFolderName(const QString& name);
 // A free file name (name only) in targetFolder.
 QString uniqueFileName(const QString& targetFolder, const QString& baseName,
                        const QString& suffix, int index);
+
+// A free name for a new slide folder in contentFolder: "NewSlide_<n>", n from
+// the number of library slides plus 1, skipping entries of the folder and
+// folder names of library slides (letter case ignored).
+QString uniqueSlideName(const QString& contentFolder, const QStringList& slideFolderNames);
 
 // "mm:ss" with at least two digits each; defined for any double.
 QString formatDuration(double seconds);

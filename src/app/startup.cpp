@@ -1,0 +1,47 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+
+#ifdef Q_OS_WIN
+#include <shobjidl.h>
+#endif
+
+#include "backend/samplerbackend.h"
+#include "quitonsignal.h"
+
+int runApplication(int argc, char* argv[], const QUrl& root)
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Widget support: the native file dialogs need it.
+    QApplication app(argc, argv);
+
+#ifdef Q_OS_WIN
+    SetCurrentProcessExplicitAppUserModelID(L"VELMORANTE.SAMPLER");
+#endif
+
+    QApplication::setApplicationName(QStringLiteral("VELMORANTE SAMPLER"));
+    QApplication::setApplicationDisplayName(QStringLiteral("VELMORANTE SAMPLER"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setOrganizationName(QStringLiteral("VELMORANTE"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
+
+    // A termination request ends the event loop normally, so the backend saves.
+    quitOnTerminationSignals();
+
+    // Declared before the engine so that it outlives every QML binding.
+    SamplerBackend backend;
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.rootContext()->setContextProperty(QStringLiteral("samplerBackend"), &backend);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        []() { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+    engine.load(root);
+
+    return app.exec();
+}

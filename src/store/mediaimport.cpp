@@ -1,0 +1,78 @@
+#include "mediaimport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+#include "records.h"
+#include "storagepaths.h"
+
+namespace {
+
+constexpr int ProbeTimeoutMs = 2000;
+
+} // namespace
+
+QString copyFileTo(const QString& dataFolder, const QString& sourcePath,
+                   const QString& targetFolder, const QString& baseName, int index)
+{
+    // Resolve the folder as a stored path would be, so the check and the copy
+    // see the same folder: a blank or relative folder never means the working
+    // directory, and nothing is written outside the data folder.
+    const QString folder = QDir::cleanPath(storedToAbsolute(dataFolder, targetFolder));
+    if (folder.isEmpty() || !isInsideDataFolder(dataFolder, folder))
+        throw std::runtime_error("file copy failed");
+
+    QDir().mkpath(folder);  // a failure shows as a failed copy below
+
+    QString suffix = QFileInfo(sourcePath).suffix();
+    if (suffix.isEmpty())
+        suffix = QStringLiteral("dat");
+    const QString target = QDir(folder).absoluteFilePath(uniqueFileName(folder, baseName, suffix, index));
+    if (!QFile::copy(sourcePath, target))
+        throw std::runtime_error("file copy failed");
+    return target;
+}
+
+QString ffprobeProgram(const QString& dataFolder)
+{
+#ifdef Q_OS_WIN
+    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/ffprobe.exe"));
+#else
+    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/ffprobe"));
+#endif
+    if (QFileInfo::exists(bundled))
+        return bundled;
+    return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+}
+
+double probeDuration(const QString& dataFolder, const QString& path)
+{
+    const QString program = ffprobeProgram(dataFolder);
+    if (program.isEmpty())
+        return 0.0;
+
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());  // never read
+    process.start(program, {QStringLiteral("-v"), QStringLiteral("error"),
+                            QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                            QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"),
+                            path});
+    // Counts the start as well: the whole probe stays within the limit.
+    if (!process.waitForFinished(ProbeTimeoutMs)) {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(ProbeTimeoutMs);
+        }
+        return 0.0;
+    }
+
+    bool ok = false;
+    const double seconds = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&ok);
+    // "inf" and "nan" parse as numbers; they mean "unknown" like "N/A".
+    return ok ? sanitizedDuration(seconds) : 0.0;
+}

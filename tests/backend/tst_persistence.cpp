@@ -1,0 +1,359 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "backend/samplerbackend.h"
+#include "datafolder.h"
+#include "store/jsonforms.h"
+
+namespace {
+
+QJsonObject sampleObject(const QString& name, const QString& path)
+{
+    return QJsonObject{{"sampleName", name}, {"samplePath", path}, {"duration", 2.5},
+                       {"sampleVolume", 0.5}, {"sampleStopSounds", true}, {"foreColor", "#112233"}};
+}
+
+QJsonObject slideObject(const QString& folder, const QString& catalog, const QStringList& media,
+                        const QJsonArray& cues = {})
+{
+    return QJsonObject{{"FolderName", folder}, {"CatalogPath", catalog},
+                       {"MediaPaths", QJsonArray::fromStringList(media)}, {"MediaSamples", cues},
+                       {"Type", "Music"}};
+}
+
+QStringList sampleNames(SampleListModel* model)
+{
+    QStringList names;
+    for (const SampleData& s : model->items())
+        names.append(s.name);
+    return names;
+}
+
+QStringList slideNames(SlideListModel* model)
+{
+    QStringList names;
+    for (const SlideData& s : model->items())
+        names.append(SamplerBackend::isDefaultSlide(s) ? QStringLiteral("-") : s.folderName);
+    return names;
+}
+
+// A library with slide "A" (two images, one with a cue) and an empty slide folder "B".
+void layOutLibrary(const DataFolder& data)
+{
+    data.touch("Content/A/1.png");
+    data.touch("Content/A/2.png");
+    data.touch("Content/A/1-cue-1.wav");
+    QDir(data.path()).mkpath("Content/B");
+}
+
+} // namespace
+
+class TestPersistence : public QObject {
+    Q_OBJECT
+private slots:
+    void freshFolderGetsDefaults()
+    {
+        DataFolder data;
+        QDir(data.path()).rmdir("SaveData");
+        {
+            SamplerBackend backend(data.path(), nullptr);
+            for (const char* folder : {"SaveData", "Samples", "Content"})
+                QVERIFY(QFileInfo(data.filePath(folder)).isDir());
+            QCOMPARE(backend.samplesModel()->rowCount(), 0);
+            QCOMPARE(sampleNames(backend.fixedSamplesModel()), (QStringList{"P1", "OK", "NO", "Timer"}));
+            QCOMPARE(backend.fixedSamplesModel()->at(3)->path, QStringLiteral("Samples/4fixed-sample.mp3"));
+            QCOMPARE(backend.librarySlidesModel()->rowCount(), 0);
+            QCOMPARE(backend.quickSlidesModel()->rowCount(), 12);
+            QCOMPARE(QDir(data.filePath("SaveData")).entryList(QDir::Files), QStringList());
+            QCOMPARE(backend.savedHostText(), QString());
+            backend.saveAll();
+        }
+
+        QCOMPARE(data.readJson("samples.json"), QJsonValue(QJsonArray()));
+        QJsonArray fixed;
+        const QStringList names{"P1", "OK", "NO", "Timer"};
+        for (int i = 0; i < 4; ++i) {
+            fixed.append(QJsonObject{{"duration", 0}, {"foreColor", "#f2c94c"}, {"isPlaying", false},
+                                     {"sampleName", names[i]},
+                                     {"samplePath", QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1)},
+                                     {"sampleStopSounds", false}, {"sampleVolume", 1}});
+        }
+        QCOMPARE(data.readJson("fixedsamples.json"), QJsonValue(fixed));
+        QCOMPARE(data.readJson("slides.json"), QJsonValue(QJsonArray()));
+        const QJsonObject empty{{"CatalogPath", ""}, {"Count", 0}, {"FolderName", ""}, {"IsSampleNeed", false},
+                                {"MediaPaths", QJsonArray()}, {"MediaRepeats", QJsonArray()},
+                                {"MediaSamples", QJsonArray()}, {"Sample", QJsonValue::Null},
+                                {"Type", "Default"}};
+        QJsonArray quickSlots;
+        for (int i = 0; i < 12; ++i)
+            quickSlots.append(empty);
+        QCOMPARE(data.readJson("eightslides.json"), QJsonValue(quickSlots));
+        // The destructor saved again, so each file now has its backup.
+        for (const char* file : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"})
+            QVERIFY(QFileInfo::exists(data.filePath(QStringLiteral("SaveData/") + file + ".bak")));
+    }
+
+    void userSamplesKeptOrDropped()
+    {
+        DataFolder data;
+        data.touch("Samples/a.wav");
+        data.touch("Samples/c.wav");
+        QDir(data.path()).mkpath("Samples/folder.wav");
+        QTemporaryDir outside;
+        QFile(outside.filePath("o.wav")).open(QIODevice::WriteOnly);
+        data.writeJson("samples.json",
+                       QJsonArray{sampleObject("A", "Samples/a.wav"), sampleObject("Gone", "Samples/gone.wav"),
+                                  "text", sampleObject("Outside", outside.filePath("o.wav")),
+                                  sampleObject("Climb", "../x.wav"), sampleObject("Folder", "Samples/folder.wav"),
+                                  sampleObject("Empty", ""), sampleObject("C", "Samples\\c.wav")});
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(sampleNames(backend.samplesModel()), (QStringList{"A", "C"}));
+        QCOMPARE(backend.samplesModel()->at(1)->path, QStringLiteral("Samples/c.wav"));
+        QCOMPARE(backend.samplesModel()->at(0)->volume, 0.5);
+    }
+
+    void samplesFallBackToBackup_data()
+    {
+        QTest::addColumn<QByteArray>("mainFile");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("missing") << QByteArray() << QStringList{"FromBackup"};
+        QTest::newRow("broken") << QByteArray("[{\"sampleName\": ") << QStringList{"FromBackup"};
+        QTest::newRow("empty file") << QByteArray("") << QStringList{"FromBackup"};
+        QTest::newRow("object, no fallback") << QByteArray("{\"sampleName\": \"x\"}") << QStringList{};
+    }
+
+    void samplesFallBackToBackup()
+    {
+        QFETCH(QByteArray, mainFile);
+        QFETCH(QStringList, expected);
+        DataFolder data;
+        data.touch("Samples/b.wav");
+        data.writeText("SaveData/samples.json.bak",
+                       QJsonDocument(QJsonArray{sampleObject("FromBackup", "Samples/b.wav")}).toJson());
+        if (!mainFile.isNull())
+            data.writeText("SaveData/samples.json", mainFile);
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(sampleNames(backend.samplesModel()), expected);
+    }
+
+    void fixedSamplesApplyByIndex()
+    {
+        DataFolder data;
+        data.touch("Samples/ok.wav");
+        QJsonArray fixed{QJsonObject{{"sampleName", ""}, {"samplePath", "Samples/missing.wav"}, {"duration", 3},
+                                     {"sampleStopSounds", true}, {"foreColor", "#010203"}},
+                         sampleObject("Yes", "Samples/ok.wav"), "not an object"};
+        fixed.append(sampleObject("T", "Samples/ok.wav"));
+        fixed.append(sampleObject("Fifth", "Samples/ok.wav"));
+        fixed.append(sampleObject("Sixth", "Samples/ok.wav"));
+        data.writeJson("fixedsamples.json", fixed);
+        SamplerBackend backend(data.path(), nullptr);
+        SampleListModel* model = backend.fixedSamplesModel();
+        QCOMPARE(sampleNames(model), (QStringList{"P1", "Yes", "NO", "T"}));
+        // Missing file: default path kept, the other values taken; no volume key reads 1.0.
+        QCOMPARE(model->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
+        QCOMPARE(model->at(0)->duration, 3.0);
+        QCOMPARE(model->at(0)->volume, 1.0);
+        QCOMPARE(model->at(0)->stopSounds, true);
+        QCOMPARE(model->at(0)->color.name(), QStringLiteral("#010203"));
+        QCOMPARE(model->at(1)->path, QStringLiteral("Samples/ok.wav"));
+        QCOMPARE(model->at(1)->volume, 0.5);
+        QCOMPARE(model->at(2)->path, QStringLiteral("Samples/3fixed-sample.mp3"));
+    }
+
+    void librarySlidesValidated()
+    {
+        DataFolder data;
+        layOutLibrary(data);
+        data.touch("Content/C/x.png");
+        data.touch("Content/D/x.png");
+        data.touch("Content/E/x.png");
+        const QJsonObject attachedCue = sampleObject("cue", "Content/A/1-cue-1.wav");
+        const QJsonObject missingCue = sampleObject("gone", "Content/C/gone.wav");
+        QJsonObject detachedMissing = missingCue;
+        detachedMissing["samplePath"] = "";
+        data.writeJson("slides.json",
+                       QJsonArray{
+                           slideObject("a", "Content/A", {"Content/A/1.png", "Content/A/2.png"},
+                                       QJsonArray{attachedCue}),                              // case differs: kept
+                           slideObject("Other", "Content/B", {}),                            // name differs
+                           slideObject("", "Content/B", {}),                                  // no name: kept
+                           slideObject("C", "Content/C", {"Content/C/x.png", "Content/C/y.png"}), // media missing
+                           slideObject("D", "Content/D", {"Content/D/x.png"}, QJsonArray{missingCue}),
+                           slideObject("E", "Content/E", {"Content/E/x.png"}, QJsonArray{detachedMissing}),
+                           slideObject("F", "", {}),                                          // no catalog
+                           slideObject("Samples", "Samples/../..", {}),                       // outside
+                           QJsonObject{},                                                     // the empty slide
+                           42,
+                       });
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(slideNames(backend.librarySlidesModel()), (QStringList{"a", "", "E", "-"}));
+        const SlideData* a = backend.librarySlidesModel()->at(0);
+        QVERIFY(a->hasSample && a->isSampleNeed);
+        QCOMPARE(a->mediaCues.size(), 2);
+    }
+
+    void quickSlotsLoaded_data()
+    {
+        QTest::addColumn<QJsonValue>("file");
+        QTest::addColumn<QStringList>("expected");
+        const QJsonObject a = slideObject("A", "Content/A", {"Content/A/1.png"});
+        const QJsonObject broken = slideObject("X", "Content/X", {"Content/X/1.png"});
+        QStringList twelveEmpty;
+        for (int i = 0; i < 12; ++i)
+            twelveEmpty << "-";
+
+        QJsonArray eight;
+        for (int i = 0; i < 8; ++i)
+            eight.append(a);
+        QStringList eightA = twelveEmpty;
+        for (int i = 0; i < 8; ++i)
+            eightA[i] = "A";
+        QTest::newRow("eight elements") << QJsonValue(eight) << eightA;
+
+        QJsonArray fifteen;
+        for (int i = 0; i < 15; ++i)
+            fifteen.append(a);
+        QStringList twelveA = twelveEmpty;
+        twelveA.fill("A");
+        QTest::newRow("fifteen elements") << QJsonValue(fifteen) << twelveA;
+
+        QStringList mixed = twelveEmpty;
+        mixed[3] = "A";
+        QTest::newRow("null, text, invalid copy")
+            << QJsonValue(QJsonArray{QJsonValue::Null, "text", broken, a}) << mixed;
+        QTest::newRow("object instead of array") << QJsonValue(a) << twelveEmpty;
+    }
+
+    void quickSlotsLoaded()
+    {
+        QFETCH(QJsonValue, file);
+        QFETCH(QStringList, expected);
+        DataFolder data;
+        data.touch("Content/A/1.png");
+        data.writeJson("eightslides.json", file);
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(slideNames(backend.quickSlidesModel()), expected);
+    }
+
+    void hostReadTrimmed()
+    {
+        DataFolder data;
+        data.writeText("SaveData/host.txt", "  192.168.4.1:81 \n");
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(backend.savedHostText(), QStringLiteral("192.168.4.1:81"));
+        QCOMPARE(backend.loadHost(), QStringLiteral("192.168.4.1:81"));
+    }
+
+    void savedHostSetterTrimsAndEmitsOnChange()
+    {
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        QSignalSpy spy(&backend, &SamplerBackend::savedHostChanged);
+        backend.setSavedHost(QStringLiteral(" host "));
+        QCOMPARE(backend.savedHostText(), QStringLiteral("host"));
+        backend.setSavedHost(QStringLiteral("host"));
+        QCOMPARE(spy.size(), 1);
+        // Differs before trimming: emitted although the trimmed value is the same.
+        backend.setSavedHost(QStringLiteral("host "));
+        QCOMPARE(spy.size(), 2);
+        QVERIFY(!QFileInfo::exists(data.filePath("SaveData/host.txt")));
+    }
+
+    void saveWritesModelsBack()
+    {
+        DataFolder data;
+        layOutLibrary(data);
+        data.touch("Samples/a.wav");
+        QJsonObject sample = sampleObject("A", "Samples/a.wav");
+        sample["isPlaying"] = true;
+        sample["sampleVolume"] = 1.7;
+        data.writeJson("samples.json", QJsonArray{sample, sampleObject("Gone", "Samples/gone.wav")});
+        data.writeJson("slides.json", QJsonArray{slideObject("A", "Content/A", {"Content/A/1.png"})});
+        {
+            SamplerBackend backend(data.path(), nullptr);
+            backend.saveAll();
+        }
+        const QJsonArray samples = data.readJson("samples.json").toArray();
+        QCOMPARE(samples.size(), 1);
+        QCOMPARE(samples[0].toObject().value("isPlaying").toBool(), false);
+        QCOMPARE(samples[0].toObject().value("sampleVolume").toDouble(), 1.7);
+        const QJsonObject slide = data.readJson("slides.json").toArray().at(0).toObject();
+        QCOMPARE(slide.value("Count").toInt(), 1);
+        QCOMPARE(slide.value("MediaSamples").toArray(), QJsonArray{QJsonValue::Null});
+    }
+
+    void refreshFollowsLibrary()
+    {
+        DataFolder data;
+        layOutLibrary(data);
+        data.touch("Content/b/x.png");
+        const QJsonObject a = slideObject("A", "Content/A", {"Content/A/1.png"});
+        const QJsonObject b = slideObject("B", "Content/B", {});
+        const QJsonObject b2 = slideObject("b", "Content/b", {"Content/b/x.png"});
+        data.writeJson("slides.json", QJsonArray{a, b, b2, QJsonObject{}});
+        // Slot 1 holds b2; "B" comes first in the library and matches it by name.
+        data.writeJson("eightslides.json", QJsonArray{a, b2, QJsonObject{}});
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(slideNames(backend.quickSlidesModel()).mid(0, 3), (QStringList{"A", "b", "-"}));
+
+        SlideData changed = *backend.librarySlidesModel()->at(0);
+        changed.type = "Quiz";
+        backend.librarySlidesModel()->replace(0, changed);
+        QSignalSpy rows(backend.quickSlidesModel(), &QAbstractItemModel::dataChanged);
+        backend.refreshAssignedSlides();
+        QCOMPARE(rows.size(), 2);  // every non-empty slot announced
+        QCOMPARE(backend.quickSlidesModel()->at(0)->type, QStringLiteral("Quiz"));
+        QCOMPARE(backend.quickSlidesModel()->at(1)->catalogPath, QStringLiteral("Content/B"));
+        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(2)));
+
+        // Renamed in the library (name and folder): the slot no longer finds it.
+        changed.folderName = "Renamed";
+        changed.catalogPath = "Content/Renamed";
+        backend.librarySlidesModel()->replace(0, changed);
+        backend.refreshAssignedSlides();
+        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+    }
+
+    void refreshNeverMatchesOnEmptyValues()
+    {
+        DataFolder data;
+        data.touch("Content/B/x.png");
+        data.touch("Content/B2/y.png");
+        // Both library entries have no folder name; the slot must find its own by path.
+        const QJsonObject first = slideObject("", "Content/B", {"Content/B/x.png"});
+        const QJsonObject second = slideObject("", "Content/B2", {"Content/B2/y.png"});
+        data.writeJson("slides.json", QJsonArray{first, second});
+        data.writeJson("eightslides.json", QJsonArray{second});
+        SamplerBackend backend(data.path(), nullptr);
+        backend.refreshAssignedSlides();
+        QCOMPARE(backend.quickSlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B2"));
+    }
+
+    void ensureMediaCueCountTrimsAndPads()
+    {
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        SlideData slide;
+        slide.mediaPaths = {"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
+        slide.mediaCues.resize(5);
+        for (int i = 3; i < 5; ++i) {
+            slide.mediaCues[i].enabled = true;
+            slide.mediaCues[i].sample.path = QStringLiteral("Content/S/cue%1.wav").arg(i);
+            data.touch(slide.mediaCues[i].sample.path);
+        }
+        slide.hasSample = slide.isSampleNeed = true;
+        backend.ensureMediaCueCount(slide);
+        QCOMPARE(slide.mediaCues.size(), 3);
+        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
+        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
+        QVERIFY(!slide.hasSample && !slide.isSampleNeed);
+
+        slide.mediaCues.resize(1);
+        backend.ensureMediaCueCount(slide);
+        QCOMPARE(slide.mediaCues.size(), 3);
+    }
+};
+
+QTEST_MAIN(TestPersistence)
+#include "tst_persistence.moc"

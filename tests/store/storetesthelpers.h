@@ -1,0 +1,32 @@
+#pragma once
+
+// Small helpers shared by the content store tests.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include "store/records.h"
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline SlideData::MediaCue makeCue(const QString& name, const QString& path, bool enabled, bool repeats = false)
+{
+    SlideData::MediaCue cue;
+    cue.sample.name = name;
+    cue.sample.path = path;
+    cue.enabled = enabled;
+    cue.repeats = repeats;
+    return cue;
+}
