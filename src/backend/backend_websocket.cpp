@@ -150,6 +150,8 @@ void SamplerBackend::handleWebSocketPayload(const QString& text)
     // Only the whole, exact text counts as a player message.
     if (text == QStringLiteral("Игрок 1") || text == QStringLiteral("Игрок 2")) {
         setStatus(QStringLiteral("Received from host: ") + text + QStringLiteral(". Playing P1."));
+        // Fixed sample 0 ("P1") starts here, in edit mode too, once the
+        // engine's playback has joined the backend.
         return;
     }
     setStatus(QStringLiteral("Received from host: ") + text);

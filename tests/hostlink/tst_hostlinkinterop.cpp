@@ -134,6 +134,9 @@ private slots:
 
         host.client->sendTextMessage(QStringLiteral("Игрок 1"));
         QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 1. Playing P1."));
+        link.backend.setSettingsMode(true);
+        host.client->sendTextMessage(QStringLiteral("Игрок 2"));
+        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 2. Playing P1."));
         host.client->sendTextMessage(QStringLiteral("hello"));
         QTRY_COMPARE(link.status(), QStringLiteral("Received from host: hello"));
 
