@@ -140,6 +140,13 @@ private slots:
         host.client->sendTextMessage(QStringLiteral("hello"));
         QTRY_COMPARE(link.status(), QStringLiteral("Received from host: hello"));
 
+        // A burst larger than the socket's read buffer arrives whole, in order.
+        const int burst = 3000;
+        for (int i = 0; i < burst; ++i)
+            host.client->sendTextMessage(QStringLiteral("burst %1 ").arg(i) + QString(40, QLatin1Char('x')));
+        QTRY_COMPARE_WITH_TIMEOUT(link.received().filter(QStringLiteral("burst")).size(), burst, 30000);
+        QVERIFY(link.status().startsWith(QStringLiteral("Received from host: burst %1 ").arg(burst - 1)));
+
         link.backend.disconnectHost();
         QTRY_VERIFY(host.closed);
         QCOMPARE(host.closeCode, QWebSocketProtocol::CloseCodeNormal);
