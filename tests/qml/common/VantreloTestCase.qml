@@ -1,0 +1,54 @@
+import QtQuick
+import QtTest
+
+// A visible TestCase (so mouse events reach its items and they render) with
+// helpers shared by the QML test folders.
+TestCase {
+    id: testCase
+
+    width: 400
+    height: 300
+    visible: true
+    when: windowShown
+
+    // Colours are compared by value; the message shows both sides.
+    function compareColor(actual, expected, what) {
+        verify(Qt.colorEqual(actual, expected),
+               (what ? what + ": " : "") + "got " + actual + ", expected " + expected)
+    }
+
+    // An inner item of a component, found by its objectName.
+    function part(parentItem, name) {
+        const found = findChild(parentItem, name)
+        verify(found !== null, "no child named " + name)
+        return found
+    }
+
+    // Whether a grabbed pixel is near a colour (each channel within tolerance).
+    function pixelNear(image, x, y, expected, tolerance) {
+        const p = image.pixel(x, y)
+        const e = Qt.tint(expected, "transparent") // accepts colour names and strings
+        const t = tolerance === undefined ? 0.06 : tolerance
+        return Math.abs(p.r - e.r) <= t && Math.abs(p.g - e.g) <= t && Math.abs(p.b - e.b) <= t
+    }
+
+    // Puts the pointer in one state over an item: "idle" (away from it),
+    // "hover", "pressed", or "pressed off" (pressed, then dragged away).
+    // Call releasePointer() afterwards for the pressed states.
+    function drivePointer(item, state) {
+        const away = [item.width + 40, item.height + 40]
+        if (state === "idle") {
+            mouseMove(item, away[0], away[1])
+        } else if (state === "hover") {
+            mouseMove(item, 3, 3)
+        } else {
+            mousePress(item, 3, 3)
+            if (state === "pressed off")
+                mouseMove(item, away[0], away[1])
+        }
+    }
+
+    function releasePointer(item) {
+        mouseRelease(item, item.width + 40, item.height + 40)
+    }
+}

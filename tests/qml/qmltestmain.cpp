@@ -1,0 +1,30 @@
+// Runs the tst_*.qml files of the folder given with -input against the
+// module Vantrelo, linked in statically as the application links it.
+#include <QtQml/qqmlextensionplugin.h>
+#include <QObject>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(VantreloPlugin)
+
+class VantreloQmlTestSetup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        // The application selects Basic at start-up; the kit is drawn for it.
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(vantrelo_qml, VantreloQmlTestSetup)
+
+#include "qmltestmain.moc"
