@@ -11,6 +11,8 @@
 
 #include "audio/audioengine.h"
 #include "filechooser.h"
+#include "hostlink/hostaddress.h"
+#include "hostlink/websocketreader.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -96,6 +98,7 @@ public:
     void saveSlides() const;
     void saveQuickSlides() const;
     QString loadHost() const;
+    void saveHost(const QString& host);
 
     // Slide rules.
     bool isSlideValid(const SlideData& slide) const;
@@ -171,6 +174,8 @@ public:
     Q_INVOKABLE void openDataFolder();
 
     Q_INVOKABLE void saveAll();
+    Q_INVOKABLE void connectHost(const QString& host);
+    Q_INVOKABLE void disconnectHost();
     Q_INVOKABLE void sendHostMessage(const QString& message);
     Q_INVOKABLE void toggleStageVideoPause();
     Q_INVOKABLE void restartStageVideo();
@@ -190,6 +195,25 @@ private:
     bool isOwnSlideFolder(const QString& folder) const;
     void librarySlideChanged(int index);
     SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
+
+    // Host link: connection handlers.
+    void handleHostTimeout();
+    void handleHostConnected();
+    void handleHostDisconnected();
+    void handleHostError();
+    void closeHostGracefully();
+    bool isHostSettingUp() const;
+
+    // Host link: the WebSocket protocol over the connection.
+    void sendWebSocketHandshake(const QUrl& url);
+    void handleSocketReadyRead();
+    void takeHostInput();
+    bool takeHandshakeReply();
+    void rejectHandshake();
+    bool handleWebSocketEvent(const WebSocketReader::Event& event);
+    void handleWebSocketPayload(const QString& text);
+    void sendWebSocketText(const QString& text);
+    void sendWebSocketFrame(WebSocket::Opcode opcode, const QByteArray& payload);
 
 signals:
     void settingsModeChanged();
@@ -234,4 +258,11 @@ private:
     AudioEngine sound;  // the sound of every playback
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser = &nativeFileChooser;
+
+    // Host link, beyond the members above.
+    HostAddress hostAddress;        // what connectHost connected to
+    WebSocketReader hostReader;     // message in progress and limits
+    QTimer hostCloseTimer;          // bounds a close the peer never completes
+    QTimer hostDrainTimer;          // takes the rest of a burst on the next turn
+    bool hostClosing = false;       // close frame sent, awaiting the peer's
 };

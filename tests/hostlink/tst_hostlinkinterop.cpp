@@ -1,0 +1,241 @@
+// The host link against independent WebSocket servers: QWebSocketServer in
+// plain and TLS mode, and a python3-websockets server process. Each pings
+// the link every second for five seconds.
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include "hostlinkfixture.h"
+
+namespace {
+
+const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
+const QString Disconnected = QStringLiteral("Host disconnected.");
+constexpr int PingSeconds = 5;
+
+// Trusts a certificate for the sockets created while it lives, and only then.
+class TrustedCertificate {
+public:
+    explicit TrustedCertificate(const QSslCertificate& certificate)
+        : previous(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration configuration = previous;
+        configuration.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+    ~TrustedCertificate() { QSslConfiguration::setDefaultConfiguration(previous); }
+
+private:
+    const QSslConfiguration previous;
+};
+
+// A QWebSocketServer with its one client and what that client received.
+struct QtServer {
+    QWebSocketServer server;
+    QPointer<QWebSocket> client;
+    QStringList messages;
+    int pongs = 0;
+    QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
+    bool closed = false;
+
+    explicit QtServer(QWebSocketServer::SslMode mode)
+        : server(QStringLiteral("host"), mode)
+    {
+        QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
+            client = server.nextPendingConnection();
+            QObject::connect(client, &QWebSocket::textMessageReceived, client,
+                             [this](const QString& text) { messages << text; });
+            QObject::connect(client, &QWebSocket::pong, client, [this] { ++pongs; });
+            QObject::connect(client, &QWebSocket::disconnected, client, [this] {
+                closeCode = client->closeCode();
+                closed = true;
+            });
+        });
+    }
+};
+
+}  // namespace
+
+class TestHostLinkInterop : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir certificateDir;
+    QSslCertificate certificate;
+    QSslKey key;
+
+    QSslConfiguration serverConfiguration() const
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate);
+        configuration.setPrivateKey(key);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        return configuration;
+    }
+
+private slots:
+    // A certificate for 127.0.0.1, made for this run.
+    void initTestCase()
+    {
+        QProcess openssl;
+        openssl.setWorkingDirectory(certificateDir.path());
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                       "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1",
+                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        QVERIFY2(openssl.waitForFinished(20000), "openssl did not finish");
+        QCOMPARE(openssl.exitCode(), 0);
+        const QList<QSslCertificate> certificates =
+            QSslCertificate::fromPath(certificateDir.filePath(QStringLiteral("cert.pem")));
+        QCOMPARE(certificates.size(), 1);
+        certificate = certificates.first();
+        QFile keyFile(certificateDir.filePath(QStringLiteral("key.pem")));
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        key = QSslKey(&keyFile, QSsl::Ec);
+        QVERIFY(!key.isNull());
+    }
+
+    void talksToQWebSocketServer_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain") << false;
+        QTest::newRow("TLS") << true;
+    }
+    void talksToQWebSocketServer()
+    {
+        QFETCH(bool, tls);
+        QtServer host(tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode);
+        if (tls)
+            host.server.setSslConfiguration(serverConfiguration());
+        QVERIFY(host.server.listen(QHostAddress::LocalHost, 0));
+
+        std::optional<TrustedCertificate> trust;
+        if (tls)
+            trust.emplace(certificate);
+        Link link;
+        QVERIFY(link.giveFixedSounds());
+        link.backend.connectHost(QStringLiteral("%1://127.0.0.1:%2/")
+                                     .arg(tls ? "wss" : "ws")
+                                     .arg(host.server.serverPort()));
+        QTRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE"}));
+        QVERIFY(link.statuses.contains(Accepted));
+        QVERIFY(link.backend.isConnected());
+
+        QTimer pinger;
+        QObject::connect(&pinger, &QTimer::timeout, &pinger, [&] { host.client->ping("beat"); });
+        pinger.start(1000);
+        QTest::qWait(PingSeconds * 1000 + 500);
+        pinger.stop();
+        QTRY_COMPARE(host.pongs, PingSeconds);
+        QVERIFY(link.backend.isConnected());
+        QCOMPARE(link.connectionChanges.size(), 1);
+
+        // "OK" and "NO" fired from their buttons tell the host.
+        link.backend.playFixedSample(1, false);
+        link.backend.playFixedSample(2, false);
+        QTRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE", "RIGHT", "WRONG"}));
+        QCOMPARE(link.status(), QStringLiteral("Sent to host: WRONG"));
+        link.backend.stopAllSamples();
+
+        host.client->sendTextMessage(QStringLiteral("Игрок 1"));
+        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 1. Playing P1."));
+        QVERIFY(link.p1Playing());
+        link.backend.stopAllSamples();
+        link.backend.setSettingsMode(true);
+        host.client->sendTextMessage(QStringLiteral("Игрок 2"));
+        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 2. Playing P1."));
+        QVERIFY(link.p1Playing());
+        link.backend.stopAllSamples();
+        host.client->sendTextMessage(QStringLiteral("hello"));
+        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: hello"));
+
+        // A burst larger than the socket's read buffer arrives whole, in order.
+        const int burst = 3000;
+        for (int i = 0; i < burst; ++i)
+            host.client->sendTextMessage(QStringLiteral("burst %1 ").arg(i) + QString(40, QLatin1Char('x')));
+        QTRY_COMPARE_WITH_TIMEOUT(link.received().filter(QStringLiteral("burst")).size(), burst, 30000);
+        QVERIFY(link.status().startsWith(QStringLiteral("Received from host: burst %1 ").arg(burst - 1)));
+
+        link.backend.disconnectHost();
+        QTRY_VERIFY(host.closed);
+        QCOMPARE(host.closeCode, QWebSocketProtocol::CloseCodeNormal);
+        QTRY_COMPARE(link.status(), Disconnected);
+        QVERIFY(!link.backend.isConnected());
+    }
+
+    // An unknown certificate ends the attempt, and the reason is shown.
+    void refusesAnUntrustedCertificate()
+    {
+        QtServer host(QWebSocketServer::SecureMode);
+        host.server.setSslConfiguration(serverConfiguration());
+        QVERIFY(host.server.listen(QHostAddress::LocalHost, 0));
+
+        Link link;
+        link.backend.connectHost(QStringLiteral("wss://127.0.0.1:%1").arg(host.server.serverPort()));
+        const QString refused = QStringLiteral("Host connection error: The certificate is self-signed, and untrusted");
+        QTRY_VERIFY(link.statuses.contains(refused));
+        QTest::qWait(300);
+        QCOMPARE(link.status(), refused);
+        QVERIFY(!link.backend.isConnected());
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    void talksToAPythonServer()
+    {
+        QProcess python;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+        python.setProcessEnvironment(environment);
+        python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        python.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("wsserver.py")});
+        QVERIFY(python.waitForStarted(5000));
+        auto cleanup = qScopeGuard([&] {
+            python.kill();
+            python.waitForFinished(5000);
+        });
+
+        QStringList lines;
+        QObject::connect(&python, &QProcess::readyReadStandardOutput, &python, [&] {
+            while (python.canReadLine())
+                lines << QString::fromUtf8(python.readLine()).trimmed();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!lines.filter(QRegularExpression("^PORT ")).isEmpty(), 10000);
+        const QString port = lines.filter(QRegularExpression("^PORT ")).first().mid(5);
+
+        Link link;
+        QVERIFY(link.giveFixedSounds());
+        link.backend.connectHost(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        QTRY_COMPARE(lines.filter(QRegularExpression("^RECV ")), (QStringList{"RECV HOST", "RECV HSFALSE"}));
+        QVERIFY(link.backend.isConnected());
+
+        QTRY_VERIFY_WITH_TIMEOUT(lines.contains(QStringLiteral("PONG %1").arg(PingSeconds)),
+                                 (PingSeconds + 3) * 1000);
+        QVERIFY(link.backend.isConnected());
+        QCOMPARE(link.connectionChanges.size(), 1);
+
+        link.backend.playFixedSample(1, false);
+        link.backend.playFixedSample(2, false);
+        QTRY_COMPARE(lines.filter(QRegularExpression("^RECV ")),
+                     (QStringList{"RECV HOST", "RECV HSFALSE", "RECV RIGHT", "RECV WRONG"}));
+        link.backend.stopAllSamples();
+
+        for (bool editMode : {false, true}) {
+            link.backend.setSettingsMode(editMode);
+            python.write(QStringLiteral("SEND Игрок 1\n").toUtf8());
+            QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 1. Playing P1."));
+            QVERIFY(link.p1Playing());
+            link.backend.stopAllSamples();
+            link.backend.setStatus(QString());
+        }
+
+        link.backend.disconnectHost();
+        QTRY_VERIFY(lines.contains(QStringLiteral("CLOSED 1000")));
+        QTRY_COMPARE(link.status(), Disconnected);
+    }
+};
+
+QTEST_MAIN(TestHostLinkInterop)
+#include "tst_hostlinkinterop.moc"

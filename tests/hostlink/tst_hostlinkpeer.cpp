@@ -1,0 +1,495 @@
+// The host link against a scripted raw peer on 127.0.0.1 that writes crafted
+// bytes: the request, the reply check, frames both ways, hostile input and
+// the life of the connection.
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "backend/backendconstants.h"
+#include "hostlinkfixture.h"
+#include "rawpeer.h"
+
+namespace {
+
+const QString Rejected = QStringLiteral("Host rejected WebSocket upgrade. Server must return HTTP 101.");
+const QString Disconnected = QStringLiteral("Host disconnected.");
+const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
+const QString Upgrading = QStringLiteral("Host TCP connected. Sending WebSocket upgrade...");
+const QString TimedOut = QStringLiteral("Host timeout after 7s. Check IP, port, and WebSocket server.");
+
+QString address(const RawPeer& peer, const QString& rest = {})
+{
+    return QStringLiteral("127.0.0.1:%1").arg(peer.port()) + rest;
+}
+
+}  // namespace
+
+// Opens the link to peer up to the two announcement frames.
+#define OPEN_LINK(link, peer)                                              \
+    do {                                                                   \
+        (link).backend.connectHost(address(peer));                         \
+        QTRY_VERIFY(!(peer).request().isEmpty());                          \
+        (peer).acceptUpgrade();                                            \
+        QTRY_VERIFY((link).backend.isConnected());                         \
+        QTRY_COMPARE((peer).texts(), (QStringList{"HOST", "HSFALSE"}));    \
+    } while (false)
+
+class TestHostLinkPeer : public QObject {
+    Q_OBJECT
+private slots:
+    void sendsTheUpgradeRequest()
+    {
+        RawPeer peer;
+        Link link;
+        link.backend.connectHost(QStringLiteral("  ws://127.0.0.1:%1/path?x=1  ").arg(peer.port()));
+        QCOMPARE(link.status(), QStringLiteral("Connecting to host 127.0.0.1:%1...").arg(peer.port()));
+        QCOMPARE(link.backend.property("savedHost").toString(),
+                 QStringLiteral("ws://127.0.0.1:%1/path?x=1").arg(peer.port()));
+        QTRY_VERIFY(!peer.request().isEmpty());
+        QCOMPARE(link.status(), Upgrading);
+
+        const QByteArray key = peer.key();
+        QCOMPARE(key.size(), 24);
+        QCOMPARE(QByteArray::fromBase64(key).size(), 16);
+        const QByteArray port = QByteArray::number(peer.port());
+        QCOMPARE(peer.received, "GET /path?x=1 HTTP/1.1\r\n"
+                                "Host: 127.0.0.1:" + port + "\r\n"
+                                "Upgrade: websocket\r\n"
+                                "Connection: Upgrade\r\n"
+                                "Cache-Control: no-cache\r\n"
+                                "Pragma: no-cache\r\n"
+                                "Origin: http://127.0.0.1\r\n"
+                                "User-Agent: VELMORANTE SAMPLER\r\n"
+                                "Sec-WebSocket-Key: " + key + "\r\n"
+                                "Sec-WebSocket-Version: 13\r\n"
+                                "\r\n");
+
+        // Not connected until the host accepts: nothing goes out.
+        link.backend.sendHostMessage(QStringLiteral("RIGHT"));
+        QCOMPARE(link.status(), QStringLiteral("Host is not connected. Message not sent: RIGHT"));
+        QTest::qWait(50);
+        QCOMPARE(peer.received.size(), peer.request().size());
+        QCOMPARE(link.connectionChanges.size(), 0);
+
+        // Every request draws a fresh key.
+        RawPeer second;
+        link.backend.connectHost(address(second));
+        QTRY_VERIFY(!second.request().isEmpty());
+        QVERIFY(second.key() != key);
+    }
+
+    void sendsTheUpgradeRequestOverIpv6()
+    {
+        RawPeer peer(QHostAddress::LocalHostIPv6);
+        if (!peer.isListening())
+            QSKIP("no IPv6 loopback here");
+        Link link;
+        link.backend.connectHost(QStringLiteral("[::1]:%1").arg(peer.port()));
+        QCOMPARE(link.status(), QStringLiteral("Connecting to host ::1:%1...").arg(peer.port()));
+        QTRY_VERIFY(!peer.request().isEmpty());
+        QVERIFY(peer.request().contains("\r\nHost: [::1]:" + QByteArray::number(peer.port()) + "\r\n"));
+        QVERIFY(peer.request().contains("\r\nOrigin: http://[::1]\r\n"));
+    }
+
+    void acceptsTheUpgrade()
+    {
+        RawPeer peer;
+        Link link;
+        const QString text = address(peer);
+        link.backend.connectHost(text);
+        QTRY_VERIFY(!peer.request().isEmpty());
+        // The field edited after Connect changes neither the request nor "host.txt".
+        link.backend.setSavedHost(QStringLiteral("10.9.9.9:81"));
+        peer.acceptUpgrade(hostFrame(0x81, "hello"));
+
+        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: hello"));
+        QCOMPARE(link.statuses.mid(link.statuses.indexOf(Accepted)),
+                 (QStringList{Accepted, QStringLiteral("Received from host: hello")}));
+        QVERIFY(link.backend.isConnected());
+        QCOMPARE(link.backend.property("connected").toBool(), true);
+        QCOMPARE(link.connectionChanges.size(), 1);
+        QCOMPARE(link.hostFile(), text.toUtf8());
+        QVERIFY(peer.request().contains("\r\nHost: " + text.toUtf8() + "\r\n"));
+
+        QTRY_COMPARE(peer.frames().size(), 2);
+        for (const RawPeer::Frame& frame : peer.frames()) {
+            QCOMPARE(frame.firstByte, quint8(0x81));
+            QVERIFY(frame.masked);
+        }
+        QCOMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE"}));
+
+        link.backend.sendHostMessage(QStringLiteral("RIGHT"));
+        QCOMPARE(link.status(), QStringLiteral("Sent to host: RIGHT"));
+        QTRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE", "RIGHT"}));
+
+        // Bad input never touches an open link.
+        link.backend.connectHost(QStringLiteral("host:abc"));
+        QCOMPARE(link.status(), QStringLiteral("Invalid host address."));
+        QVERIFY(link.backend.isConnected());
+        QCOMPARE(link.hostFile(), text.toUtf8());
+
+        // A new connection drops the open one at once.
+        RawPeer next;
+        link.statuses.clear();
+        link.backend.connectHost(address(next));
+        QCOMPARE(link.statuses, (QStringList{Disconnected, QStringLiteral("Connecting to host 127.0.0.1:%1...").arg(next.port())}));
+        QCOMPARE(link.connectionChanges.size(), 2);
+        QTRY_VERIFY(peer.closed);
+    }
+
+    // The one socket carries TLS for "wss" only: a plain address after a TLS
+    // attempt talks plain again.
+    void switchesBetweenTlsAndPlain()
+    {
+        RawPeer tlsPeer;
+        RawPeer plainPeer;
+        Link link;
+        link.backend.connectHost(QStringLiteral("wss://127.0.0.1:%1").arg(tlsPeer.port()));
+        QTRY_VERIFY(!tlsPeer.received.isEmpty());
+        QVERIFY(!tlsPeer.received.startsWith("GET "));
+        link.backend.connectHost(address(plainPeer));
+        QTRY_VERIFY(!plainPeer.request().isEmpty());
+        QVERIFY(plainPeer.received.startsWith("GET / HTTP/1.1\r\n"));
+    }
+
+    void reportsAddressProblems_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("savedHost");
+        const QString enter = QStringLiteral("Enter host as 192.168.4.1:81.");
+        const QString invalid = QStringLiteral("Invalid host address.");
+        QTest::newRow("empty") << "" << enter << "";
+        QTest::newRow("blank") << "  \t " << enter << "";
+        QTest::newRow("port not a number") << "host:abc" << invalid << "host:abc";
+        QTest::newRow("port out of range") << " host:99999" << invalid << "host:99999";
+        QTest::newRow("user information") << "ws://user:pw@host" << invalid << "ws://user:pw@host";
+        QTest::newRow("no host") << "ws://:81" << invalid << "ws://:81";
+        QTest::newRow("other scheme") << "http://host:81" << "Host must use ws:// or wss://." << "http://host:81";
+    }
+    void reportsAddressProblems()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, status);
+        QFETCH(QString, savedHost);
+        Link link;
+        link.backend.connectHost(text);
+        QCOMPARE(link.status(), status);
+        QCOMPARE(link.statuses.size(), 1);
+        QCOMPARE(link.backend.property("savedHost").toString(), savedHost);
+        QCOMPARE(link.hostFile(), QByteArray("<none>"));
+        QCOMPARE(link.connectionChanges.size(), 0);
+    }
+
+    void rejectsTheUpgrade_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray upgrade = "Upgrade: websocket\r\nConnection: Upgrade\r\n";
+        const QByteArray accept = "Sec-WebSocket-Accept: %ACCEPT%\r\n";
+        QTest::newRow("200 OK") << "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n" + hostFrame(0x81, "x");
+        QTest::newRow("101 without accept") << "HTTP/1.1 101 Switching Protocols\r\n" + upgrade + "\r\n";
+        QTest::newRow("wrong accept") << "HTTP/1.1 101 Switching Protocols\r\n" + upgrade
+                                             + "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n";
+        QTest::newRow("no upgrade header") << "HTTP/1.1 101 x\r\nConnection: Upgrade\r\n" + accept + "\r\n";
+        QTest::newRow("connection not upgrade") << "HTTP/1.1 101 x\r\nUpgrade: websocket\r\nConnection: close\r\n"
+                                                       + accept + "\r\n";
+        QTest::newRow("extension not asked for")
+            << "HTTP/1.1 101 x\r\n" + upgrade + accept + "Sec-WebSocket-Extensions: permessage-deflate\r\n\r\n";
+        QTest::newRow("subprotocol not asked for")
+            << "HTTP/1.1 101 x\r\n" + upgrade + accept + "Sec-WebSocket-Protocol: chat\r\n\r\n";
+        // 1 MiB without an end: rejected after 16 KiB, never read whole.
+        QByteArray endless = "HTTP/1.1 101 x\r\n";
+        while (endless.size() < 1024 * 1024)
+            endless += "X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+        QTest::newRow("endless header") << endless;
+    }
+    void rejectsTheUpgrade()
+    {
+        QFETCH(QByteArray, reply);
+        RawPeer peer;
+        Link link;
+        link.backend.connectHost(address(peer));
+        QTRY_VERIFY(!peer.request().isEmpty());
+        peer.reply(reply);
+        QTRY_VERIFY(peer.closed);
+        QTRY_COMPARE(link.status(), Rejected);
+        QVERIFY(link.statuses.contains(Rejected));
+        QVERIFY(link.received().isEmpty());
+        QVERIFY(!link.backend.isConnected());
+        QVERIFY(link.connectionChanges.size() >= 1);
+        QCOMPARE(link.hostFile(), QByteArray("<none>"));
+        QVERIFY(peer.frames().isEmpty());
+    }
+
+    void handlesFramesFromTheHost_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("writes");
+        QTest::addColumn<int>("closeCode");  // the client's close, -1 for none
+        QTest::addColumn<QByteArray>("pong");
+        QTest::addColumn<QStringList>("received");
+
+        const QString received = QStringLiteral("Received from host: ");
+        const QString player1 = QStringLiteral("Игрок 1");
+        const QByteArray player1Bytes = player1.toUtf8();
+        const QByteArray frame = hostFrame(0x81, "split");
+        using Writes = QList<QByteArray>;
+
+        QTest::newRow("player 1") << Writes{hostFrame(0x81, player1Bytes)} << -1 << QByteArray()
+                                  << QStringList{received + player1 + ". Playing P1."};
+        QTest::newRow("player 2") << Writes{hostFrame(0x81, QStringLiteral("Игрок 2").toUtf8())} << -1
+                                  << QByteArray()
+                                  << QStringList{received + QStringLiteral("Игрок 2. Playing P1.")};
+        QTest::newRow("player text with a trailing space")
+            << Writes{hostFrame(0x81, player1Bytes + " ")} << -1 << QByteArray()
+            << QStringList{received + player1 + " "};
+        QTest::newRow("player text with a line end") << Writes{hostFrame(0x81, player1Bytes + "\n")} << -1
+                                                     << QByteArray() << QStringList{received + player1 + "\n"};
+        QTest::newRow("invalid UTF-8") << Writes{hostFrame(0x81, "a\xff")} << -1 << QByteArray()
+                                       << QStringList{received + "a" + QChar(0xFFFD)};
+        QTest::newRow("empty text") << Writes{hostFrame(0x81, {})} << -1 << QByteArray() << QStringList{received};
+        QTest::newRow("masked text") << Writes{QByteArray("\x81\x82\x01\x01\x01\x01\x60\x60", 8)} << -1
+                                     << QByteArray() << QStringList{received + "aa"};
+        QTest::newRow("binary and pong dropped") << Writes{hostFrame(0x82, "bin") + hostFrame(0x8A, "p")} << -1
+                                                 << QByteArray() << QStringList{};
+        QTest::newRow("fragmented message with a ping inside")
+            << Writes{hostFrame(0x01, player1Bytes.left(4)) + hostFrame(0x89, "abc")
+                      + hostFrame(0x80, player1Bytes.mid(4))}
+            << -1 << QByteArray("abc") << QStringList{received + player1 + ". Playing P1."};
+        QTest::newRow("fragments split across writes")
+            << Writes{hostFrame(0x01, "ab").left(3), hostFrame(0x01, "ab").mid(3) + hostFrame(0x89, "").left(1),
+                      hostFrame(0x89, "").mid(1), hostFrame(0x80, "cd")}
+            << -1 << QByteArray("") << QStringList{received + "abcd"};
+        QTest::newRow("frame split across writes") << Writes{frame.left(1), frame.mid(1, 3), frame.mid(4)} << -1
+                                                   << QByteArray() << QStringList{received + "split"};
+        QTest::newRow("text and ping in one write") << Writes{hostFrame(0x89, "p1") + hostFrame(0x81, "t")} << -1
+                                                    << QByteArray("p1") << QStringList{received + "t"};
+
+        QTest::newRow("close followed by a text frame")
+            << Writes{hostFrame(0x88, "\x03\xE8") + hostFrame(0x81, "late")} << 1000 << QByteArray()
+            << QStringList{};
+        QTest::newRow("close with a code of its own") << Writes{hostFrame(0x88, "\x0F\xA0" "bye")} << 4000
+                                                      << QByteArray() << QStringList{};
+        QTest::newRow("reserved bits") << Writes{hostFrame(0xC1, "x") + hostFrame(0x81, "after")} << 1002
+                                       << QByteArray() << QStringList{};
+        QTest::newRow("reserved opcode") << Writes{hostFrame(0x83, "x")} << 1002 << QByteArray() << QStringList{};
+        QTest::newRow("oversized 64-bit length") << Writes{hostHeader64(0x81, quint64(1) << 40)} << 1009
+                                                 << QByteArray() << QStringList{};
+        QTest::newRow("negative 64-bit length") << Writes{hostHeader64(0x81, ~quint64(0))} << 1002
+                                                << QByteArray() << QStringList{};
+        QTest::newRow("text over 64 KiB") << Writes{hostHeader64(0x81, 65537) + QByteArray(1000, 'a')} << 1009
+                                          << QByteArray() << QStringList{};
+        QTest::newRow("fragments over 64 KiB")
+            << Writes{hostFrame(0x01, QByteArray(40000, 'a')), hostFrame(0x80, QByteArray(30000, 'b'))} << 1009
+            << QByteArray() << QStringList{};
+        QTest::newRow("control frame over 125 bytes") << Writes{hostFrame(0x89, QByteArray(126, 'p'))} << 1002
+                                                      << QByteArray() << QStringList{};
+        QTest::newRow("control frame without FIN") << Writes{hostFrame(0x09, "p")} << 1002 << QByteArray()
+                                                   << QStringList{};
+        QTest::newRow("continuation without a message") << Writes{hostFrame(0x80, "x")} << 1002 << QByteArray()
+                                                        << QStringList{};
+    }
+    void handlesFramesFromTheHost()
+    {
+        QFETCH(QList<QByteArray>, writes);
+        QFETCH(int, closeCode);
+        QFETCH(QByteArray, pong);
+        QFETCH(QStringList, received);
+
+        RawPeer peer;
+        Link link;
+        OPEN_LINK(link, peer);
+        for (const QByteArray& bytes : writes) {
+            peer.write(bytes);
+            QTest::qWait(20);
+        }
+
+        if (closeCode < 0) {
+            // A marker behind the frames shows that all of them were taken.
+            peer.write(hostFrame(0x81, "end"));
+            QTRY_COMPARE(link.status(), QStringLiteral("Received from host: end"));
+            QCOMPARE(link.received().mid(0, link.received().size() - 1), received);
+            QVERIFY(link.backend.isConnected());
+        } else {
+            QTRY_VERIFY(peer.closed);
+            QTRY_COMPARE(link.status(), Disconnected);
+            QVERIFY(!link.backend.isConnected());
+            QCOMPARE(link.received(), received);
+            const RawPeer::Frame last = peer.frames().last();
+            QCOMPARE(last.firstByte, quint8(0x88));
+            QVERIFY(last.masked);
+            QCOMPARE(last.payload.size(), 2);
+            QCOMPARE((quint8(last.payload[0]) << 8) | quint8(last.payload[1]), closeCode);
+        }
+
+        QList<QByteArray> pongs;
+        for (const RawPeer::Frame& frame : peer.frames()) {
+            if (frame.opcode() == 0xA) {
+                QVERIFY(frame.masked);
+                pongs << frame.payload;
+            }
+        }
+        QCOMPARE(pongs, pong.isNull() ? QList<QByteArray>{} : QList<QByteArray>{pong});
+    }
+
+    // A flood of player messages in one write is taken a few frames per turn
+    // of the event loop, so the interface keeps running between them.
+    void takesAFloodAFewFramesPerTurn()
+    {
+        RawPeer peer;
+        Link link;
+        OPEN_LINK(link, peer);
+
+        int turn = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, &turns, [&] { ++turn; });
+        QMap<int, int> perTurn;
+        QObject::connect(&link.backend, &SamplerBackend::statusMessageChanged, &turns, [&] {
+            if (link.status().startsWith(QStringLiteral("Received from host: ")))
+                ++perTurn[turn];
+        });
+        turns.start();
+
+        // The two player texts alternate, so that every message changes the status line.
+        const int count = 2000;
+        QByteArray flood;
+        for (int i = 0; i < count; ++i)
+            flood += hostFrame(0x81, QStringLiteral("Игрок %1").arg(1 + i % 2).toUtf8());
+        peer.write(flood);
+        QTRY_COMPARE_WITH_TIMEOUT(link.received().size(), count, 20000);
+
+        QVERIFY(perTurn.size() >= count / HostFramesPerTurn);
+        for (auto it = perTurn.cbegin(); it != perTurn.cend(); ++it)
+            QVERIFY2(it.value() <= HostFramesPerTurn,
+                     qPrintable(QStringLiteral("%1 messages in one turn").arg(it.value())));
+        QVERIFY(link.backend.isConnected());
+    }
+
+    void reportsTheHostClosingTheConnection()
+    {
+        RawPeer peer;
+        Link link;
+        OPEN_LINK(link, peer);
+        peer.close();
+        QTRY_COMPARE(link.status(), Disconnected);
+        QVERIFY(!link.backend.isConnected());
+        QCOMPARE(link.connectionChanges.size(), 3);  // accepted, error, disconnected
+    }
+
+    void disconnectsAnOpenLinkWithACloseFrame()
+    {
+        RawPeer peer;
+        Link link;
+        OPEN_LINK(link, peer);
+        link.backend.disconnectHost();
+        QVERIFY(!link.backend.isConnected());
+        QCOMPARE(link.connectionChanges.size(), 2);
+        QTRY_COMPARE(peer.frames().size(), 3);
+        QCOMPARE(peer.frames().last().firstByte, quint8(0x88));
+        QVERIFY(peer.frames().last().masked);
+        QCOMPARE(peer.frames().last().payload, QByteArray("\x03\xE8"));
+
+        // Messages after the close are no longer acted on; the host's close ends it.
+        peer.write(hostFrame(0x81, "late") + hostFrame(0x89, "p") + hostFrame(0x88, "\x03\xE8"));
+        QTRY_VERIFY(peer.closed);
+        QTRY_COMPARE(link.status(), Disconnected);
+        QVERIFY(link.received().isEmpty());
+        QCOMPARE(peer.frames().size(), 3);
+    }
+
+    void abortsACloseTheHostNeverCompletes()
+    {
+        RawPeer peer;
+        Link link;
+        OPEN_LINK(link, peer);
+        QElapsedTimer clock;
+        clock.start();
+        link.backend.disconnectHost();
+        QTRY_VERIFY_WITH_TIMEOUT(peer.closed, 6000);
+        // A coarse timer may fire 5 % early.
+        QVERIFY2(clock.elapsed() >= 2800, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(link.status(), Disconnected);
+        QVERIFY(!link.backend.isConnected());
+    }
+
+    void disconnectsAtOnceWhileIdle()
+    {
+        Link link;
+        link.backend.disconnectHost();
+        QCOMPARE(link.statuses, QStringList{Disconnected});
+        QCOMPARE(link.connectionChanges.size(), 1);
+    }
+
+    // Looking up, connecting or the TLS handshake: the attempt ends at once.
+    void disconnectsAtOnceWhileSettingUp_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("waitForTcp");
+        QTest::newRow("looking up") << "ws" << "localhost" << false;
+        QTest::newRow("connecting") << "ws" << "127.0.0.1" << false;
+        QTest::newRow("TLS handshake") << "wss" << "127.0.0.1" << true;
+    }
+    void disconnectsAtOnceWhileSettingUp()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, host);
+        QFETCH(bool, waitForTcp);
+        RawPeer peer;
+        Link link;
+        link.backend.connectHost(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(peer.port()));
+        if (waitForTcp) {
+            QTRY_VERIFY(peer.hasConnection());
+            QTest::qWait(50);
+        }
+        link.backend.disconnectHost();
+        QCOMPARE(link.status(), Disconnected);
+        QCOMPARE(link.connectionChanges.size(), 1);
+        const int count = link.statuses.size();
+        QTest::qWait(200);
+        QCOMPARE(link.statuses.size(), count);
+        QVERIFY(peer.request().isEmpty());
+    }
+
+    void reportsARefusedConnection()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        Link link;
+        link.backend.connectHost(QStringLiteral("127.0.0.1:%1").arg(port));
+        QTRY_VERIFY(link.status().startsWith(QStringLiteral("Host connection error: ")));
+        QVERIFY(link.status().size() > 23);
+        QVERIFY(!link.backend.isConnected());
+        QCOMPARE(link.connectionChanges.size(), 1);
+    }
+
+    // The two time-outs: a host that accepts TCP and never answers the
+    // upgrade, and one that accepts TCP and never answers the TLS handshake.
+    void timesOutOnASilentHost_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("upgrade never answered") << "ws";
+        QTest::newRow("TLS never answered") << "wss";
+    }
+    void timesOutOnASilentHost()
+    {
+        QFETCH(QString, scheme);
+        RawPeer peer;
+        Link link;
+        QElapsedTimer clock;
+        clock.start();
+        link.backend.connectHost(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(link.status(), TimedOut, 9000);
+        QVERIFY(clock.elapsed() >= 6500);  // a coarse timer may fire 5 % early
+        QVERIFY(!link.backend.isConnected());
+        QTRY_VERIFY(peer.closed);
+        QTest::qWait(200);
+        QCOMPARE(link.status(), TimedOut);
+    }
+};
+
+QTEST_MAIN(TestHostLinkPeer)
+#include "tst_hostlinkpeer.moc"
