@@ -6,6 +6,8 @@
 #include <QQuickStyle>
 #include <QtQuickTest>
 
+#include "fakebackend.h"
+
 Q_IMPORT_QML_PLUGIN(VantreloPlugin)
 
 class VantreloQmlTestSetup : public QObject
@@ -17,6 +19,9 @@ public slots:
     {
         // The application selects Basic at start-up; the kit is drawn for it.
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        // The views' tests run against a recording stand-in of the backend,
+        // known only to this executable.
+        qmlRegisterType<FakeBackend>("VantreloTest", 1, 0, "FakeBackend");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
