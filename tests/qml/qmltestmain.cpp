@@ -2,6 +2,7 @@
 // module Vantrelo, linked in statically as the application links it.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
@@ -27,6 +28,8 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // What Main reads at start; the application sets the real backend.
+        engine->rootContext()->setContextProperty(QStringLiteral("samplerBackend"), new FakeBackend(engine));
     }
 };
 

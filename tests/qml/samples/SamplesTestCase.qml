@@ -41,7 +41,8 @@ VantreloTestCase {
             }
         }
         walk(root)
-        return found.sort((a, b) => a.index - b.index)
+        // Delegates without a row index keep their place among the children.
+        return found.every(d => d.index !== undefined) ? found.sort((a, b) => a.index - b.index) : found
     }
 
     function delegateAt(root, name, row) {
