@@ -28,13 +28,16 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
 
     hostTimeoutTimer.setSingleShot(true);
     hostTimeoutTimer.setInterval(HostConnectTimeoutMs);
+    connectAudioEngine();
 
     loadAll();
+    preloadAllSamples();
 }
 
 SamplerBackend::~SamplerBackend()
 {
     saveAll();
+    stopAllSamples();
     hostSocket.close();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "audio/audioengine.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -101,6 +102,29 @@ public:
     // Stage screen.
     void updateScreenGeometry();
 
+    // Playback.
+    Q_INVOKABLE void playSample(int index, bool advanceSlide = false);
+    Q_INVOKABLE void stopSample(int index);
+    Q_INVOKABLE void stopAllSamples();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void playFixedSample(int index, bool advanceSlide = false);
+    bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
+    void playMediaCue(const SlideData& slide, int mediaIndex);
+    void cleanupPlaybackEntry(int index, bool stopPlayer);
+    void cleanupFinishedPlayback(quint64 voice);
+    void removeActiveFor(SampleListModel* model, int row);
+    void removeActiveExcept(SampleListModel* model, int row);
+    int activePlaybackCountFor(SampleListModel* model, int row) const;
+    void syncPlayingState(SampleListModel* model, int row);
+    void reindexActiveRowsAfterRemoval(SampleListModel* model, int removedRow);
+    void reindexActiveRowsAfterMove(SampleListModel* model, int from, int to);
+    // Has a sound decoded in the background, so that its first play starts
+    // from memory: after loading and after an import.
+    void preloadSample(const QString& storedPath);
+    void preloadAllSamples();
+    // For tests and benchmarks.
+    AudioEngine& audioEngine() { return sound; }
+
     Q_INVOKABLE void saveAll();
     Q_INVOKABLE void sendHostMessage(const QString& message);
     Q_INVOKABLE QString absolutePath(const QString& storedPath) const;
@@ -110,6 +134,8 @@ public:
 
 private:
     void chooseStageScreen(QScreen* leaving);
+    void connectAudioEngine();
+    int playbackIndexOf(quint64 voice) const;
     bool isUsableStoredFile(const QString& storedPath) const;
 
 signals:
@@ -152,4 +178,5 @@ private:
     QPointer<QScreen> stageScreen;
 
     const QString dataFolder;
+    AudioEngine sound;  // the sound of every playback
 };

@@ -1,0 +1,133 @@
+#include "audioengine.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+#include "decodequeue.h"
+#include "outputworker.h"
+#include "pcmcache.h"
+
+namespace {
+
+// About 46 minutes of 48 kHz stereo sound.
+constexpr qint64 CacheBudgetBytes = 512LL * 1024 * 1024;
+
+// Time for the server's announcements after the stream closed.
+constexpr unsigned long ServerSettleMs = 60;
+
+// 16-bit stereo at the device's own rate; float where the device takes
+// nothing else.
+QAudioFormat chooseFormat(const QAudioDevice& device)
+{
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (device.isNull())
+        return format;
+    if (device.preferredFormat().sampleRate() > 0)
+        format.setSampleRate(device.preferredFormat().sampleRate());
+    if (device.isFormatSupported(format))
+        return format;
+    format.setSampleFormat(QAudioFormat::Float);
+    if (device.isFormatSupported(format))
+        return format;
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+} // namespace
+
+AudioEngine::AudioEngine(Output output, QObject* parent)
+    : QObject(parent)
+{
+    const QAudioDevice device = output == Output::DefaultDevice ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
+    format = chooseFormat(device);
+    cache = std::make_unique<PcmCache>(CacheBudgetBytes, format.channelCount());
+
+    decodeQueue = new DecodeQueue(format, *cache);
+    decodeQueue->moveToThread(&decodeThread);
+    connect(&decodeThread, &QThread::finished, decodeQueue, &QObject::deleteLater);
+    decodeThread.setObjectName(QStringLiteral("audio decoding"));
+    decodeThread.start();
+
+    worker = new OutputWorker(voices, device, format);
+    worker->moveToThread(&outputThread);
+    connect(&outputThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &OutputWorker::voiceEnded, this, [this](quint64 voice, bool failed, const QString& errorText) {
+        if (failed)
+            emit voiceFailed(voice, errorText);
+        else
+            emit voiceFinished(voice);
+    });
+    outputThread.setObjectName(QStringLiteral("audio output"));
+    outputThread.start(QThread::TimeCriticalPriority);
+    QMetaObject::invokeMethod(worker, &OutputWorker::start);
+}
+
+AudioEngine::~AudioEngine()
+{
+    const bool closesDevice = isOnDevice();
+    outputThread.quit();
+    outputThread.wait();
+#ifdef Q_OS_LINUX
+    // Closing the stream makes the server announce a change of the output;
+    // Qt 6.4's PulseAudio connection, shut down at process exit without its
+    // lock, crashes when such an announcement is still being handled then.
+    if (closesDevice)
+        QThread::msleep(ServerSettleMs);
+#endif
+    decodeThread.quit();
+    decodeThread.wait();
+}
+
+quint64 AudioEngine::play(const QString& filePath, float gain)
+{
+    const PcmCache::Lookup lookup = cache->acquire(filePath);
+    const quint64 voice = voices.add(lookup.buffer, qBound(0.0f, gain, 1.0f));
+    if (lookup.needsDecoding || lookup.buffer->isDecoding())
+        decode(filePath, lookup.buffer, true);
+    return voice;
+}
+
+void AudioEngine::stop(quint64 voice)
+{
+    voices.remove(voice);
+}
+
+void AudioEngine::setPaused(quint64 voice, bool paused)
+{
+    voices.setPaused(voice, paused);
+}
+
+void AudioEngine::preload(const QString& filePath)
+{
+    const PcmCache::Lookup lookup = cache->acquire(filePath);
+    if (lookup.needsDecoding)
+        decode(filePath, lookup.buffer, false);
+}
+
+void AudioEngine::decode(const QString& filePath, const std::shared_ptr<PcmBuffer>& buffer, bool urgent)
+{
+    DecodeQueue* queue = decodeQueue;
+    QMetaObject::invokeMethod(queue, [queue, filePath, buffer, urgent] {
+        queue->enqueue(filePath, buffer, urgent);
+    });
+}
+
+int AudioEngine::voiceCount() const
+{
+    return voices.count();
+}
+
+bool AudioEngine::isOnDevice() const
+{
+    return worker->isOnDevice();
+}
+
+void AudioEngine::setStartObserver(const std::function<void(quint64)>& observer)
+{
+    OutputWorker* target = worker;
+    QMetaObject::invokeMethod(target, [target, observer] { target->setStartObserver(observer); },
+                              Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAudioFormat>
+#include <QObject>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+#include "voicetable.h"
+
+class DecodeQueue;
+class OutputWorker;
+class PcmCache;
+
+// The sound of samples and cues: one output stream for the whole run on the
+// default output device, fed by a mixer of decoded PCM. The stream and the
+// mixer run on a thread of their own, so sound keeps flowing while the
+// caller's thread is busy; files are decoded on another thread and kept in
+// memory, so a sound played again starts from memory. Callers hold a voice
+// as a number; every call here returns at once.
+class AudioEngine : public QObject {
+    Q_OBJECT
+public:
+    enum class Output {
+        DefaultDevice,  // the default output device, or the clock when there is none
+        Clock,          // no device: voices advance in real time, unheard
+    };
+
+    explicit AudioEngine(Output output = Output::DefaultDevice, QObject* parent = nullptr);
+    ~AudioEngine() override;
+
+    // Starts a voice of the file at `gain` (0 to 1). A file not decoded yet
+    // is decoded now and starts as soon as its first frames exist.
+    quint64 play(const QString& filePath, float gain);
+    // A voice that has already ended is ignored.
+    void stop(quint64 voice);
+    void setPaused(quint64 voice, bool paused);
+    // Decodes the file in the background so that it plays from memory.
+    void preload(const QString& filePath);
+
+    // For tests and benchmarks.
+    int voiceCount() const;
+    bool isOnDevice() const;
+    QAudioFormat outputFormat() const { return format; }
+    PcmCache& pcmCache() { return *cache; }
+    // Called on the output thread with each voice whose first frames have
+    // just been handed to the output.
+    void setStartObserver(const std::function<void(quint64)>& observer);
+
+signals:
+    void voiceFinished(quint64 voice);
+    void voiceFailed(quint64 voice, const QString& errorText);
+
+private:
+    void decode(const QString& filePath, const std::shared_ptr<PcmBuffer>& buffer, bool urgent);
+
+    QAudioFormat format;
+    VoiceTable voices;
+    std::unique_ptr<PcmCache> cache;
+    QThread decodeThread;
+    QThread outputThread;
+    DecodeQueue* decodeQueue = nullptr;  // lives on decodeThread
+    OutputWorker* worker = nullptr;      // lives on outputThread
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAudioFormat>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <memory>
+
+#include "mixer.h"
+#include "pcmbuffer.h"
+
+// The running voices, shared by the engine's callers and its output thread.
+// Callers add, stop and pause voices; the output thread renders them and
+// retires those that ended. Each call holds the lock only briefly.
+class VoiceTable {
+public:
+    // A voice that left the table by itself.
+    struct Ended {
+        quint64 voice = 0;
+        bool failed = false;
+        QString errorText;
+    };
+
+    quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain);
+    void remove(quint64 voice);
+    void setPaused(quint64 voice, bool paused);
+    int count() const;
+
+    // Output thread: fills `frames` frames of `out` in `format`, appends the
+    // voices that ended to `ended` and those whose first frames went out to
+    // `started`.
+    void render(char* out, qint64 frames, const QAudioFormat& format,
+                QList<Ended>& ended, QList<quint64>& started);
+
+private:
+    struct Voice {
+        quint64 id = 0;
+        std::shared_ptr<PcmBuffer> buffer;
+        qint64 position = 0;
+        float gain = 1.0f;
+        bool paused = false;
+    };
+
+    mutable QMutex lock;
+    QList<Voice> voices;  // start order
+    quint64 lastId = 0;
+
+    // Reused by render on the output thread only.
+    QList<MixVoice> mixing;
+    QList<PcmBuffer*> locked;
+};

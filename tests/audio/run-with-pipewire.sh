@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs a command against a private PipeWire server whose only output is its
+# dummy one: a session D-Bus, pipewire, wireplumber and pipewire-pulse in a
+# runtime folder of their own, all gone again when the command ends. The
+# command learns through VANTRELO_EXPECT_AUDIO_DEVICE that a device is there.
+set -uo pipefail
+
+# Polls up to 10 s for a condition (a function name).
+wait_for() {
+    for _ in $(seq 200); do
+        "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+pipewire_listens() { [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; }
+output_exists() { pactl list short sinks 2>/dev/null | grep -q .; }
+
+if [ "${1-}" != "--in-session" ]; then
+    for tool in dbus-run-session pipewire wireplumber pipewire-pulse pactl; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$tool is missing: scripts/install-deps.sh installs it" >&2
+            exit 1
+        fi
+    done
+    runtime=$(mktemp -d)
+    trap 'rm -rf "$runtime"' EXIT
+    export XDG_RUNTIME_DIR="$runtime" XDG_STATE_HOME="$runtime/state" XDG_CONFIG_HOME="$runtime/config"
+    unset PULSE_SERVER PIPEWIRE_REMOTE
+    export VANTRELO_EXPECT_AUDIO_DEVICE=1
+    dbus-run-session -- bash "$0" --in-session "$@"
+    exit $?
+fi
+shift
+
+servers=""
+stop_servers() {
+    kill $servers 2>/dev/null
+    wait $servers 2>/dev/null
+}
+give_up() {
+    echo "$1" >&2
+    tail -n 20 "$XDG_RUNTIME_DIR"/*.log >&2
+    stop_servers
+    exit 1
+}
+
+# Each waits for the one before it: pipewire-pulse gives up when the server
+# is not there yet, and it is what creates the dummy output.
+pipewire >"$XDG_RUNTIME_DIR/pipewire.log" 2>&1 &
+servers=$!
+wait_for pipewire_listens || give_up "pipewire did not start within 10 s"
+wireplumber >"$XDG_RUNTIME_DIR/wireplumber.log" 2>&1 &
+servers="$servers $!"
+pipewire-pulse >"$XDG_RUNTIME_DIR/pipewire-pulse.log" 2>&1 &
+servers="$servers $!"
+wait_for output_exists || give_up "PipeWire offered no output within 10 s"
+
+"$@"
+status=$?
+stop_servers
+exit $status

@@ -1,0 +1,75 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "audio/pcmcache.h"
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Stands for a decoder: `frames` stereo frames, then the end.
+void decodeFrames(PcmBuffer& buffer, int frames)
+{
+    const QList<qint16> silence(frames * 2);
+    buffer.append(silence.constData(), frames);
+    buffer.finish();
+}
+
+} // namespace
+
+class TestPcmCache : public QObject {
+    Q_OBJECT
+private slots:
+    void fileIsDecodedOnceUntilItChanges()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        QVERIFY(writeFile(path, "first"));
+        PcmCache cache(1 << 20, 2);
+
+        const PcmCache::Lookup first = cache.acquire(path);
+        QVERIFY(first.needsDecoding);
+        decodeFrames(*first.buffer, 10);
+        const PcmCache::Lookup again = cache.acquire(path);
+        QVERIFY(!again.needsDecoding);
+        QCOMPARE(again.buffer, first.buffer);
+
+        QVERIFY(writeFile(path, "changed on disk"));
+        const PcmCache::Lookup changed = cache.acquire(path);
+        QVERIFY(changed.needsDecoding);
+        QVERIFY(changed.buffer != first.buffer);
+        // A voice still playing the old sound keeps its frames.
+        QCOMPARE(first.buffer->frames(), 10);
+    }
+
+    void leastRecentlyUsedLeavesBeyondTheBudget()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+            paths << dir.filePath(QString::fromLatin1(name));
+            QVERIFY(writeFile(paths.last(), name));
+        }
+        // 100 stereo 16-bit frames are 400 bytes: room for two files.
+        PcmCache cache(1000, 2);
+        decodeFrames(*cache.acquire(paths[0]).buffer, 100);
+        decodeFrames(*cache.acquire(paths[1]).buffer, 100);
+        QVERIFY(!cache.acquire(paths[0]).needsDecoding);  // a is now newer than b
+        decodeFrames(*cache.acquire(paths[2]).buffer, 100);
+        cache.trim();
+
+        QCOMPARE(cache.fileCount(), 2);
+        QCOMPARE(cache.byteSize(), 800);
+        QVERIFY(!cache.acquire(paths[0]).needsDecoding);
+        QVERIFY(!cache.acquire(paths[2]).needsDecoding);
+        QVERIFY(cache.acquire(paths[1]).needsDecoding);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPcmCache)
+#include "tst_pcmcache.moc"

@@ -1,0 +1,113 @@
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "audio/pcmcache.h"
+#include "backend/backendconstants.h"
+#include "backend/samplerbackend.h"
+#include "datafolder.h"
+#include "testmedia.h"
+
+namespace {
+
+// Resident memory in bytes; 0 where /proc is not there.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+SampleData sound(const QString& path, bool stopSounds = false)
+{
+    SampleData sample;
+    sample.path = path;
+    sample.stopSounds = stopSounds;
+    return sample;
+}
+
+} // namespace
+
+// Thousands of starts with the cap reached again and again, sounds ending
+// by themselves and being stopped: nothing may be left behind.
+class TestPlaybackSoak : public QObject {
+    Q_OBJECT
+private slots:
+    void startsLeaveNothingBehind()
+    {
+        TestMedia::Sounds sounds;
+        QVERIFY(sounds.make());
+        const QString blip = TestMedia::makeTone(sounds.folder.path(), QStringLiteral("blip.wav"), 0.02);
+        QVERIFY(!blip.isEmpty());
+
+        DataFolder folder;
+        SamplerBackend backend(folder.path(), nullptr);
+        SampleListModel& samples = *backend.samplesModel();
+        SampleListModel& fixed = *backend.fixedSamplesModel();
+        samples.reset({sound(blip), sound(sounds.shortWav), sound(sounds.longWav), sound(sounds.shortMp3),
+                       sound(sounds.longWav, true)});
+        fixed.reset({sound(sounds.shortWav), sound(blip), sound(sounds.longWav), sound(sounds.shortMp3)});
+        SlideData slide;
+        slide.mediaPaths = {QStringLiteral("a.png"), QStringLiteral("b.png")};
+        slide.mediaCues = {SlideData::MediaCue{sound(blip), true, false},
+                           SlideData::MediaCue{sound(sounds.longWav), true, false}};
+        AudioEngine& engine = backend.audioEngine();
+
+        // Warm: every file decoded once, the first allocations made.
+        backend.preloadAllSamples();
+        for (int round = 0; round < 2; ++round) {
+            for (int row = 0; row < samples.rowCount(); ++row)
+                backend.playSample(row);
+            backend.playMediaCue(slide, 0);
+            QTest::qWait(400);
+            backend.stopAllSamples();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const qint64 cachedBytes = engine.pcmCache().byteSize();
+        const qint64 startBytes = residentBytes();
+        QSignalSpy ended(&engine, &AudioEngine::voiceFinished);
+
+        for (int i = 0; i < 2000; ++i) {
+            if (i % 7 == 0)
+                backend.playMediaCue(slide, (i / 7) % 2);
+            else if (i % 11 == 0)
+                backend.playFixedSample((i / 11) % 4);
+            else if (i % 97 == 0)
+                backend.playSample(4);  // stops every other sound
+            else
+                backend.playSample(i % 4);
+            if (i % 13 == 0)
+                backend.stopSample(2);
+            if (i % 251 == 0)
+                backend.stopAllSamples();
+            if (i % 401 == 0)
+                backend.togglePause();
+            QVERIFY(engine.voiceCount() <= MaxActivePlaybacks);
+            if (i % 25 == 0)
+                QTest::qWait(40);  // the shortest sounds end meanwhile
+        }
+
+        QVERIFY2(ended.size() > 100, qPrintable(QString::number(ended.size())));
+        backend.stopAllSamples();
+        QTest::qWait(100);  // reports of ends already under way arrive
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(engine.voiceCount(), 0);
+        QCOMPARE(backend.findChildren<SampleListModel*>().size(), 0);  // cue models
+        for (SampleListModel* model : {&samples, &fixed}) {
+            for (int row = 0; row < model->rowCount(); ++row) {
+                QCOMPARE(backend.activePlaybackCountFor(model, row), 0);
+                QVERIFY(!model->at(row)->isPlaying);
+            }
+        }
+        QVERIFY(!backend.property("audioPaused").toBool());
+        QCOMPARE(engine.pcmCache().byteSize(), cachedBytes);  // nothing decoded again
+        const qint64 grownBytes = residentBytes() - startBytes;
+        QVERIFY2(grownBytes < 8 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 bytes").arg(grownBytes)));
+    }
+};
+
+QTEST_MAIN(TestPlaybackSoak)
+#include "tst_playbacksoak.moc"

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Sound files made with ffmpeg at test time: a sine tone of a given length
+// as WAV (16-bit PCM) or MP3 (by the file name's suffix), and files of
+// random bytes. Each returns the file's absolute path, or "" on failure.
+namespace TestMedia {
+
+inline QString makeTone(const QString& folder, const QString& fileName, double seconds,
+                        int sampleRate = 44100)
+{
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          // A phase of one radian: the very first sample is already loud.
+                          QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t+1):s=%1:d=%2")
+                              .arg(sampleRate)
+                              .arg(seconds),
+                          QStringLiteral("-ac"), QStringLiteral("2")};
+    if (fileName.endsWith(QStringLiteral(".mp3")))
+        arguments << QStringLiteral("-c:a") << QStringLiteral("libmp3lame") << QStringLiteral("-b:a") << QStringLiteral("96k");
+    else
+        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+    arguments << path;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return QString();
+    return path;
+}
+
+inline QString makeGarbage(const QString& folder, const QString& fileName, int bytes = 16384)
+{
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    QByteArray noise(bytes, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char& byte : noise)
+        byte = char(generator.bounded(256));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(noise) != noise.size())
+        return QString();
+    return path;
+}
+
+// The sounds that the playback tests share: short ones that end, a long one
+// that keeps playing, and random bytes named .mp3.
+struct Sounds {
+    QTemporaryDir folder;
+    QString shortWav;
+    QString shortMp3;
+    QString longWav;
+    QString garbageMp3;
+
+    bool make()
+    {
+        shortWav = makeTone(folder.path(), QStringLiteral("short.wav"), 0.25);
+        shortMp3 = makeTone(folder.path(), QStringLiteral("short.mp3"), 0.25);
+        longWav = makeTone(folder.path(), QStringLiteral("long.wav"), 30.0, 22050);
+        garbageMp3 = makeGarbage(folder.path(), QStringLiteral("garbage.mp3"));
+        return !shortWav.isEmpty() && !shortMp3.isEmpty() && !longWav.isEmpty() && !garbageMp3.isEmpty();
+    }
+};
+
+// The audio tests run twice: without an audio server, and under a private
+// PipeWire server with a dummy output, whose script sets this variable so
+// that a run that silently fell back to the clock fails.
+inline bool expectsOutputDevice()
+{
+    return qEnvironmentVariableIntValue("VANTRELO_EXPECT_AUDIO_DEVICE") == 1;
+}
+
+} // namespace TestMedia
