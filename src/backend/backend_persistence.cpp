@@ -78,11 +78,10 @@ void SamplerBackend::loadSamples()
     }
     samples.reset(kept);
 
-    static const char* const fixedNames[] = {"P1", "OK", "NO", "Timer"};
     QList<SampleData> fixed;
     for (int i = 0; i < 4; ++i) {
         SampleData sample;
-        sample.name = QString::fromLatin1(fixedNames[i]);
+        sample.name = QString::fromLatin1(FixedSampleNames[i]);
         sample.path = QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1);
         fixed.append(sample);
     }
@@ -239,4 +238,5 @@ void SamplerBackend::refreshAssignedSlides()
         }
         quickSlides.replace(i, match && isSlideValid(*match) ? copySlide(*match) : createDefaultSlide());
     }
+    syncStageToCurrentSlide();
 }

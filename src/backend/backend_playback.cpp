@@ -27,8 +27,8 @@ void SamplerBackend::playSample(int index, bool advanceSlide)
         return;
     if (!startPlayback(&samples, index, true, nullptr))
         return;
-    // To wire with the stage state: if (advanceSlide) nextSlide();
-    Q_UNUSED(advanceSlide);
+    if (advanceSlide)
+        nextSlide();
 }
 
 void SamplerBackend::stopSample(int index)
@@ -53,7 +53,7 @@ void SamplerBackend::togglePause()
 void SamplerBackend::playFixedSample(int index, bool advanceSlide)
 {
     if (settingsMode) {
-        // To wire with sample editing: replaceFixedSample(index);
+        replaceFixedSample(index);
         return;
     }
     if (!startPlayback(&fixedSamples, index, true, nullptr))
@@ -62,8 +62,8 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
         sendHostMessage(QStringLiteral("RIGHT"));
     else if (index == 2)
         sendHostMessage(QStringLiteral("WRONG"));
-    // To wire with the stage state: if (advanceSlide) nextSlide();
-    Q_UNUSED(advanceSlide);
+    if (advanceSlide)
+        nextSlide();
 }
 
 bool SamplerBackend::startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner)

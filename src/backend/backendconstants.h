@@ -3,3 +3,6 @@
 inline constexpr int QuickSlideCount = 12;        // quick slots
 inline constexpr int HostConnectTimeoutMs = 7000;  // connect timer
 inline constexpr int MaxActivePlaybacks = 24;      // sounds at once
+
+// The fixed samples by index.
+inline constexpr const char* FixedSampleNames[4] = {"P1", "OK", "NO", "Timer"};

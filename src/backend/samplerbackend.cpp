@@ -96,3 +96,8 @@ bool SamplerBackend::hasSecondScreen() const
 {
     return QGuiApplication::screens().size() > 1;
 }
+
+void SamplerBackend::setFileChooser(FileChooser* chooser)
+{
+    fileChooser = chooser ? chooser : &nativeFileChooser;
+}

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "audio/audioengine.h"
+#include "filechooser.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -28,7 +29,12 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(bool settingsMode MEMBER settingsMode WRITE setSettingsMode NOTIFY settingsModeChanged)
     Q_PROPERTY(bool audioPaused MEMBER audioPaused NOTIFY audioPausedChanged)
     Q_PROPERTY(bool stageActive MEMBER stageActive NOTIFY stageChanged)
+    Q_PROPERTY(QString currentMediaUrl READ currentMediaUrl NOTIFY stageChanged)
     Q_PROPERTY(QString currentMediaPath MEMBER currentMediaPath NOTIFY stageChanged)
+    Q_PROPERTY(bool currentMediaIsVideo READ currentMediaIsVideo NOTIFY stageChanged)
+    Q_PROPERTY(bool currentMediaRepeats READ currentMediaRepeats NOTIFY stageChanged)
+    Q_PROPERTY(QString nextMediaUrl READ nextMediaUrl NOTIFY stageChanged)
+    Q_PROPERTY(QString slideCounterText READ slideCounterText NOTIFY stageChanged)
     Q_PROPERTY(int currentSlideIndex MEMBER currentSlideIndex NOTIFY stageChanged)
     Q_PROPERTY(int currentMediaIndex MEMBER currentMediaIndex NOTIFY stageChanged)
     Q_PROPERTY(bool connected READ isConnected NOTIFY connectionChanged)
@@ -62,6 +68,7 @@ public:
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
     bool isConnected() const;
     QString savedHostText() const { return savedHost; }
+    const QList<ActivePlayback>& playbackList() const { return activePlaybacks; }
 
     void setSettingsMode(bool value);
     void setSavedHost(const QString& text);
@@ -99,15 +106,18 @@ public:
     qint64 playableMediaCount(const SlideData& slide) const;
     void refreshAssignedSlides();
 
-    // Stage screen.
+    // Stage state.
+    QString currentMediaUrl() const;
+    QString nextMediaUrl() const;
+    bool currentMediaIsVideo() const;
+    bool currentMediaRepeats() const;
+    QString slideCounterText() const;
+    void syncStageToCurrentSlide();
+    void showSlideMedia();
+    void updatePreviewModel();
     void updateScreenGeometry();
 
-    // Playback.
-    Q_INVOKABLE void playSample(int index, bool advanceSlide = false);
-    Q_INVOKABLE void stopSample(int index);
-    Q_INVOKABLE void stopAllSamples();
-    Q_INVOKABLE void togglePause();
-    Q_INVOKABLE void playFixedSample(int index, bool advanceSlide = false);
+    // Playback internals.
     bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
     void playMediaCue(const SlideData& slide, int mediaIndex);
     void cleanupPlaybackEntry(int index, bool stopPlayer);
@@ -122,11 +132,48 @@ public:
     // from memory: after loading and after an import.
     void preloadSample(const QString& storedPath);
     void preloadAllSamples();
-    // For tests and benchmarks.
+
+    // Test seams and benchmarks (C++ only).
     AudioEngine& audioEngine() { return sound; }
+    // Replaces the native file dialogs (not owned); null restores them.
+    void setFileChooser(FileChooser* chooser);
+
+    Q_INVOKABLE void addSample();
+    Q_INVOKABLE void playSample(int index, bool advanceSlide = false);
+    Q_INVOKABLE void stopSample(int index);
+    Q_INVOKABLE void stopAllSamples();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void updateSample(int index, const QString& name, double volume, bool stopSounds,
+                                  const QString& color);
+    Q_INVOKABLE void changeSampleFile(int index);
+    Q_INVOKABLE void deleteSample(int index);
+    Q_INVOKABLE void moveSample(int from, int to);
+    Q_INVOKABLE void playFixedSample(int index, bool advanceSlide = false);
+    Q_INVOKABLE void replaceFixedSample(int index);
+    Q_INVOKABLE void playQuickSlide(int index);
+    Q_INVOKABLE void assignQuickSlide(int quickIndex, int libraryIndex);
+    Q_INVOKABLE void clearQuickSlide(int quickIndex);
+    Q_INVOKABLE void nextSlide();
+    Q_INVOKABLE void previousSlide();
+    Q_INVOKABLE void playPreviewMedia(int previewIndex, int action);
+    Q_INVOKABLE void closeStage();
+    Q_INVOKABLE void createLibrarySlide();
+    Q_INVOKABLE void updateLibrarySlide(int index, const QString& folderName, const QString& type);
+    Q_INVOKABLE void deleteLibrarySlide(int index);
+    Q_INVOKABLE void addMediaToLibrarySlide(int index);
+    Q_INVOKABLE void addSampleToLibrarySlide(int index);
+    Q_INVOKABLE void moveLibrarySlideMedia(int slideIndex, int from, int to);
+    Q_INVOKABLE void deleteLibrarySlideMedia(int slideIndex, int mediaIndex);
+    Q_INVOKABLE void addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex);
+    Q_INVOKABLE void clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex);
+    Q_INVOKABLE void setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool repeats);
+    Q_INVOKABLE void openLibraryFolder(int index);
+    Q_INVOKABLE void openDataFolder();
 
     Q_INVOKABLE void saveAll();
     Q_INVOKABLE void sendHostMessage(const QString& message);
+    Q_INVOKABLE void toggleStageVideoPause();
+    Q_INVOKABLE void restartStageVideo();
     Q_INVOKABLE QString absolutePath(const QString& storedPath) const;
     Q_INVOKABLE QString urlForPath(const QString& storedPath) const;
     Q_INVOKABLE bool isVideoPath(const QString& path) const;
@@ -137,6 +184,12 @@ private:
     void connectAudioEngine();
     int playbackIndexOf(quint64 voice) const;
     bool isUsableStoredFile(const QString& storedPath) const;
+    const SlideData* openSlot() const;
+    void importSoundInto(SampleData& record, const QString& chosen, const QString& baseName, int index);
+    void cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored);
+    bool isOwnSlideFolder(const QString& folder) const;
+    void librarySlideChanged(int index);
+    SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
 
 signals:
     void settingsModeChanged();
@@ -179,4 +232,6 @@ private:
 
     const QString dataFolder;
     AudioEngine sound;  // the sound of every playback
+    NativeFileChooser nativeFileChooser;
+    FileChooser* fileChooser = &nativeFileChooser;
 };

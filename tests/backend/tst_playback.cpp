@@ -6,6 +6,7 @@
 #include "backend/backendconstants.h"
 #include "backend/samplerbackend.h"
 #include "datafolder.h"
+#include "scriptedchooser.h"
 #include "store/jsonforms.h"
 #include "testmedia.h"
 
@@ -206,11 +207,14 @@ private slots:
         Board board;
         board.setSamples({sound(sounds.longWav)});
         board.setFixed(sounds.longWav);
+        ScriptedChooser chooser;  // the replacement dialog, cancelled
+        board.backend.setFileChooser(&chooser);
         board.backend.setSettingsMode(true);
         board.backend.playSample(0);
         board.backend.playFixedSample(1, true);
         QCOMPARE(board.voices(), 0);
         QVERIFY(!board.playing(0));
+        QCOMPARE(chooser.titles, QStringList{"Choose fixed cue"});
         QCOMPARE(board.backend.property("statusMessage").toString(), QString());
     }
 

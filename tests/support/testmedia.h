@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
@@ -35,6 +36,13 @@ inline QString makeTone(const QString& folder, const QString& fileName, double s
     if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return QString();
     return path;
+}
+
+// A tone at a path of its own, its folder created when missing.
+inline QString makeToneAt(const QString& path, double seconds)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return makeTone(QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), seconds);
 }
 
 inline QString makeGarbage(const QString& folder, const QString& fileName, int bytes = 16384)

@@ -1,0 +1,143 @@
+// Editing the user samples and the fixed samples' sounds.
+#include "samplerbackend.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+#include "backendconstants.h"
+#include "filechooser.h"
+#include "store/mediaimport.h"
+#include "store/storagepaths.h"
+
+// Copies a chosen sound into "Samples" and fills path and duration of the
+// record; leaves the old file alone. Throws when the copy fails.
+void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& baseName, int index)
+{
+    const QString copy = copyFileTo(chosen, samplesDir(), baseName, index);
+    record.path = storagePath(copy);
+    record.duration = probeDuration(copy);
+}
+
+// Deletes the file the record used before an import, unless the import wrote
+// over the same path.
+void SamplerBackend::cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored)
+{
+    if (oldAbsolute.isEmpty() || QDir::cleanPath(oldAbsolute) == QDir::cleanPath(absolutePath(newStored)))
+        return;
+    cleanupStoredFile(storagePath(oldAbsolute));
+}
+
+void SamplerBackend::addSample()
+{
+    const QString chosen = fileChooser->openFile(QStringLiteral("Select a sample"), QLatin1String(AudioImportFilter));
+    if (chosen.isEmpty())
+        return;
+    SampleData sample;
+    try {
+        importSoundInto(sample, chosen, fileBaseNameForCopy(chosen), samples.rowCount() + 1);
+    } catch (const std::exception& error) {
+        setStatus(QStringLiteral("Sample add failed: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    sample.name = QFileInfo(chosen).completeBaseName();
+    samples.append(sample);
+    saveSamples();
+    preloadSample(sample.path);
+    setStatus(QStringLiteral("Sample added."));
+}
+
+void SamplerBackend::updateSample(int index, const QString& name, double volume, bool stopSounds, const QString& color)
+{
+    SampleData* sample = samples.at(index);
+    if (!sample)
+        return;
+    const QString trimmed = name.trimmed();
+    if (!trimmed.isEmpty())
+        sample->name = trimmed;
+    sample->volume = qBound(0.0, volume, 1.0);
+    sample->stopSounds = stopSounds;
+    const QColor parsed = QColor::fromString(color);
+    if (parsed.isValid())
+        sample->color = parsed;
+    samples.notifyChanged(index);
+    saveSamples();
+}
+
+void SamplerBackend::changeSampleFile(int index)
+{
+    if (!samples.at(index))
+        return;
+    const QString chosen =
+        fileChooser->openFile(QStringLiteral("Choose replacement"), QLatin1String(AudioImportFilter));
+    // The dialog runs an event loop: take the row again, with its playing flag as it is now.
+    SampleData* sample = samples.at(index);
+    if (chosen.isEmpty() || !sample)
+        return;
+    SampleData updated = *sample;
+    const QString old = absolutePath(updated.path);
+    const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
+    try {
+        importSoundInto(updated, chosen, fileBaseNameForCopy(chosen), tag);
+    } catch (const std::exception& error) {
+        setStatus(QStringLiteral("Sample replace failed: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (updated.name.trimmed().isEmpty())
+        updated.name = QFileInfo(chosen).completeBaseName();
+    cleanupReplacedFile(old, updated.path);
+    *sample = updated;
+    samples.notifyChanged(index);
+    saveSamples();
+    preloadSample(updated.path);
+    setStatus(QStringLiteral("Sample file replaced."));
+}
+
+void SamplerBackend::deleteSample(int index)
+{
+    const SampleData* sample = samples.at(index);
+    if (!sample)
+        return;
+    const QString path = sample->path;
+    removeActiveFor(&samples, index);
+    cleanupStoredFile(path);
+    samples.removeAt(index);
+    reindexActiveRowsAfterRemoval(&samples, index);
+    saveSamples();
+}
+
+void SamplerBackend::moveSample(int from, int to)
+{
+    if (!samples.at(from) || !samples.at(to) || from == to)
+        return;
+    samples.moveItem(from, to);
+    reindexActiveRowsAfterMove(&samples, from, to);
+    saveSamples();
+}
+
+void SamplerBackend::replaceFixedSample(int index)
+{
+    if (!fixedSamples.at(index))
+        return;
+    const QString chosen = fileChooser->openFile(QStringLiteral("Choose fixed cue"), QLatin1String(AudioImportFilter));
+    SampleData* fixed = fixedSamples.at(index);
+    if (chosen.isEmpty() || !fixed)
+        return;
+    SampleData updated = *fixed;
+    const QString old = absolutePath(updated.path);
+    try {
+        importSoundInto(updated, chosen, QString::number(index + 1) + QStringLiteral("fixed-sample"), 0);
+    } catch (const std::exception& error) {
+        setStatus(QStringLiteral("Cue replace failed: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    updated.name = QString::fromLatin1(FixedSampleNames[index]);
+    cleanupReplacedFile(old, updated.path);
+    *fixed = updated;
+    fixedSamples.notifyChanged(index);
+    saveSamples();
+    preloadSample(updated.path);
+    setStatus(QStringLiteral("Cue replaced."));
+}

@@ -1,0 +1,307 @@
+// Editing the slide library, its media and cues, and the quick slots.
+#include "samplerbackend.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <exception>
+
+#include "backendconstants.h"
+#include "filechooser.h"
+#include "store/mediaimport.h"
+#include "store/storagepaths.h"
+
+namespace {
+
+QString fileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+// A slide's own folder: a real folder (not a link) canonically below "Content".
+// Only such a folder is ever renamed or removed, whatever a hand-edited
+// catalog path says.
+bool SamplerBackend::isOwnSlideFolder(const QString& folder) const
+{
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(contentDir(), folder);
+}
+
+// Every change of a library slide ends alike: quick slots follow, both files saved.
+void SamplerBackend::librarySlideChanged(int index)
+{
+    librarySlides.notifyChanged(index);
+    refreshAssignedSlides();
+    saveSlides();
+    saveQuickSlides();
+}
+
+void SamplerBackend::assignQuickSlide(int quickIndex, int libraryIndex)
+{
+    const SlideData* slide = librarySlides.at(libraryIndex);
+    if (!slide || quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
+        return;
+    quickSlides.replace(quickIndex, copySlide(*slide));
+    syncStageToCurrentSlide();
+    saveQuickSlides();
+}
+
+void SamplerBackend::clearQuickSlide(int quickIndex)
+{
+    if (quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
+        return;
+    quickSlides.replace(quickIndex, createDefaultSlide());
+    syncStageToCurrentSlide();
+    saveQuickSlides();
+}
+
+void SamplerBackend::createLibrarySlide()
+{
+    const QString name = uniqueSlideName();
+    const QString catalog = QStringLiteral("Content/") + name;
+    if (!QDir(baseDir()).mkpath(catalog)) {
+        setStatus(QStringLiteral("Could not create slide folder."));
+        return;
+    }
+    SlideData slide = createDefaultSlide();
+    slide.folderName = name;
+    slide.catalogPath = catalog;
+    librarySlides.append(slide);
+    saveSlides();
+}
+
+void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, const QString& type)
+{
+    SlideData* found = librarySlides.at(index);
+    if (!found)
+        return;
+    SlideData slide = *found;
+    QString name = cleanFolderName(folderName);
+    if (name.isEmpty())
+        name = QStringLiteral("Slide");
+    const QString old = slide.catalogPath;
+    QString target = QStringLiteral("Content/") + name;
+
+    if (!old.isEmpty() && old != target) {
+        const QDir base(baseDir());
+        QString candidate = target;
+        while (QFileInfo(base.filePath(candidate)).isDir() && candidate != old)
+            candidate += QLatin1Char('_');
+        target = candidate;
+        name = fileNameOf(candidate);
+        const QString oldFolder = absolutePath(old);
+        if (candidate != old && QFileInfo(oldFolder).isDir()) {
+            if (!isOwnSlideFolder(oldFolder) || !QDir().rename(oldFolder, absolutePath(candidate))) {
+                setStatus(QStringLiteral("Could not rename slide folder."));
+                return;
+            }
+        }
+    }
+
+    slide.folderName = name;
+    const QString trimmedType = type.trimmed();
+    slide.type = trimmedType.isEmpty() ? QStringLiteral("Default") : trimmedType;
+    slide.catalogPath = target;
+    for (QString& media : slide.mediaPaths)
+        media = target + QLatin1Char('/') + fileNameOf(media);
+    for (SlideData::MediaCue& cue : slide.mediaCues) {
+        if (cue.enabled)
+            cue.sample.path = target + QLatin1Char('/') + fileNameOf(cue.sample.path);
+    }
+    if (!slide.sample.path.isEmpty())
+        slide.sample.path = target + QLatin1Char('/') + fileNameOf(slide.sample.path);
+    slide.hasSample = slide.isSampleNeed = hasAnyMediaCue(slide);
+    *found = slide;
+    librarySlideChanged(index);
+}
+
+void SamplerBackend::deleteLibrarySlide(int index)
+{
+    const SlideData* slide = librarySlides.at(index);
+    if (!slide)
+        return;
+    const QString folder = absolutePath(slide->catalogPath);
+    if (isManagedPath(folder) && isOwnSlideFolder(folder))
+        QDir(folder).removeRecursively();
+    librarySlides.removeAt(index);
+    refreshAssignedSlides();
+    saveSlides();
+    saveQuickSlides();
+}
+
+void SamplerBackend::addMediaToLibrarySlide(int index)
+{
+    if (!librarySlides.at(index))
+        return;
+    const QStringList chosen =
+        fileChooser->openFiles(QStringLiteral("Choose slide media"), QLatin1String(MediaImportFilter));
+    SlideData* slide = librarySlides.at(index);
+    if (chosen.isEmpty() || !slide)
+        return;
+    const QString folder = absolutePath(slide->catalogPath);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+
+    int next = int(slide->mediaPaths.size()) + 1;
+    QStringList copies;
+    QStringList newMedia;
+    try {
+        for (const QString& file : chosen) {
+            const QString copy = copyFileTo(file, folder, fileBaseNameForCopy(file), next++);
+            copies.append(QDir::cleanPath(copy));
+            newMedia.append(storagePath(copy));
+        }
+    } catch (const std::exception& error) {
+        for (const QString& copy : std::as_const(copies))
+            QFile::remove(copy);
+        setStatus(QStringLiteral("Slide media update failed: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    for (const QString& media : std::as_const(newMedia)) {
+        slide->mediaPaths.append(media);
+        slide->mediaCues.append(SlideData::MediaCue());
+    }
+    ensureMediaCueCount(*slide);
+    librarySlideChanged(index);
+    setStatus(QStringLiteral("Slide media added."));
+}
+
+// The slide at slideIndex when mediaIndex names one of its media; null otherwise.
+SlideData* SamplerBackend::librarySlideWithMedia(int slideIndex, int mediaIndex)
+{
+    SlideData* slide = librarySlides.at(slideIndex);
+    if (!slide || mediaIndex < 0 || mediaIndex >= slide->mediaPaths.size())
+        return nullptr;
+    return slide;
+}
+
+void SamplerBackend::moveLibrarySlideMedia(int slideIndex, int from, int to)
+{
+    SlideData* slide = librarySlideWithMedia(slideIndex, from);
+    if (!slide || to < 0 || to >= slide->mediaPaths.size() || from == to)
+        return;
+    ensureMediaCueCount(*slide);
+    slide->mediaPaths.move(from, to);
+    slide->mediaCues.move(from, to);
+    librarySlideChanged(slideIndex);
+}
+
+void SamplerBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
+{
+    SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
+    if (!slide)
+        return;
+    ensureMediaCueCount(*slide);
+    cleanupStoredFile(slide->mediaPaths.takeAt(mediaIndex));
+    const SlideData::MediaCue cue = slide->mediaCues.takeAt(mediaIndex);
+    if (cue.enabled)
+        cleanupStoredFile(cue.sample.path);
+    ensureMediaCueCount(*slide);
+    librarySlideChanged(slideIndex);
+    setStatus(QStringLiteral("Slide media removed."));
+}
+
+void SamplerBackend::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool repeats)
+{
+    SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
+    if (!slide)
+        return;
+    ensureMediaCueCount(*slide);
+    // Only a video can loop.
+    if (!isVideoPath(slide->mediaPaths.at(mediaIndex)))
+        repeats = false;
+    SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
+    if (cue.repeats == repeats)
+        return;
+    cue.repeats = repeats;
+    librarySlideChanged(slideIndex);
+    emit stageChanged();
+    setStatus(repeats ? QStringLiteral("Video repeat enabled.") : QStringLiteral("Video repeat disabled."));
+}
+
+void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
+{
+    if (!librarySlideWithMedia(slideIndex, mediaIndex))
+        return;
+    const QString chosen =
+        fileChooser->openFile(QStringLiteral("Choose slide sample"), QLatin1String(AudioImportFilter));
+    SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
+    if (chosen.isEmpty() || !slide)
+        return;
+    const QString folder = absolutePath(slide->catalogPath);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    ensureMediaCueCount(*slide);
+
+    SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
+    const QString old = cue.enabled ? cue.sample.path : QString();
+    SampleData sound;
+    try {
+        const QString base = QFileInfo(slide->mediaPaths.at(mediaIndex)).completeBaseName() + QStringLiteral("-cue");
+        const QString copy = copyFileTo(chosen, folder, base, mediaIndex + 1);
+        sound.name = QFileInfo(chosen).completeBaseName();
+        sound.path = storagePath(copy);
+        sound.duration = probeDuration(copy);
+    } catch (const std::exception& error) {
+        setStatus(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    cue.sample = sound;
+    cue.enabled = true;
+    slide->hasSample = slide->isSampleNeed = true;
+    if (!old.isEmpty() && QDir::cleanPath(absolutePath(old)) != QDir::cleanPath(absolutePath(sound.path)))
+        cleanupStoredFile(old);
+    librarySlideChanged(slideIndex);
+    preloadSample(sound.path);
+    setStatus(QStringLiteral("Media cue updated."));
+}
+
+void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex)
+{
+    SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
+    if (!slide)
+        return;
+    ensureMediaCueCount(*slide);
+    SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
+    if (!cue.enabled)
+        return;
+    cleanupStoredFile(cue.sample.path);
+    const bool repeats = cue.repeats;
+    cue = SlideData::MediaCue();
+    cue.repeats = repeats;
+    slide->hasSample = slide->isSampleNeed = hasAnyMediaCue(*slide);
+    librarySlideChanged(slideIndex);
+    setStatus(QStringLiteral("Media cue removed."));
+}
+
+void SamplerBackend::addSampleToLibrarySlide(int index)
+{
+    const SlideData* slide = librarySlides.at(index);
+    if (!slide)
+        return;
+    if (slide->mediaPaths.isEmpty()) {
+        setStatus(QStringLiteral("Add media before adding a cue."));
+        return;
+    }
+    addSampleToLibrarySlideMedia(index, 0);
+}
+
+void SamplerBackend::openLibraryFolder(int index)
+{
+    const SlideData* slide = librarySlides.at(index);
+    if (!slide)
+        return;
+    const QString folder = absolutePath(slide->catalogPath);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void SamplerBackend::openDataFolder()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(baseDir()));
+}

@@ -1,0 +1,177 @@
+// The stage state: which quick slot is open, its current and next media, the
+// preview list for the cue window, and the stage screen.
+#include "samplerbackend.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+QString fileUrl(const QString& path)
+{
+    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
+}
+
+} // namespace
+
+const SlideData* SamplerBackend::openSlot() const
+{
+    return quickSlides.at(currentSlideIndex);
+}
+
+QString SamplerBackend::currentMediaUrl() const
+{
+    return fileUrl(currentMediaPath);
+}
+
+QString SamplerBackend::nextMediaUrl() const
+{
+    return fileUrl(nextMediaPath);
+}
+
+bool SamplerBackend::currentMediaIsVideo() const
+{
+    return isVideoPath(currentMediaPath);
+}
+
+bool SamplerBackend::currentMediaRepeats() const
+{
+    const SlideData* slot = openSlot();
+    if (!slot || currentMediaIndex < 0 || currentMediaIndex >= slot->mediaPaths.size())
+        return false;
+    const QString& media = slot->mediaPaths.at(currentMediaIndex);
+    if (!isVideoPath(media))
+        return false;
+    const bool again = QFileInfo(media).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
+    const bool cueRepeats =
+        currentMediaIndex < slot->mediaCues.size() && slot->mediaCues.at(currentMediaIndex).repeats;
+    return again || cueRepeats;
+}
+
+QString SamplerBackend::slideCounterText() const
+{
+    const SlideData* slot = openSlot();
+    if (!slot || currentMediaIndex < 0 || slot->mediaPaths.isEmpty())
+        return QStringLiteral("0/0");
+    return QStringLiteral("%1/%2").arg(currentMediaIndex + 1).arg(playableMediaCount(*slot));
+}
+
+void SamplerBackend::playQuickSlide(int index)
+{
+    const SlideData* slot = quickSlides.at(index);
+    if (!slot)
+        return;
+    if (isDefaultSlide(*slot)) {
+        setStatus(QStringLiteral("Quick slide slot is empty. Assign a slide first."));
+        return;
+    }
+    if (!hasSecondScreen())
+        setStatus(QStringLiteral("Second monitor was not found; stage opens on the main screen."));
+    currentSlideIndex = index;
+    currentMediaIndex = 0;
+    stageActive = true;
+    syncStageToCurrentSlide();
+}
+
+void SamplerBackend::syncStageToCurrentSlide()
+{
+    if (!stageActive)
+        return;
+    const SlideData* slot = openSlot();
+    if (!slot || isDefaultSlide(*slot)) {
+        closeStage();
+        return;
+    }
+    const int count = int(playableMediaCount(*slot));
+    if (count > 0) {
+        currentMediaIndex = qBound(0, currentMediaIndex, count - 1);
+        showSlideMedia();
+        return;
+    }
+    currentMediaIndex = -1;
+    currentMediaPath.clear();
+    nextMediaPath.clear();
+    updatePreviewModel();
+    emit stageChanged();
+}
+
+void SamplerBackend::showSlideMedia()
+{
+    const SlideData* slot = openSlot();
+    const int count = slot ? int(playableMediaCount(*slot)) : 0;
+    if (slot && currentMediaIndex >= 0 && currentMediaIndex < count) {
+        currentMediaPath = absolutePath(slot->mediaPaths.at(currentMediaIndex));
+        nextMediaPath = currentMediaIndex + 1 < count ? absolutePath(slot->mediaPaths.at(currentMediaIndex + 1))
+                                                      : QString();
+        // A copy: the cue's playback may change the models.
+        const SlideData shown = *slot;
+        playMediaCue(shown, currentMediaIndex);
+    } else {
+        currentMediaPath.clear();
+        nextMediaPath.clear();
+    }
+    updatePreviewModel();
+    emit stageChanged();
+}
+
+void SamplerBackend::updatePreviewModel()
+{
+    const SlideData* slot = openSlot();
+    if (slot)
+        previewItems.setMedia(slot->mediaPaths, currentMediaIndex, baseDir());
+    else
+        previewItems.setMedia({}, -1, baseDir());
+}
+
+void SamplerBackend::nextSlide()
+{
+    const SlideData* slot = openSlot();
+    if (!slot || currentMediaIndex + 1 >= playableMediaCount(*slot))
+        return;
+    ++currentMediaIndex;
+    showSlideMedia();
+}
+
+void SamplerBackend::previousSlide()
+{
+    if (!openSlot() || currentMediaIndex <= 0)
+        return;
+    --currentMediaIndex;
+    showSlideMedia();
+}
+
+void SamplerBackend::playPreviewMedia(int previewIndex, int action)
+{
+    const SlideData* slot = openSlot();
+    if (!slot || previewIndex < 0 || previewIndex >= playableMediaCount(*slot))
+        return;
+    currentMediaIndex = previewIndex;
+    previewItems.dim(previewIndex);
+    showSlideMedia();
+    // The extra sounds ignore edit mode, send nothing to the host and never advance.
+    if (action == 1 && samples.rowCount() > 0)
+        startPlayback(&samples, 0, true, nullptr);
+    else if (action == 2)
+        startPlayback(&fixedSamples, 1, true, nullptr);
+}
+
+void SamplerBackend::closeStage()
+{
+    stageActive = false;
+    currentSlideIndex = -1;
+    currentMediaIndex = -1;
+    currentMediaPath.clear();
+    nextMediaPath.clear();
+    previewItems.setMedia({}, -1, baseDir());
+    emit stageChanged();
+}
+
+void SamplerBackend::toggleStageVideoPause()
+{
+    emit stageVideoPauseRequested();
+}
+
+void SamplerBackend::restartStageVideo()
+{
+    emit stageVideoRestartRequested();
+}
