@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 
-// Placeholder main window until the dashboard exists.
+// Placeholder main window until the dashboard exists: the samples console
+// fills it, and it holds the sample editor as the main window will.
 Window {
     id: root
     width: 1280
@@ -12,12 +14,19 @@ Window {
 
     readonly property var backend: samplerBackend
 
-    Text {
-        anchors.centerIn: parent
-        color: AppTheme.text
-        text: root.backend ? (root.backend.statusMessage.length > 0 ? root.backend.statusMessage : "Ready") : ""
-        textFormat: Text.PlainText
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 18
+    SamplesConsole {
+        id: samplesConsole
+        objectName: "samplesConsole"
+        anchors.fill: parent
+        backend: root.backend
+        onEditSampleRequested: (index, sampleName, volume, stopSounds, sampleColor) =>
+            sampleDialog.openEditor(index, sampleName, volume, stopSounds, sampleColor)
+    }
+
+    SampleDialog {
+        id: sampleDialog
+        objectName: "sampleDialog"
+        parent: Overlay.overlay
+        backend: root.backend
     }
 }

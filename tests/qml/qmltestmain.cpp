@@ -2,9 +2,12 @@
 // module Vantrelo, linked in statically as the application links it.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
+
+#include "fakebackend.h"
 
 Q_IMPORT_QML_PLUGIN(VantreloPlugin)
 
@@ -17,11 +20,16 @@ public slots:
     {
         // The application selects Basic at start-up; the kit is drawn for it.
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        // The views' tests run against a recording stand-in of the backend,
+        // known only to this executable.
+        qmlRegisterType<FakeBackend>("VantreloTest", 1, 0, "FakeBackend");
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // What Main reads at start; the application sets the real backend.
+        engine->rootContext()->setContextProperty(QStringLiteral("samplerBackend"), new FakeBackend(engine));
     }
 };
 

@@ -48,7 +48,10 @@ TestCase {
         }
     }
 
+    // Moves away first, as a real pointer does: a synthetic release alone
+    // would still count as a click where the press was.
     function releasePointer(item) {
+        mouseMove(item, item.width + 40, item.height + 40)
         mouseRelease(item, item.width + 40, item.height + 40)
     }
 }

@@ -1,0 +1,61 @@
+import QtQuick
+import QtTest
+import VantreloTest
+import "../common"
+
+// Helpers shared by the sample views' tests: a recording backend with rows,
+// the delegates of a view by row, and the calls the view made.
+VantreloTestCase {
+    id: samplesCase
+
+    width: 800
+    height: 600
+
+    Component { id: fakeBackendComponent; FakeBackend {} }
+
+    // Five rows of different looks, unless the test gives its own.
+    readonly property var defaultRows: [
+        { name: "Intro", path: "Samples/intro.wav", color: "#d1495b", volume: 1.0, duration: 65 },
+        { name: "Applause", path: "Samples/applause.wav", color: "#2f9e73", volume: 0.5, stopSounds: true },
+        { name: "Drum roll", path: "Samples/drum.wav", color: "#f2c94c", volume: 0.125 },
+        { name: "Buzzer", path: "", color: "#8b1e2d", volume: 0.75, playing: true },
+        { name: "Outro", path: "Samples/outro.wav", color: "#d69e2e", volume: 0.3 }
+    ]
+
+    function makeBackend(rows) {
+        const backend = createTemporaryObject(fakeBackendComponent, samplesCase)
+        backend.setSamples(rows === undefined ? defaultRows : rows)
+        return backend
+    }
+
+    // The delegates named `name` below `root`, in row order.
+    function delegates(root, name) {
+        const found = []
+        const walk = item => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === name)
+                    found.push(child)
+                else
+                    walk(child)
+            }
+        }
+        walk(root)
+        // Delegates without a row index keep their place among the children.
+        return found.every(d => d.index !== undefined) ? found.sort((a, b) => a.index - b.index) : found
+    }
+
+    function delegateAt(root, name, row) {
+        const all = delegates(root, name)
+        for (const d of all) {
+            if (d.index === row)
+                return d
+        }
+        fail("no " + name + " for row " + row)
+    }
+
+    // The recorded calls, as "name(arg, …)" texts for readable comparisons.
+    function callTexts(backend) {
+        return backend.calls.map(call => call.name + "(" + call.args.map(a => String(a)).join(", ") + ")")
+    }
+}
