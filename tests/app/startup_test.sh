@@ -15,7 +15,10 @@ trap 'rm -rf "$work"' EXIT
 run_until_term() { # folder -> exit code; stderr in folder/stderr.txt
     "$1/Vantrelo" 2>"$1/stderr.txt" &
     local pid=$!
-    sleep 2
+    # The backend creates Content while loading, after the signal handlers are
+    # in place; then give QML a moment to load.
+    for _ in $(seq 100); do [ -d "$1/Content" ] && break; sleep 0.1; done
+    sleep 1.5
     if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; echo "died:$?"; return; fi
     kill -TERM "$pid"
     wait "$pid"
