@@ -14,10 +14,19 @@ constexpr int MaxPreloadDecoders = 2;
 // A duration read from a broken header must not reserve absurd memory.
 constexpr qint64 MaxReservedSeconds = 20 * 60;
 
+// The buffers hold 16-bit samples at the output's rate and channel count,
+// whatever sample type the output itself takes: the mixer converts.
+QAudioFormat pcmFormatFor(const QAudioFormat& output)
+{
+    QAudioFormat format = output;
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
 } // namespace
 
-DecodeQueue::DecodeQueue(const QAudioFormat& format, PcmCache& cache)
-    : format(format)
+DecodeQueue::DecodeQueue(const QAudioFormat& outputFormat, PcmCache& cache)
+    : format(pcmFormatFor(outputFormat))
     , cache(cache)
 {
 }

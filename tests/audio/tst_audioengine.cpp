@@ -4,8 +4,10 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <cmath>
 
 #include "audio/audioengine.h"
+#include "audio/decodequeue.h"
 #include "audio/pcmcache.h"
 #include "testmedia.h"
 
@@ -135,6 +137,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
         QCOMPARE(engine.pcmCache().byteSize(), decoded);
         QCOMPARE(engine.pcmCache().fileCount(), 1);
+    }
+
+    // The buffers and the mixer hold 16-bit PCM whatever the output takes: a
+    // float output (the mixer converts at the end) decodes to 16 bits too.
+    void decodingGivesSixteenBitPcmForAnyOutput_data()
+    {
+        QTest::addColumn<QAudioFormat::SampleFormat>("outputSamples");
+        QTest::newRow("16-bit output") << QAudioFormat::Int16;
+        QTest::newRow("float output") << QAudioFormat::Float;
+    }
+    void decodingGivesSixteenBitPcmForAnyOutput()
+    {
+        QFETCH(QAudioFormat::SampleFormat, outputSamples);
+        QAudioFormat output;
+        output.setSampleRate(48000);
+        output.setChannelCount(2);
+        output.setSampleFormat(outputSamples);
+        PcmCache cache(64 * 1024 * 1024, 2);
+        DecodeQueue queue(output, cache);
+        const PcmCache::Lookup lookup = cache.acquire(sounds.shortWav);
+        queue.enqueue(sounds.shortWav, lookup.buffer, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup.buffer->isDecoding(), 5000);
+
+        QMutexLocker locker(&lookup.buffer->mutex());
+        QCOMPARE(lookup.buffer->state(), PcmBuffer::State::Complete);
+        const qint64 frames = lookup.buffer->frames();
+        QVERIFY2(qAbs(frames - 12000) < 600, qPrintable(QString::number(frames)));
+        // The tone's sine of 0.5, spread over two channels at -3 dB each: an
+        // RMS of a quarter of full scale.
+        double squares = 0;
+        for (qint64 i = 0; i < frames * 2; ++i)
+            squares += double(lookup.buffer->pcm()[i]) * lookup.buffer->pcm()[i];
+        const double rms = std::sqrt(squares / double(frames * 2));
+        QVERIFY2(qAbs(rms - 8192) < 400, qPrintable(QString::number(rms)));
     }
 
     void firstFramesAreReported()
