@@ -8,6 +8,7 @@
 
 #include "audio/audioengine.h"
 #include "audio/decodequeue.h"
+#include "audio/outputworker.h"
 #include "audio/pcmcache.h"
 #include "testmedia.h"
 
@@ -171,6 +172,31 @@ private slots:
             squares += double(lookup.buffer->pcm()[i]) * lookup.buffer->pcm()[i];
         const double rms = std::sqrt(squares / double(frames * 2));
         QVERIFY2(qAbs(rms - 8192) < 400, qPrintable(QString::number(rms)));
+    }
+
+    // The clock that stands in for a device counts frames from its start;
+    // a run of days must not overflow on the way.
+    void clockFramesForElapsedTime_data()
+    {
+        QTest::addColumn<qint64>("nanoseconds");
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<qint64>("frames");
+        QTest::newRow("nothing yet") << qint64(0) << 48000 << qint64(0);
+        QTest::newRow("10 ms") << qint64(10'000'000) << 48000 << qint64(480);
+        QTest::newRow("just under a frame") << qint64(20'833) << 48000 << qint64(0);
+        QTest::newRow("one frame") << qint64(20'834) << 48000 << qint64(1);
+        QTest::newRow("three days at 48 kHz") << qint64(3) * 86400 * 1'000'000'000 << 48000
+                                              << qint64(3) * 86400 * 48000;
+        QTest::newRow("a year at 192 kHz, plus 1 ms")
+            << qint64(365) * 86400 * 1'000'000'000 + 1'000'000 << 192000
+            << qint64(365) * 86400 * 192000 + 192;
+    }
+    void clockFramesForElapsedTime()
+    {
+        QFETCH(qint64, nanoseconds);
+        QFETCH(int, sampleRate);
+        QFETCH(qint64, frames);
+        QCOMPARE(framesForElapsed(nanoseconds, sampleRate), frames);
     }
 
     void firstFramesAreReported()
