@@ -79,7 +79,8 @@ void DecodeQueue::start(const Job& job)
     decoder->start();
 }
 
-// False when the decoder hands a format other than the one asked for.
+// False when the buffer failed: the decoder handed a format other than the
+// one asked for, or the memory for the sound could not be had.
 bool DecodeQueue::drain(QAudioDecoder* decoder, PcmBuffer& buffer)
 {
     while (decoder->bufferAvailable()) {
@@ -91,6 +92,8 @@ bool DecodeQueue::drain(QAudioDecoder* decoder, PcmBuffer& buffer)
             return false;
         }
         buffer.append(chunk.constData<qint16>(), chunk.frameCount());
+        if (!buffer.isDecoding())
+            return false;  // failed: out of memory
     }
     return true;
 }
