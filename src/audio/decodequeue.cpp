@@ -14,10 +14,19 @@ constexpr int MaxPreloadDecoders = 2;
 // A duration read from a broken header must not reserve absurd memory.
 constexpr qint64 MaxReservedSeconds = 20 * 60;
 
+// The buffers hold 16-bit samples at the output's rate and channel count,
+// whatever sample type the output itself takes: the mixer converts.
+QAudioFormat pcmFormatFor(const QAudioFormat& output)
+{
+    QAudioFormat format = output;
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
 } // namespace
 
-DecodeQueue::DecodeQueue(const QAudioFormat& format, PcmCache& cache)
-    : format(format)
+DecodeQueue::DecodeQueue(const QAudioFormat& outputFormat, PcmCache& cache)
+    : format(pcmFormatFor(outputFormat))
     , cache(cache)
 {
 }
@@ -70,7 +79,8 @@ void DecodeQueue::start(const Job& job)
     decoder->start();
 }
 
-// False when the decoder hands a format other than the one asked for.
+// False when the buffer failed: the decoder handed a format other than the
+// one asked for, or the memory for the sound could not be had.
 bool DecodeQueue::drain(QAudioDecoder* decoder, PcmBuffer& buffer)
 {
     while (decoder->bufferAvailable()) {
@@ -82,6 +92,8 @@ bool DecodeQueue::drain(QAudioDecoder* decoder, PcmBuffer& buffer)
             return false;
         }
         buffer.append(chunk.constData<qint16>(), chunk.frameCount());
+        if (!buffer.isDecoding())
+            return false;  // failed: out of memory
     }
     return true;
 }

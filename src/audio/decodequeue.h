@@ -16,7 +16,8 @@ class QAudioDecoder;
 class DecodeQueue : public QObject {
     Q_OBJECT
 public:
-    DecodeQueue(const QAudioFormat& format, PcmCache& cache);
+    // Decodes to 16-bit PCM at the rate and channel count of outputFormat.
+    DecodeQueue(const QAudioFormat& outputFormat, PcmCache& cache);
 
     // Runs on the queue's thread; callers elsewhere invoke it queued. A
     // buffer already waiting or being decoded is not decoded twice; an urgent
@@ -32,7 +33,7 @@ private:
     void end(QAudioDecoder* decoder);
     bool drain(QAudioDecoder* decoder, PcmBuffer& buffer);
 
-    const QAudioFormat format;
+    const QAudioFormat format;  // of the decoded PCM
     PcmCache& cache;
     QList<Job> waiting;
     QHash<QAudioDecoder*, std::shared_ptr<PcmBuffer>> running;

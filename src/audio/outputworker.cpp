@@ -34,6 +34,13 @@ private:
 
 } // namespace
 
+qint64 framesForElapsed(qint64 nanoseconds, int sampleRate)
+{
+    constexpr qint64 NanosecondsPerSecond = 1'000'000'000;
+    return nanoseconds / NanosecondsPerSecond * sampleRate
+        + nanoseconds % NanosecondsPerSecond * sampleRate / NanosecondsPerSecond;
+}
+
 OutputWorker::OutputWorker(VoiceTable& voices, const QAudioDevice& device, const QAudioFormat& format)
     : voices(voices)
     , device(device)
@@ -110,7 +117,7 @@ void OutputWorker::startClock()
 
 void OutputWorker::advanceClock()
 {
-    const qint64 due = clockTime.nsecsElapsed() * format.sampleRate() / 1000000000;
+    const qint64 due = framesForElapsed(clockTime.nsecsElapsed(), format.sampleRate());
     const qint64 step = format.framesForDuration(ClockIntervalMs * 1000);
     while (clockFrames < due) {
         const qint64 frames = qMin(due - clockFrames, step);

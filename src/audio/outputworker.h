@@ -15,6 +15,10 @@ class QAudioSink;
 class QIODevice;
 class QTimer;
 
+// The frames due after `nanoseconds` at `sampleRate`, rounded down; exact
+// for any run time (the plain product overflows after two days at 48 kHz).
+qint64 framesForElapsed(qint64 nanoseconds, int sampleRate);
+
 // Lives on the engine's output thread: one audio sink for the whole run,
 // pulling its sound from the voice table. Without a usable output device a
 // clock advances the voices in real time instead, unheard, so that sounds

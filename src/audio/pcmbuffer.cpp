@@ -7,16 +7,22 @@ PcmBuffer::PcmBuffer(int channels)
 
 // Only the decoder's thread writes, so it may copy the samples without the
 // lock; readers wait only for the swap, never for the copy of a long file.
-void PcmBuffer::reallocate(size_t capacity)
+// False, with the samples unchanged, when the memory cannot be had.
+bool PcmBuffer::reallocate(size_t capacity)
 {
     std::vector<qint16> moved;
-    moved.reserve(qMax(capacity, data.size()));
+    try {
+        moved.reserve(qMax(capacity, data.size()));
+    } catch (const std::exception&) {  // bad_alloc, or length_error beyond max_size
+        return false;
+    }
     moved.assign(data.begin(), data.end());
     {
         QMutexLocker locker(&lock);
         data.swap(moved);
     }
     updateByteSize();
+    return true;
 }
 
 void PcmBuffer::updateByteSize()
@@ -33,11 +39,14 @@ void PcmBuffer::reserveFrames(qint64 frames)
 
 void PcmBuffer::append(const qint16* samples, qint64 frames)
 {
-    if (frames <= 0)
+    // Only this thread changes the state: read without the lock.
+    if (frames <= 0 || currentState != State::Decoding)
         return;
     const size_t count = size_t(frames) * size_t(channelCount);
-    if (data.size() + count > data.capacity())
-        reallocate(qMax(data.capacity() * 2, data.size() + count));
+    if (data.size() + count > data.capacity() && !reallocate(qMax(data.capacity() * 2, data.size() + count))) {
+        fail(QStringLiteral("Not enough memory to decode the sound"));
+        return;
+    }
     {
         QMutexLocker locker(&lock);
         data.insert(data.end(), samples, samples + count);

@@ -16,7 +16,8 @@ public:
     PcmBuffer(const PcmBuffer&) = delete;
     PcmBuffer& operator=(const PcmBuffer&) = delete;
 
-    // Decoder side; each call locks for itself.
+    // Decoder side; each call locks for itself. A reservation that cannot be
+    // had is skipped; an append that cannot be had fails the buffer.
     void reserveFrames(qint64 frames);
     void append(const qint16* samples, qint64 frames);
     void finish();
@@ -34,7 +35,7 @@ public:
     bool isDecoding() const;
 
 private:
-    void reallocate(size_t capacity);
+    bool reallocate(size_t capacity);
     void updateByteSize();
 
     const int channelCount;

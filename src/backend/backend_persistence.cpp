@@ -65,6 +65,12 @@ bool SamplerBackend::isUsableStoredFile(const QString& storedPath) const
     return !path.isEmpty() && isManagedPath(path) && QFileInfo::exists(path);
 }
 
+// A sound file that loading may keep: as above, and a file, not a folder.
+bool SamplerBackend::isUsableSoundFile(const QString& storedPath) const
+{
+    return isUsableStoredFile(storedPath) && QFileInfo(absolutePath(storedPath)).isFile();
+}
+
 void SamplerBackend::loadSamples()
 {
     QList<SampleData> kept;
@@ -73,7 +79,7 @@ void SamplerBackend::loadSamples()
         if (!value.isObject())
             continue;
         const SampleData sample = sampleFromJson(value.toObject());
-        if (isUsableStoredFile(sample.path) && QFileInfo(absolutePath(sample.path)).isFile())
+        if (isUsableSoundFile(sample.path))
             kept.append(sample);
     }
     samples.reset(kept);
@@ -93,7 +99,7 @@ void SamplerBackend::loadSamples()
         SampleData& target = fixed[j];
         if (!s.name.isEmpty())
             target.name = s.name;
-        if (!s.path.isEmpty() && isUsableStoredFile(s.path))
+        if (isUsableSoundFile(s.path))
             target.path = s.path;
         target.duration = s.duration;
         target.volume = s.volume;

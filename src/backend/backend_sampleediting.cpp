@@ -12,11 +12,12 @@
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
 
-// Copies a chosen sound into "Samples" and fills path and duration of the
+// Copies a chosen sound into the folder and fills path and duration of the
 // record; leaves the old file alone. Throws when the copy fails.
-void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& baseName, int index)
+void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
+                                     const QString& baseName, int index)
 {
-    const QString copy = copyFileTo(chosen, samplesDir(), baseName, index);
+    const QString copy = copyFileTo(chosen, folder, baseName, index);
     record.path = storagePath(copy);
     record.duration = probeDuration(copy);
 }
@@ -37,7 +38,7 @@ void SamplerBackend::addSample()
         return;
     SampleData sample;
     try {
-        importSoundInto(sample, chosen, fileBaseNameForCopy(chosen), samples.rowCount() + 1);
+        importSoundInto(sample, chosen, samplesDir(), fileBaseNameForCopy(chosen), samples.rowCount() + 1);
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Sample add failed: ") + QString::fromUtf8(error.what()));
         return;
@@ -80,7 +81,7 @@ void SamplerBackend::changeSampleFile(int index)
     const QString old = absolutePath(updated.path);
     const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
     try {
-        importSoundInto(updated, chosen, fileBaseNameForCopy(chosen), tag);
+        importSoundInto(updated, chosen, samplesDir(), fileBaseNameForCopy(chosen), tag);
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Sample replace failed: ") + QString::fromUtf8(error.what()));
         return;
@@ -128,7 +129,7 @@ void SamplerBackend::replaceFixedSample(int index)
     SampleData updated = *fixed;
     const QString old = absolutePath(updated.path);
     try {
-        importSoundInto(updated, chosen, QString::number(index + 1) + QStringLiteral("fixed-sample"), 0);
+        importSoundInto(updated, chosen, samplesDir(), QString::number(index + 1) + QStringLiteral("fixed-sample"), 0);
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Cue replace failed: ") + QString::fromUtf8(error.what()));
         return;

@@ -241,12 +241,10 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
     const QString old = cue.enabled ? cue.sample.path : QString();
     SampleData sound;
+    sound.name = QFileInfo(chosen).completeBaseName();
     try {
         const QString base = QFileInfo(slide->mediaPaths.at(mediaIndex)).completeBaseName() + QStringLiteral("-cue");
-        const QString copy = copyFileTo(chosen, folder, base, mediaIndex + 1);
-        sound.name = QFileInfo(chosen).completeBaseName();
-        sound.path = storagePath(copy);
-        sound.duration = probeDuration(copy);
+        importSoundInto(sound, chosen, folder, base, mediaIndex + 1);
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
         return;
@@ -254,8 +252,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     cue.sample = sound;
     cue.enabled = true;
     slide->hasSample = slide->isSampleNeed = true;
-    if (!old.isEmpty() && QDir::cleanPath(absolutePath(old)) != QDir::cleanPath(absolutePath(sound.path)))
-        cleanupStoredFile(old);
+    cleanupReplacedFile(absolutePath(old), sound.path);
     librarySlideChanged(slideIndex);
     preloadSample(sound.path);
     setStatus(QStringLiteral("Media cue updated."));

@@ -2,7 +2,6 @@
 // preview list for the cue window, and the stage screen.
 #include "samplerbackend.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -42,10 +41,9 @@ bool SamplerBackend::currentMediaRepeats() const
     const QString& media = slot->mediaPaths.at(currentMediaIndex);
     if (!isVideoPath(media))
         return false;
-    const bool again = QFileInfo(media).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
     const bool cueRepeats =
         currentMediaIndex < slot->mediaCues.size() && slot->mediaCues.at(currentMediaIndex).repeats;
-    return again || cueRepeats;
+    return isAgainVideo(media) || cueRepeats;
 }
 
 QString SamplerBackend::slideCounterText() const

@@ -189,8 +189,10 @@ private:
     void connectAudioEngine();
     int playbackIndexOf(quint64 voice) const;
     bool isUsableStoredFile(const QString& storedPath) const;
+    bool isUsableSoundFile(const QString& storedPath) const;
     const SlideData* openSlot() const;
-    void importSoundInto(SampleData& record, const QString& chosen, const QString& baseName, int index);
+    void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
+                         int index);
     void cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored);
     bool isOwnSlideFolder(const QString& folder) const;
     void librarySlideChanged(int index);

@@ -4,8 +4,11 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <cmath>
 
 #include "audio/audioengine.h"
+#include "audio/decodequeue.h"
+#include "audio/outputworker.h"
 #include "audio/pcmcache.h"
 #include "testmedia.h"
 
@@ -135,6 +138,65 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
         QCOMPARE(engine.pcmCache().byteSize(), decoded);
         QCOMPARE(engine.pcmCache().fileCount(), 1);
+    }
+
+    // The buffers and the mixer hold 16-bit PCM whatever the output takes: a
+    // float output (the mixer converts at the end) decodes to 16 bits too.
+    void decodingGivesSixteenBitPcmForAnyOutput_data()
+    {
+        QTest::addColumn<QAudioFormat::SampleFormat>("outputSamples");
+        QTest::newRow("16-bit output") << QAudioFormat::Int16;
+        QTest::newRow("float output") << QAudioFormat::Float;
+    }
+    void decodingGivesSixteenBitPcmForAnyOutput()
+    {
+        QFETCH(QAudioFormat::SampleFormat, outputSamples);
+        QAudioFormat output;
+        output.setSampleRate(48000);
+        output.setChannelCount(2);
+        output.setSampleFormat(outputSamples);
+        PcmCache cache(64 * 1024 * 1024, 2);
+        DecodeQueue queue(output, cache);
+        const PcmCache::Lookup lookup = cache.acquire(sounds.shortWav);
+        queue.enqueue(sounds.shortWav, lookup.buffer, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup.buffer->isDecoding(), 5000);
+
+        QMutexLocker locker(&lookup.buffer->mutex());
+        QCOMPARE(lookup.buffer->state(), PcmBuffer::State::Complete);
+        const qint64 frames = lookup.buffer->frames();
+        QVERIFY2(qAbs(frames - 12000) < 600, qPrintable(QString::number(frames)));
+        // The tone's sine of 0.5, spread over two channels at -3 dB each: an
+        // RMS of a quarter of full scale.
+        double squares = 0;
+        for (qint64 i = 0; i < frames * 2; ++i)
+            squares += double(lookup.buffer->pcm()[i]) * lookup.buffer->pcm()[i];
+        const double rms = std::sqrt(squares / double(frames * 2));
+        QVERIFY2(qAbs(rms - 8192) < 400, qPrintable(QString::number(rms)));
+    }
+
+    // The clock that stands in for a device counts frames from its start;
+    // a run of days must not overflow on the way.
+    void clockFramesForElapsedTime_data()
+    {
+        QTest::addColumn<qint64>("nanoseconds");
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<qint64>("frames");
+        QTest::newRow("nothing yet") << qint64(0) << 48000 << qint64(0);
+        QTest::newRow("10 ms") << qint64(10'000'000) << 48000 << qint64(480);
+        QTest::newRow("just under a frame") << qint64(20'833) << 48000 << qint64(0);
+        QTest::newRow("one frame") << qint64(20'834) << 48000 << qint64(1);
+        QTest::newRow("three days at 48 kHz") << qint64(3) * 86400 * 1'000'000'000 << 48000
+                                              << qint64(3) * 86400 * 48000;
+        QTest::newRow("a year at 192 kHz, plus 1 ms")
+            << qint64(365) * 86400 * 1'000'000'000 + 1'000'000 << 192000
+            << qint64(365) * 86400 * 192000 + 192;
+    }
+    void clockFramesForElapsedTime()
+    {
+        QFETCH(qint64, nanoseconds);
+        QFETCH(int, sampleRate);
+        QFETCH(qint64, frames);
+        QCOMPARE(framesForElapsed(nanoseconds, sampleRate), frames);
     }
 
     void firstFramesAreReported()

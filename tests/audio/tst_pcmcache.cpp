@@ -69,6 +69,28 @@ private slots:
         QVERIFY(!cache.acquire(paths[2]).needsDecoding);
         QVERIFY(cache.acquire(paths[1]).needsDecoding);
     }
+
+    // A sound too long for the memory there is fails that sound; the
+    // decoder's thread, and with it the program, goes on.
+    void memoryThatCannotBeHadFailsTheSound()
+    {
+        const qint64 impossible = qint64(1) << 60;  // frames: 8 EiB of stereo
+        PcmBuffer hinted(2);
+        hinted.reserveFrames(impossible);  // a length read from a header is a hint only
+        decodeFrames(hinted, 100);
+        QCOMPARE(hinted.state(), PcmBuffer::State::Complete);
+        QCOMPARE(hinted.frames(), 100);
+
+        PcmBuffer buffer(2);
+        const QList<qint16> silence(200);
+        buffer.append(silence.constData(), 100);
+        buffer.append(silence.constData(), impossible);
+        QCOMPARE(buffer.state(), PcmBuffer::State::Failed);
+        QVERIFY(!buffer.errorText().isEmpty());
+        QCOMPARE(buffer.frames(), 0);
+        buffer.append(silence.constData(), 100);  // the decoder's later chunks
+        QCOMPARE(buffer.frames(), 0);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestPcmCache)

@@ -140,10 +140,11 @@ private slots:
     {
         DataFolder data;
         data.touch("Samples/ok.wav");
+        QDir(data.path()).mkpath("Samples/folder.wav");
         QJsonArray fixed{QJsonObject{{"sampleName", ""}, {"samplePath", "Samples/missing.wav"}, {"duration", 3},
                                      {"sampleStopSounds", true}, {"foreColor", "#010203"}},
                          sampleObject("Yes", "Samples/ok.wav"), "not an object"};
-        fixed.append(sampleObject("T", "Samples/ok.wav"));
+        fixed.append(sampleObject("T", "Samples/folder.wav"));
         fixed.append(sampleObject("Fifth", "Samples/ok.wav"));
         fixed.append(sampleObject("Sixth", "Samples/ok.wav"));
         data.writeJson("fixedsamples.json", fixed);
@@ -159,6 +160,8 @@ private slots:
         QCOMPARE(model->at(1)->path, QStringLiteral("Samples/ok.wav"));
         QCOMPARE(model->at(1)->volume, 0.5);
         QCOMPARE(model->at(2)->path, QStringLiteral("Samples/3fixed-sample.mp3"));
+        // A folder is no sound file either.
+        QCOMPARE(model->at(3)->path, QStringLiteral("Samples/4fixed-sample.mp3"));
     }
 
     void librarySlidesValidated()
