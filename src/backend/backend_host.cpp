@@ -6,7 +6,7 @@
 #include "samplerbackend.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 
 #include "backendconstants.h"
 
@@ -111,10 +111,14 @@ void SamplerBackend::sendHostMessage(const QString& message)
 void SamplerBackend::saveHost(const QString& host)
 {
     QDir().mkpath(saveDir());
-    QFile file(QDir(saveDir()).absoluteFilePath(QStringLiteral("host.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // All or nothing: a failed write keeps the previous address.
+    QSaveFile file(QDir(saveDir()).absoluteFilePath(QStringLiteral("host.txt")));
+    if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(host.trimmed().toUtf8());
+    const QByteArray text = host.trimmed().toUtf8();
+    if (file.write(text) != text.size())
+        return;  // the save file discards the write
+    file.commit();
 }
 
 void SamplerBackend::handleHostTimeout()
