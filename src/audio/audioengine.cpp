@@ -2,6 +2,7 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include "decodequeue.h"
 #include "outputworker.h"
@@ -11,6 +12,10 @@ namespace {
 
 // About 46 minutes of 48 kHz stereo sound.
 constexpr qint64 CacheBudgetBytes = 512LL * 1024 * 1024;
+
+// How often the default device is offered again while the sound runs on the
+// clock: a device unplugged and plugged back in mid-show comes back by itself.
+constexpr int DeviceRetryMs = 2000;
 
 // Time for the server's announcements after the stream closed.
 constexpr unsigned long ServerSettleMs = 60;
@@ -60,6 +65,13 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
         else
             emit voiceFinished(voice);
     });
+    if (output == Output::DefaultDevice) {
+        deviceRetry = new QTimer(this);
+        deviceRetry->setInterval(DeviceRetryMs);
+        connect(deviceRetry, &QTimer::timeout, this, &AudioEngine::offerDefaultDevice);
+        connect(worker, &OutputWorker::deviceLost, deviceRetry, qOverload<>(&QTimer::start));
+        connect(worker, &OutputWorker::deviceRestored, deviceRetry, &QTimer::stop);
+    }
     outputThread.setObjectName(QStringLiteral("audio output"));
     outputThread.start(QThread::TimeCriticalPriority);
     QMetaObject::invokeMethod(worker, &OutputWorker::start);
@@ -79,6 +91,15 @@ AudioEngine::~AudioEngine()
 #endif
     decodeThread.quit();
     decodeThread.wait();
+}
+
+void AudioEngine::offerDefaultDevice()
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return;
+    OutputWorker* target = worker;
+    QMetaObject::invokeMethod(target, [target, device] { target->tryDevice(device); });
 }
 
 quint64 AudioEngine::play(const QString& filePath, float gain)

@@ -11,6 +11,7 @@
 class DecodeQueue;
 class OutputWorker;
 class PcmCache;
+class QTimer;
 
 // The sound of samples and cues: one output stream for the whole run on the
 // default output device, fed by a mixer of decoded PCM. The stream and the
@@ -52,6 +53,7 @@ signals:
     void voiceFailed(quint64 voice, const QString& errorText);
 
 private:
+    void offerDefaultDevice();
     void decode(const QString& filePath, const std::shared_ptr<PcmBuffer>& buffer, bool urgent);
 
     QAudioFormat format;
@@ -61,4 +63,5 @@ private:
     QThread outputThread;
     DecodeQueue* decodeQueue = nullptr;  // lives on decodeThread
     OutputWorker* worker = nullptr;      // lives on outputThread
+    QTimer* deviceRetry = nullptr;       // offers the default device while on the clock
 };

@@ -13,6 +13,11 @@ constexpr qint64 SinkBufferMicroseconds = 75000;
 // The clock renders in these steps when there is no device.
 constexpr int ClockIntervalMs = 10;
 
+// A sink that has pulled nothing for this long is taken as lost: a server
+// that went away does not always say so.
+constexpr int StallMs = 1000;
+constexpr int StallCheckMs = 250;
+
 // The sink pulls the mixed sound from here, on the output thread.
 class MixerDevice : public QIODevice {
 public:
@@ -56,30 +61,87 @@ OutputWorker::~OutputWorker()
 
 void OutputWorker::start()
 {
-    if (device.isNull()) {
+    if (device.isNull() || !openSink(device)) {
         startClock();
-        return;
+        emit deviceLost();
     }
+}
+
+void OutputWorker::tryDevice(const QAudioDevice& candidate)
+{
+    if (onDevice || candidate.isNull() || !openSink(candidate))
+        return;
+    stopClock();
+    emit deviceRestored();
+}
+
+// Opens a sink on the device and starts it pulling; false when it cannot.
+bool OutputWorker::openSink(const QAudioDevice& target)
+{
+    // Each sink pulls from a source of its own, so a sink given up on can
+    // never take sound meant for the next one.
     source = new MixerDevice(*this, this);
     // Unbuffered, or the device reads ahead 16 KiB and the sound starts late.
     source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    sink = new QAudioSink(device, format, this);
-    sink->setBufferSize(int(format.bytesForDuration(SinkBufferMicroseconds)));
-    connect(sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+    auto* opened = new QAudioSink(target, format, this);
+    opened->setBufferSize(int(format.bytesForDuration(SinkBufferMicroseconds)));
+    connect(opened, &QAudioSink::stateChanged, this, [this, opened](QAudio::State state) {
         // A device that fails or goes away leaves the clock to end the sounds.
-        if (state == QAudio::StoppedState && sink && sink->error() != QAudio::NoError) {
-            onDevice = false;
-            sink->deleteLater();
-            startClock();
-        }
+        if (state == QAudio::StoppedState && opened == sink && opened->error() != QAudio::NoError)
+            dropSink();
     });
-    sink->start(source);
-    if (sink->error() != QAudio::NoError) {
-        sink->deleteLater();
-        startClock();
-        return;
+    opened->start(source);
+    if (opened->error() != QAudio::NoError) {
+        // Never started: nothing of it runs on, so it can go.
+        opened->disconnect(this);
+        delete opened;
+        source->close();
+        source->deleteLater();
+        source = nullptr;
+        return false;
     }
+    sink = opened;
     onDevice = true;
+    lastPull.start();
+    if (!stallCheck) {
+        stallCheck = new QTimer(this);
+        stallCheck->setInterval(StallCheckMs);
+        connect(stallCheck, &QTimer::timeout, this, [this] {
+            if (onDevice && lastPull.elapsed() > StallMs)
+                dropSink();
+        });
+    }
+    stallCheck->start();
+    return true;
+}
+
+// The device failed or stalled: the clock ends the sounds from here on.
+void OutputWorker::dropSink()
+{
+    onDevice = false;
+    if (stallCheck)
+        stallCheck->stop();
+    if (sink) {
+        abandon(sink);
+        sink = nullptr;
+    }
+    startClock();
+    emit deviceLost();
+}
+
+// Qt 6.4's PulseAudio sink crashes when it is deleted after its server went
+// away, so a sink that failed is stopped and left alone, never deleted: a
+// small leak once per device failure instead of a crash during the show.
+void OutputWorker::abandon(QAudioSink* failed)
+{
+    failed->disconnect(this);
+    failed->stop();
+    failed->setParent(nullptr);
+    if (source) {
+        source->close();
+        source->setParent(nullptr);  // the abandoned sink may still hold it
+        source = nullptr;
+    }
 }
 
 void OutputWorker::setStartObserver(const std::function<void(quint64)>& observer)
@@ -90,6 +152,7 @@ void OutputWorker::setStartObserver(const std::function<void(quint64)>& observer
 qint64 OutputWorker::render(char* data, qint64 bytes)
 {
     const qint64 frames = format.framesForBytes(bytes);
+    lastPull.start();
     ended.clear();
     started.clear();
     voices.render(data, frames, format, ended, started);
@@ -113,6 +176,15 @@ void OutputWorker::startClock()
     clockTime.start();
     clockFrames = 0;
     clock->start();
+}
+
+void OutputWorker::stopClock()
+{
+    if (!clock)
+        return;
+    clock->stop();
+    clock->deleteLater();
+    clock = nullptr;
 }
 
 void OutputWorker::advanceClock()

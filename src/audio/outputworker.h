@@ -22,7 +22,8 @@ qint64 framesForElapsed(qint64 nanoseconds, int sampleRate);
 // Lives on the engine's output thread: one audio sink for the whole run,
 // pulling its sound from the voice table. Without a usable output device a
 // clock advances the voices in real time instead, unheard, so that sounds
-// still end after their length.
+// still end after their length; a device offered later (tryDevice) takes
+// over from the clock, so a device that failed mid-show can come back.
 class OutputWorker : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
 
     // Runs on the output thread.
     void start();
+    // Moves the output from the clock onto the device when it opens there.
+    void tryDevice(const QAudioDevice& device);
     void setStartObserver(const std::function<void(quint64)>& observer);
 
     // Any thread.
@@ -41,9 +44,16 @@ public:
 
 signals:
     void voiceEnded(quint64 voice, bool failed, const QString& errorText);
+    // The output runs on the clock: no device, or the device failed.
+    void deviceLost();
+    void deviceRestored();
 
 private:
+    bool openSink(const QAudioDevice& device);
+    void dropSink();
+    void abandon(QAudioSink* failed);
     void startClock();
+    void stopClock();
     void advanceClock();
 
     VoiceTable& voices;
@@ -52,6 +62,8 @@ private:
     QPointer<QAudioSink> sink;
     QPointer<QIODevice> source;
     QPointer<QTimer> clock;
+    QPointer<QTimer> stallCheck;
+    QElapsedTimer lastPull;  // the sink's last pull
     QElapsedTimer clockTime;
     qint64 clockFrames = 0;
     QByteArray unheard;

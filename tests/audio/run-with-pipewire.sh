@@ -15,6 +15,7 @@ wait_for() {
 }
 pipewire_listens() { [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; }
 output_exists() { pactl list short sinks 2>/dev/null | grep -q .; }
+output_or_pulse_gone() { output_exists || ! kill -0 "$pulse_pid" 2>/dev/null; }
 
 if [ "${1-}" != "--in-session" ]; then
     for tool in dbus-run-session pipewire wireplumber pipewire-pulse pactl; do
@@ -52,9 +53,21 @@ servers=$!
 wait_for pipewire_listens || give_up "pipewire did not start within 10 s"
 wireplumber >"$XDG_RUNTIME_DIR/wireplumber.log" 2>&1 &
 servers="$servers $!"
-pipewire-pulse >"$XDG_RUNTIME_DIR/pipewire-pulse.log" 2>&1 &
-servers="$servers $!"
-wait_for output_exists || give_up "PipeWire offered no output within 10 s"
+# Made beforehand: wireplumber and pipewire-pulse both create it, and the
+# loser of that race gives up.
+mkdir -p "$XDG_RUNTIME_DIR/pulse"
+pulse_pid=""
+for attempt in 1 2 3; do
+    pipewire-pulse >>"$XDG_RUNTIME_DIR/pipewire-pulse.log" 2>&1 &
+    pulse_pid=$!
+    servers="$servers $pulse_pid"
+    wait_for output_or_pulse_gone
+    output_exists && break
+    kill "$pulse_pid" 2>/dev/null
+    [ "$attempt" = 3 ] && give_up "PipeWire offered no output within 10 s"
+done
+# A test may stop this server and start its own to see the output come back.
+export VANTRELO_PIPEWIRE_PULSE_PID=$pulse_pid
 
 "$@"
 status=$?

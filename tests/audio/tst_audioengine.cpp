@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,7 +10,9 @@
 #include "audio/audioengine.h"
 #include "audio/decodequeue.h"
 #include "audio/outputworker.h"
+#include "audio/pcmbuffer.h"
 #include "audio/pcmcache.h"
+#include "audio/voicetable.h"
 #include "testmedia.h"
 
 // The engine on the default output device: a dummy PipeWire output in one
@@ -29,6 +32,43 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 5000);
         else
             QVERIFY(!engine.isOnDevice());
+    }
+
+    // Started without a device the output runs on the clock and asks for one;
+    // a device offered later takes over, and sounds go on ending there.
+    void clockHandsOverToADevice()
+    {
+        QAudioFormat format;
+        format.setSampleRate(48000);
+        format.setChannelCount(2);
+        format.setSampleFormat(QAudioFormat::Int16);
+        VoiceTable voices;
+        OutputWorker worker(voices, QAudioDevice(), format);
+        QSignalSpy lost(&worker, &OutputWorker::deviceLost);
+        QSignalSpy restored(&worker, &OutputWorker::deviceRestored);
+        QSignalSpy ended(&worker, &OutputWorker::voiceEnded);
+        worker.start();
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(!worker.isOnDevice());
+        worker.tryDevice(QAudioDevice());
+        QVERIFY(!worker.isOnDevice());
+
+        // 0.3 s of silence, fully decoded.
+        auto buffer = std::make_shared<PcmBuffer>(2);
+        const std::vector<qint16> silence(48000 * 3 / 10 * 2, 0);
+        buffer->append(silence.data(), qint64(silence.size() / 2));
+        buffer->finish();
+        voices.add(buffer, 1.0f);
+        if (!TestMedia::expectsOutputDevice()) {
+            QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the clock ends it
+            return;
+        }
+        worker.tryDevice(QMediaDevices::defaultAudioOutput());
+        QVERIFY(worker.isOnDevice());
+        QCOMPARE(restored.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the device ends it
+        worker.tryDevice(QMediaDevices::defaultAudioOutput());  // already there: nothing
+        QCOMPARE(restored.size(), 1);
     }
 
     // Without a device (the clock) a sound still ends after its length.
