@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "datafolder.h"
 #include "store/jsonforms.h"
 
@@ -19,14 +20,6 @@ QJsonObject slideObject(const QString& folder, const QString& catalog, const QSt
     return QJsonObject{{"FolderName", folder}, {"CatalogPath", catalog},
                        {"MediaPaths", QJsonArray::fromStringList(media)}, {"MediaSamples", cues},
                        {"Type", "Music"}};
-}
-
-QStringList sampleNames(SampleListModel* model)
-{
-    QStringList names;
-    for (const SampleData& s : model->items())
-        names.append(s.name);
-    return names;
 }
 
 QStringList slideNames(SlideListModel* model)
@@ -60,7 +53,7 @@ private slots:
             for (const char* folder : {"SaveData", "Samples", "Content"})
                 QVERIFY(QFileInfo(data.filePath(folder)).isDir());
             QCOMPARE(backend.samplesModel()->rowCount(), 0);
-            QCOMPARE(sampleNames(backend.fixedSamplesModel()), (QStringList{"P1", "OK", "NO", "Timer"}));
+            QCOMPARE(sampleNames(*backend.fixedSamplesModel()), (QStringList{"P1", "OK", "NO", "Timer"}));
             QCOMPARE(backend.fixedSamplesModel()->at(3)->path, QStringLiteral("Samples/4fixed-sample.mp3"));
             QCOMPARE(backend.librarySlidesModel()->rowCount(), 0);
             QCOMPARE(backend.quickSlidesModel()->rowCount(), 12);
@@ -107,7 +100,7 @@ private slots:
                                   sampleObject("Climb", "../x.wav"), sampleObject("Folder", "Samples/folder.wav"),
                                   sampleObject("Empty", ""), sampleObject("C", "Samples\\c.wav")});
         SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(sampleNames(backend.samplesModel()), (QStringList{"A", "C"}));
+        QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"A", "C"}));
         QCOMPARE(backend.samplesModel()->at(1)->path, QStringLiteral("Samples/c.wav"));
         QCOMPARE(backend.samplesModel()->at(0)->volume, 0.5);
     }
@@ -133,7 +126,7 @@ private slots:
         if (!mainFile.isNull())
             data.writeText("SaveData/samples.json", mainFile);
         SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(sampleNames(backend.samplesModel()), expected);
+        QCOMPARE(sampleNames(*backend.samplesModel()), expected);
     }
 
     void fixedSamplesApplyByIndex()
@@ -150,7 +143,7 @@ private slots:
         data.writeJson("fixedsamples.json", fixed);
         SamplerBackend backend(data.path(), nullptr);
         SampleListModel* model = backend.fixedSamplesModel();
-        QCOMPARE(sampleNames(model), (QStringList{"P1", "Yes", "NO", "T"}));
+        QCOMPARE(sampleNames(*model), (QStringList{"P1", "Yes", "NO", "T"}));
         // Missing file: default path kept, the other values taken; no volume key reads 1.0.
         QCOMPARE(model->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
         QCOMPARE(model->at(0)->duration, 3.0);

@@ -5,6 +5,7 @@
 #include "audio/pcmcache.h"
 #include "backend/backendconstants.h"
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "store/jsonforms.h"
@@ -88,7 +89,7 @@ private slots:
         QCOMPARE(board.count(0), 0);
         QCOMPARE(board.voices(), 0);
         QCOMPARE(changedRows(changed), (QList<int>{0, 0}));
-        QCOMPARE(board.backend.property("statusMessage").toString(), QString());
+        QCOMPARE(statusOf(board.backend), QString());
     }
 
     // Grid and fixed samples are decoded after loading, and an imported
@@ -148,7 +149,7 @@ private slots:
         board.backend.playSample(0);
         QVERIFY(board.playing(0));
         QTRY_VERIFY_WITH_TIMEOUT(!board.playing(0), 5000);
-        const QString status = board.backend.property("statusMessage").toString();
+        const QString status = statusOf(board.backend);
         QVERIFY2(status.startsWith(QStringLiteral("Audio error: ")) && status.size() > 13, qPrintable(status));
         QCOMPARE(board.count(0), 0);
         QCOMPARE(board.voices(), 0);
@@ -169,14 +170,14 @@ private slots:
         const QString expected = QStringLiteral("Sample file not found: ") + storedPath;
 
         board.backend.playSample(0, true);
-        QCOMPARE(board.backend.property("statusMessage").toString(), expected);
+        QCOMPARE(statusOf(board.backend), expected);
         QVERIFY(!board.playing(0));
         QCOMPARE(board.voices(), 0);
 
         // No message to the host for a fixed sample that did not start.
         board.backend.setStatus(QString());
         board.backend.playFixedSample(1, true);
-        QCOMPARE(board.backend.property("statusMessage").toString(), expected);
+        QCOMPARE(statusOf(board.backend), expected);
         QCOMPARE(board.backend.activePlaybackCountFor(&board.fixed, 1), 0);
     }
 
@@ -197,7 +198,7 @@ private slots:
         board.setFixed(sounds.longWav);
         board.backend.playFixedSample(index);
         QVERIFY(board.fixed.at(index)->isPlaying);
-        QCOMPARE(board.backend.property("statusMessage").toString(), status);
+        QCOMPARE(statusOf(board.backend), status);
         board.backend.playFixedSample(7);  // no such fixed sample
         QCOMPARE(board.voices(), 1);
     }
@@ -215,7 +216,7 @@ private slots:
         QCOMPARE(board.voices(), 0);
         QVERIFY(!board.playing(0));
         QCOMPARE(chooser.titles, QStringList{"Choose fixed cue"});
-        QCOMPARE(board.backend.property("statusMessage").toString(), QString());
+        QCOMPARE(statusOf(board.backend), QString());
     }
 
     void capStopsTheOldest()
@@ -286,7 +287,7 @@ private slots:
         board.backend.playMediaCue(slide, 2);
         board.backend.playMediaCue(slide, 3);
         QCOMPARE(board.voices(), 1);
-        QCOMPARE(board.backend.property("statusMessage").toString(), QString());
+        QCOMPARE(statusOf(board.backend), QString());
         flushDeferredDeletes();
         QCOMPARE(board.cueModels(), 1);
 

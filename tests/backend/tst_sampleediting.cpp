@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
@@ -28,25 +29,12 @@ void layOutSamples(const DataFolder& data, int count)
     data.writeJson("samples.json", samples);
 }
 
-QStringList names(SampleListModel* model)
-{
-    QStringList result;
-    for (const SampleData& s : model->items())
-        result.append(s.name);
-    return result;
-}
-
 QList<bool> playing(SampleListModel* model)
 {
     QList<bool> result;
     for (const SampleData& s : model->items())
         result.append(s.isPlaying);
     return result;
-}
-
-QString status(const SamplerBackend& backend)
-{
-    return backend.property("statusMessage").toString();
 }
 
 } // namespace
@@ -69,7 +57,7 @@ private slots:
         backend.addSample();
         QCOMPARE(chooser.titles, QStringList{"Select a sample"});
         QCOMPARE(chooser.filters, QStringList{AudioFilter});
-        QCOMPARE(status(backend), QStringLiteral("Sample added."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
         const SampleData added = *backend.samplesModel()->at(7);
         QCOMPARE(added.name, QStringLiteral("Bell"));
         QCOMPARE(added.path, QStringLiteral("Samples/Bell-8.wav"));
@@ -100,7 +88,7 @@ private slots:
         backend.changeSampleFile(0);
         backend.replaceFixedSample(0);
         QCOMPARE(chooser.titles, (QStringList{"Select a sample", "Choose replacement", "Choose fixed cue"}));
-        QCOMPARE(status(backend), QStringLiteral("before"));
+        QCOMPARE(statusOf(backend), QStringLiteral("before"));
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/fixedsamples.json")));
 
         // Out of range: not even a dialog.
@@ -119,11 +107,11 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         backend.setFileChooser(&chooser);
         backend.addSample();
-        QCOMPARE(status(backend), QStringLiteral("Sample add failed: file copy failed"));
+        QCOMPARE(statusOf(backend), QStringLiteral("Sample add failed: file copy failed"));
         backend.changeSampleFile(0);
-        QCOMPARE(status(backend), QStringLiteral("Sample replace failed: file copy failed"));
+        QCOMPARE(statusOf(backend), QStringLiteral("Sample replace failed: file copy failed"));
         backend.replaceFixedSample(2);
-        QCOMPARE(status(backend), QStringLiteral("Cue replace failed: file copy failed"));
+        QCOMPARE(statusOf(backend), QStringLiteral("Cue replace failed: file copy failed"));
         QCOMPARE(backend.samplesModel()->rowCount(), 1);
         QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/s0.wav"));
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/fixedsamples.json")));
@@ -195,7 +183,7 @@ private slots:
         backend.samplesModel()->at(1)->name = QString();
 
         backend.changeSampleFile(0);
-        QCOMPARE(status(backend), QStringLiteral("Sample file replaced."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Sample file replaced."));
         const SampleData intro = *backend.samplesModel()->at(0);
         QCOMPARE(intro.name, QStringLiteral("Intro"));
         QVERIFY(intro.path.startsWith("Samples/fanfare"));
@@ -243,13 +231,13 @@ private slots:
 
         backend.deleteSample(2);
         QVERIFY(!QFileInfo::exists(data.filePath("Samples/s2.wav")));
-        QCOMPARE(names(backend.samplesModel()), (QStringList{"s0", "s1", "s3", "s4", "s5"}));
+        QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"s0", "s1", "s3", "s4", "s5"}));
         QCOMPARE(playing(backend.samplesModel()), (QList<bool>{false, true, false, true, false}));
         QCOMPARE(backend.playbackList().size(), 2);
 
         // Rows 1 and 3 play; move row 0 to 3: they become rows 0 and 2.
         backend.moveSample(0, 3);
-        QCOMPARE(names(backend.samplesModel()), (QStringList{"s1", "s3", "s4", "s0", "s5"}));
+        QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"s1", "s3", "s4", "s0", "s5"}));
         QCOMPARE(playing(backend.samplesModel()), (QList<bool>{true, false, true, false, false}));
         QCOMPARE(data.readJson("samples.json").toArray().at(3).toObject().value("sampleName").toString(),
                  QStringLiteral("s0"));
@@ -285,7 +273,7 @@ private slots:
         QCOMPARE(backend.fixedSamplesModel()->at(1)->name, QStringLiteral("Buzzer"));
 
         backend.replaceFixedSample(0);
-        QCOMPARE(status(backend), QStringLiteral("Cue replaced."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
         QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample-0-1.mp3"));
         QVERIFY(!QFileInfo::exists(data.filePath("Samples/1fixed-sample.mp3")));
         backend.replaceFixedSample(0);

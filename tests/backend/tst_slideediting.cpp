@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
@@ -30,11 +31,6 @@ void layOutSlides(const DataFolder& data, const QList<QPair<QString, QStringList
         array.append(slideObject(name, media));
     }
     data.writeJson("slides.json", array);
-}
-
-QString status(const SamplerBackend& backend)
-{
-    return backend.property("statusMessage").toString();
 }
 
 QStringList mediaOf(const SamplerBackend& backend, int row)
@@ -93,13 +89,13 @@ private slots:
         QDir(data.path()).mkpath("Content/NewSlide_5");
         backend.createLibrarySlide();
         QCOMPARE(backend.librarySlidesModel()->at(4)->folderName, QStringLiteral("NewSlide_6"));
-        QCOMPARE(status(backend), QString());
+        QCOMPARE(statusOf(backend), QString());
 
         // "Content" is a plain file: the folder cannot be made.
         QDir(data.filePath("Content")).removeRecursively();
         data.touch("Content");
         backend.createLibrarySlide();
-        QCOMPARE(status(backend), QStringLiteral("Could not create slide folder."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Could not create slide folder."));
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 5);
     }
 
@@ -160,7 +156,7 @@ private slots:
         data.touch("Content/B");
         SamplerBackend backend(data.path(), nullptr);
         backend.updateLibrarySlide(0, "B", "New type");
-        QCOMPARE(status(backend), QStringLiteral("Could not rename slide folder."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Could not rename slide folder."));
         QCOMPARE(backend.librarySlidesModel()->at(0)->folderName, QStringLiteral("A"));
         QCOMPARE(backend.librarySlidesModel()->at(0)->type, QStringLiteral("Quiz"));
         QVERIFY(QFileInfo::exists(data.filePath("Content/A/1.png")));
@@ -174,7 +170,7 @@ private slots:
         QDir(data.filePath("Content/A")).removeRecursively();
         backend.updateLibrarySlide(0, "B", "");
         QCOMPARE(backend.librarySlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B"));
-        QCOMPARE(status(backend), QString());
+        QCOMPARE(statusOf(backend), QString());
     }
 
     void quickSlotsFollowRenameAndType()
@@ -241,7 +237,7 @@ private slots:
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
 
         backend.updateLibrarySlide(0, "Renamed", "");
-        QCOMPARE(status(backend), QStringLiteral("Could not rename slide folder."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Could not rename slide folder."));
         QCOMPARE(backend.librarySlidesModel()->at(0)->catalogPath, catalogPath);
 
         backend.deleteLibrarySlide(0);
@@ -268,7 +264,7 @@ private slots:
         QCOMPARE(chooser.titles, QStringList{"Choose slide media"});
         QCOMPARE(chooser.filters,
                  QStringList{"Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)"});
-        QCOMPARE(status(backend), QStringLiteral("Slide media added."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Slide media added."));
         QCOMPARE(mediaOf(backend, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
         QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.size(), 5);
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
@@ -276,7 +272,7 @@ private slots:
         // The second of three cannot be copied: the first copy goes again.
         chooser.answer = {source.filePath("c.png"), source.filePath("missing.png"), source.filePath("a.jpg")};
         backend.addMediaToLibrarySlide(0);
-        QCOMPARE(status(backend), QStringLiteral("Slide media update failed: file copy failed"));
+        QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/c-6.png")));
         QCOMPARE(mediaOf(backend, 0).size(), 5);
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
@@ -294,7 +290,7 @@ private slots:
         backend.setFileChooser(&chooser);
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
         backend.addMediaToLibrarySlide(0);
-        QCOMPARE(status(backend), QStringLiteral("Slide media update failed: file copy failed"));
+        QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("x-1.wav")));
         QCOMPARE(mediaOf(backend, 0), QStringList());
     }
@@ -318,7 +314,7 @@ private slots:
         QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.at(2).sample.name, QStringLiteral("cueA"));
 
         backend.deleteLibrarySlideMedia(0, 2);
-        QCOMPARE(status(backend), QStringLiteral("Slide media removed."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Slide media removed."));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A.png")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A-cue-1.wav")));
         QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
@@ -342,11 +338,11 @@ private slots:
         QCOMPARE(chooser.titles.size(), 1);
 
         backend.setLibrarySlideMediaRepeats(0, 2, true);  // an image cannot loop: nothing
-        QCOMPARE(status(backend), QString());
+        QCOMPARE(statusOf(backend), QString());
 
         chooser.answer = {source.filePath("ding.wav")};
         backend.addSampleToLibrarySlideMedia(0, 2);
-        QCOMPARE(status(backend), QStringLiteral("Media cue updated."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Media cue updated."));
         SlideData slide = *backend.librarySlidesModel()->at(0);
         QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
         QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("ding"));
@@ -364,16 +360,16 @@ private slots:
 
         QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
         backend.setLibrarySlideMediaRepeats(0, 1, true);
-        QCOMPARE(status(backend), QStringLiteral("Video repeat enabled."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Video repeat enabled."));
         QCOMPARE(stage.size(), 1);
         backend.setLibrarySlideMediaRepeats(0, 1, false);
-        QCOMPARE(status(backend), QStringLiteral("Video repeat disabled."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Video repeat disabled."));
 
         backend.setStatus(QString());
         backend.clearSampleFromLibrarySlideMedia(0, 0);  // no cue there: nothing
-        QCOMPARE(status(backend), QString());
+        QCOMPARE(statusOf(backend), QString());
         backend.clearSampleFromLibrarySlideMedia(0, 2);
-        QCOMPARE(status(backend), QStringLiteral("Media cue removed."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/photo-3-cue-3-1.wav")));
         QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
     }
@@ -386,7 +382,7 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         backend.setFileChooser(&chooser);
         backend.addSampleToLibrarySlide(0);
-        QCOMPARE(status(backend), QStringLiteral("Add media before adding a cue."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Add media before adding a cue."));
         QVERIFY(chooser.titles.isEmpty());
     }
 

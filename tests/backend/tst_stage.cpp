@@ -4,6 +4,7 @@
 
 #include "backend/samplerbackend.h"
 #include "backend/stagescreen.h"
+#include "backendprobe.h"
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
@@ -105,9 +106,9 @@ private slots:
         QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
         backend.playQuickSlide(12);
         backend.playQuickSlide(-1);
-        QCOMPARE(backend.property("statusMessage").toString(), QString());
+        QCOMPARE(statusOf(backend), QString());
         backend.playQuickSlide(5);
-        QCOMPARE(backend.property("statusMessage").toString(), QStringLiteral("Quick slide slot is empty. Assign a slide first."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Quick slide slot is empty. Assign a slide first."));
         QCOMPARE(stage.size(), 0);
         QVERIFY(!backend.property("stageActive").toBool());
         QCOMPARE(backend.slideCounterText(), QStringLiteral("0/0"));
@@ -122,7 +123,7 @@ private slots:
 
         backend.playQuickSlide(0);
         if (!backend.hasSecondScreen())
-            QCOMPARE(backend.property("statusMessage").toString(),
+            QCOMPARE(statusOf(backend),
                      QStringLiteral("Second monitor was not found; stage opens on the main screen."));
         QCOMPARE(stage.size(), 1);
         QVERIFY(backend.property("stageActive").toBool());
@@ -213,7 +214,7 @@ private slots:
         QCOMPARE(backend.previewItemsModel()->index(2).data(PreviewListModel::IsDimmedRole).toBool(), true);
         QCOMPARE(backend.samplesModel()->at(0)->isPlaying, firstSamplePlays);
         QCOMPARE(backend.fixedSamplesModel()->at(1)->isPlaying, okPlays);
-        QCOMPARE(backend.property("statusMessage").toString(), QString());  // nothing sent to the host
+        QCOMPARE(statusOf(backend), QString());  // nothing sent to the host
 
         // Dimmed flags survive stepping through the same slot.
         backend.nextSlide();
@@ -269,11 +270,11 @@ private slots:
         backend.playSample(0, true);
         QCOMPARE(backend.property("currentMediaIndex").toInt(), 1);
         backend.playSample(1, true);  // missing file: no advance
-        QCOMPARE(backend.property("statusMessage").toString(), QStringLiteral("Sample file not found: Samples/gone.wav"));
+        QCOMPARE(statusOf(backend), QStringLiteral("Sample file not found: Samples/gone.wav"));
         QCOMPARE(backend.property("currentMediaIndex").toInt(), 1);
 
         backend.playFixedSample(1, true);
-        QCOMPARE(backend.property("statusMessage").toString(),
+        QCOMPARE(statusOf(backend),
                  QStringLiteral("Host is not connected. Message not sent: RIGHT"));
         QCOMPARE(backend.property("currentMediaIndex").toInt(), 2);
         backend.playFixedSample(0, true);  // "P1" has no file here

@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "testmedia.h"
 
 // A backend on a fresh data folder, with every status text it writes.
@@ -33,7 +33,7 @@ struct Link {
 
     bool p1Playing() { return backend.fixedSamplesModel()->at(0)->isPlaying; }
 
-    QString status() const { return backend.property("statusMessage").toString(); }
+    QString status() const { return statusOf(backend); }
 
     QStringList received() const
     {

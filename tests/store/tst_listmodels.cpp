@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backendprobe.h"
 #include "store/previewlistmodel.h"
 #include "store/samplelistmodel.h"
 #include "store/slidelistmodel.h"
@@ -14,14 +15,6 @@ SampleData sample(const QString& name)
     s.name = name;
     s.path = QStringLiteral("Samples/") + name + QStringLiteral(".wav");
     return s;
-}
-
-QStringList names(const SampleListModel& model)
-{
-    QStringList result;
-    for (const SampleData& s : model.items())
-        result.append(s.name);
-    return result;
 }
 
 QList<QByteArray> orderedRoleNames(const QAbstractItemModel& model)
@@ -106,7 +99,7 @@ private slots:
         QCOMPARE(moved.at(0).at(1).toInt(), from);
         QCOMPARE(moved.at(0).at(2).toInt(), from);
         QCOMPARE(moved.at(0).at(4).toInt(), destination);
-        QCOMPARE(names(model), order);
+        QCOMPARE(sampleNames(model), order);
     }
 
     void outOfRangeOperationsAreSilent()
@@ -145,7 +138,7 @@ private slots:
         QCOMPARE(inserted.size(), 2);
         QCOMPARE(inserted.at(1).at(1).toInt(), 1);
         QCOMPARE(removed.size(), 1);
-        QCOMPARE(names(model), QStringList{"b"});
+        QCOMPARE(sampleNames(model), QStringList{"b"});
     }
 
     void slideRoles()
