@@ -32,13 +32,18 @@ bool SamplerBackend::isOwnSlideFolder(const QString& folder) const
     return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(contentDir(), folder);
 }
 
-// Every change of a library slide ends alike: quick slots follow, both files saved.
-void SamplerBackend::librarySlideChanged(int index)
+// Every change of the library ends alike: quick slots follow, both files saved.
+void SamplerBackend::libraryChanged()
 {
-    librarySlides.notifyChanged(index);
     refreshAssignedSlides();
     saveSlides();
     saveQuickSlides();
+}
+
+void SamplerBackend::librarySlideChanged(int index)
+{
+    librarySlides.notifyChanged(index);
+    libraryChanged();
 }
 
 void SamplerBackend::assignQuickSlide(int quickIndex, int libraryIndex)
@@ -126,12 +131,10 @@ void SamplerBackend::deleteLibrarySlide(int index)
     if (!slide)
         return;
     const QString folder = absolutePath(slide->catalogPath);
-    if (isManagedPath(folder) && isOwnSlideFolder(folder))
+    if (isOwnSlideFolder(folder))
         QDir(folder).removeRecursively();
     librarySlides.removeAt(index);
-    refreshAssignedSlides();
-    saveSlides();
-    saveQuickSlides();
+    libraryChanged();
 }
 
 void SamplerBackend::addMediaToLibrarySlide(int index)
@@ -143,9 +146,8 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     SlideData* slide = librarySlides.at(index);
     if (chosen.isEmpty() || !slide)
         return;
+    // The copy creates the folder, and only inside the data folder.
     const QString folder = absolutePath(slide->catalogPath);
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
 
     int next = int(slide->mediaPaths.size()) + 1;
     QStringList copies;
@@ -233,9 +235,8 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (chosen.isEmpty() || !slide)
         return;
+    // The copy creates the folder, and only inside the data folder.
     const QString folder = absolutePath(slide->catalogPath);
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
     ensureMediaCueCount(*slide);
 
     SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];

@@ -195,6 +195,7 @@ private:
                          int index);
     void cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored);
     bool isOwnSlideFolder(const QString& folder) const;
+    void libraryChanged();
     void librarySlideChanged(int index);
     SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
 
