@@ -39,19 +39,23 @@ int VoiceTable::count() const
     return int(voices.size());
 }
 
-void VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
+bool VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
                         QList<Ended>& ended, QList<quint64>& started)
 {
     QList<std::shared_ptr<PcmBuffer>> released;  // freed after the locks
-    QMutexLocker locker(&lock);
+    if (!lock.tryLock())
+        return false;
 
     // Each buffer is locked once, even when several voices play it.
     locked.clear();
     for (const Voice& voice : std::as_const(voices)) {
-        if (!locked.contains(voice.buffer.get())) {
-            voice.buffer->mutex().lock();
-            locked.append(voice.buffer.get());
+        if (locked.contains(voice.buffer.get()))
+            continue;
+        if (!voice.buffer->mutex().tryLock()) {
+            unlockAll();
+            return false;
         }
+        locked.append(voice.buffer.get());
     }
 
     mixing.clear();
@@ -87,8 +91,16 @@ void VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
             voices[kept] = std::move(voice);
         ++kept;
     }
+    // The buffers of ended voices are still in `locked`, kept alive by `released`.
     voices.erase(voices.begin() + kept, voices.end());
+    unlockAll();
+    return true;
+}
 
+void VoiceTable::unlockAll()
+{
     for (PcmBuffer* buffer : std::as_const(locked))
         buffer->mutex().unlock();
+    locked.clear();
+    lock.unlock();
 }

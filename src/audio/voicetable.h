@@ -12,7 +12,9 @@
 
 // The running voices, shared by the engine's callers and its output thread.
 // Callers add, stop and pause voices; the output thread renders them and
-// retires those that ended. Each call holds the lock only briefly.
+// retires those that ended. Each call holds the lock only briefly, and the
+// output thread never waits for it: a caller descheduled while holding it
+// must not stall the sound.
 class VoiceTable {
 public:
     // A voice that left the table by itself.
@@ -29,11 +31,15 @@ public:
 
     // Output thread: fills `frames` frames of `out` in `format`, appends the
     // voices that ended to `ended` and those whose first frames went out to
-    // `started`.
-    void render(char* out, qint64 frames, const QAudioFormat& format,
+    // `started`. False, with nothing rendered, when the table or a voice's
+    // buffer is locked by another thread just now.
+    bool render(char* out, qint64 frames, const QAudioFormat& format,
                 QList<Ended>& ended, QList<quint64>& started);
 
 private:
+    // Releases the buffers render locked, then the table.
+    void unlockAll();
+
     struct Voice {
         quint64 id = 0;
         std::shared_ptr<PcmBuffer> buffer;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtGlobal>
+
+// How much mixed sound the output keeps queued at the sink ahead of what is
+// heard. A new sound waits behind the whole queue, so the queue starts small;
+// each time the sink runs dry it grows one step for the rest of the run, so a
+// machine too slow for the small queue loses a piece of sound once instead of
+// again and again. Pure: the output worker feeds it what it sees.
+class OutputQueue {
+public:
+    // The targets, smallest first; at a 512-frame graph period a sound is
+    // heard about 18 ms after its target. The last step starts sounds about
+    // as late as the pull-mode output did, whose queue was 36-56 ms.
+    static constexpr qint64 StepMicroseconds[] = {12000, 15000, 19000, 24000, 30000};
+    static constexpr int StepCount = int(sizeof(StepMicroseconds) / sizeof(StepMicroseconds[0]));
+
+    qint64 targetMicroseconds() const { return StepMicroseconds[current]; }
+    int step() const { return current; }
+    int underruns() const { return dryCount; }
+
+    // The sink ran dry. Grows one step, unless the queue has not been filled
+    // up since the last time: that is the same underrun seen again.
+    void sinkRanDry();
+    // The queue reached its target.
+    void filled() { recovering = false; }
+
+private:
+    int current = 0;
+    int dryCount = 0;
+    bool recovering = false;
+};
