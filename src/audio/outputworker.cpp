@@ -101,6 +101,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
     granted = opened->bufferSize();
     freeAfterWrite = opened->bytesFree();
     wroteOnce = false;
+    waitingToStart = true;
     writtenBytes = 0;
     streamClock.start();
     ring.consume(ring.available());  // mixed for a sink that is gone
@@ -171,6 +172,8 @@ void OutputWorker::feed()
         lastProgress.start();
         playedAtRequest = serverPlayed;
         requestTime = now;
+        if (wroteOnce)
+            waitingToStart = false;
     }
     // The server reads on past what it was given when the queue runs out, so
     // it then asks for more than its whole buffer.
@@ -184,7 +187,10 @@ void OutputWorker::feed()
         writtenBytes);
     const qint64 target = format.bytesForDuration(queue.targetMicroseconds());
     qint64 queued = writtenBytes - played;
-    const qint64 room = qMin(free, target - queued);
+    // A stream that has not started, or stopped after running dry, starts
+    // only once its buffer is about two thirds full: fill it, the queue comes
+    // down to its target as the server plays.
+    const qint64 room = waitingToStart ? free : qMin(free, target - queued);
     const qint64 written = writeFromRing(format.bytesForFrames(format.framesForBytes(qMax<qint64>(0, room))));
     writtenBytes += written;
     queued += written;
@@ -194,7 +200,7 @@ void OutputWorker::feed()
     if (queued >= target)
         queue.filled();
     // Mixed ahead for the next feed: what the queue lacks now.
-    mixIntoRing(target - queued - ring.available());
+    mixIntoRing((waitingToStart ? free - written : target - queued) - ring.available());
 }
 
 qint64 OutputWorker::writeFromRing(qint64 bytes)
@@ -235,6 +241,7 @@ void OutputWorker::mixIntoRing(qint64 bytes)
 // Grows the queue one step for the rest of the run.
 void OutputWorker::sinkRanDry()
 {
+    waitingToStart = true;
     const int before = queue.underruns();
     queue.sinkRanDry();
     if (queue.underruns() == before)

@@ -74,6 +74,7 @@ private:
     qint64 granted = 0;         // the sink's buffer, as the server granted it
     qint64 freeAfterWrite = 0;
     bool wroteOnce = false;
+    bool waitingToStart = true;  // the stream plays only once it is filled
     qint64 writtenBytes = 0;     // to this sink
     qint64 playedAtRequest = 0;  // by the server's count at its last request
     qint64 requestTime = 0;      // on streamClock, ns
