@@ -24,6 +24,11 @@ constexpr qint64 RingMicroseconds = 80000;
 // The clock renders in these steps when there is no device.
 constexpr int ClockIntervalMs = 10;
 
+// A stream that ran dry and has not started again after this long is
+// replaced: Qt 6.4 drains a push-mode stream when it runs dry, and a drained
+// stream on PipeWire may never play again.
+constexpr int RestartMs = 100;
+
 // A sink that has taken nothing for this long is taken as lost: a server
 // that went away does not always say so.
 constexpr int StallMs = 1000;
@@ -97,11 +102,13 @@ bool OutputWorker::openSink(const QAudioDevice& target)
         return false;
     }
     sink = opened;
+    sinkDevice = target;
     input = opening;
     granted = opened->bufferSize();
     freeAfterWrite = opened->bytesFree();
     wroteOnce = false;
     waitingToStart = true;
+    playedOnce = false;
     writtenBytes = 0;
     streamClock.start();
     ring.consume(ring.available());  // mixed for a sink that is gone
@@ -144,6 +151,20 @@ void OutputWorker::dropSink()
     emit deviceLost();
 }
 
+// Replaces a stream that stopped for good with a new one on its device; the
+// server is there (it said the stream ran dry), so the old one can go.
+void OutputWorker::restartSink()
+{
+    QAudioSink* stuck = sink;
+    stuck->disconnect(this);
+    stuck->stop();
+    stuck->deleteLater();
+    sink = nullptr;
+    input = nullptr;
+    if (!openSink(sinkDevice))
+        dropSink();
+}
+
 // Qt 6.4's PulseAudio sink crashes when it is deleted after its server went
 // away, so a sink that failed is stopped and left alone, never deleted: a
 // small leak once per device failure instead of a crash during the show.
@@ -172,8 +193,13 @@ void OutputWorker::feed()
         lastProgress.start();
         playedAtRequest = serverPlayed;
         requestTime = now;
-        if (wroteOnce)
+        if (wroteOnce) {
             waitingToStart = false;
+            playedOnce = true;
+        }
+    } else if (waitingToStart && playedOnce && lastProgress.elapsed() > RestartMs) {
+        restartSink();
+        return;
     }
     // The server reads on past what it was given when the queue runs out, so
     // it then asks for more than its whole buffer.

@@ -56,6 +56,7 @@ signals:
 private:
     bool openSink(const QAudioDevice& device);
     void dropSink();
+    void restartSink();
     void abandon(QAudioSink* failed);
     void feed();
     qint64 writeFromRing(qint64 bytes);
@@ -75,7 +76,8 @@ private:
     qint64 freeAfterWrite = 0;
     bool wroteOnce = false;
     bool waitingToStart = true;  // the stream plays only once it is filled
-    qint64 writtenBytes = 0;     // to this sink
+    bool playedOnce = false;
+    QAudioDevice sinkDevice;    qint64 writtenBytes = 0;     // to this sink
     qint64 playedAtRequest = 0;  // by the server's count at its last request
     qint64 requestTime = 0;      // on streamClock, ns
     QElapsedTimer streamClock;

@@ -1,5 +1,14 @@
 #include "voicetable.h"
 
+VoiceTable::VoiceTable()
+{
+    // More than the sounds the backend lets play at once.
+    constexpr qsizetype Room = 64;
+    mixing.reserve(Room);
+    locked.reserve(Room);
+    retired.reserve(Room);
+}
+
 quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
 {
     QMutexLocker locker(&lock);
@@ -42,7 +51,6 @@ int VoiceTable::count() const
 bool VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
                         QList<Ended>& ended, QList<quint64>& started)
 {
-    QList<std::shared_ptr<PcmBuffer>> released;  // freed after the locks
     if (!lock.tryLock())
         return false;
 
@@ -84,16 +92,17 @@ bool VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
         const bool done = buffer.state() == PcmBuffer::State::Complete && voice.position >= buffer.frames();
         if (failed || done) {
             ended.append({voice.id, failed, failed ? buffer.errorText() : QString()});
-            released.append(std::move(voice.buffer));
+            retired.append(std::move(voice.buffer));
             continue;
         }
         if (kept != i)
             voices[kept] = std::move(voice);
         ++kept;
     }
-    // The buffers of ended voices are still in `locked`, kept alive by `released`.
+    // The buffers of ended voices are still in `locked`, kept alive by `retired`.
     voices.erase(voices.begin() + kept, voices.end());
     unlockAll();
+    retired.clear();
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
         QString errorText;
     };
 
+    VoiceTable();
+
     quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain);
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
@@ -52,7 +54,9 @@ private:
     QList<Voice> voices;  // start order
     quint64 lastId = 0;
 
-    // Reused by render on the output thread only.
+    // Reused by render on the output thread only, sized once so that it does
+    // not allocate there.
     QList<MixVoice> mixing;
     QList<PcmBuffer*> locked;
+    QList<std::shared_ptr<PcmBuffer>> retired;  // released after the locks
 };
