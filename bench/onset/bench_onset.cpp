@@ -177,14 +177,20 @@ int main(int argc, char* argv[])
             [&recorder](qint64 frame) { return recorder.frameTimeNs(frame); });
         QList<double> latencies;
         int intact = 0;
-        for (const OnsetAnalysis::Onset& onset : onsets) {
+        QString damaged;
+        for (qsizetype i = 0; i < onsets.size(); ++i) {
+            const OnsetAnalysis::Onset& onset = onsets[i];
             if (onset.heard)
                 latencies.append(onset.latencyMs);
             intact += onset.intact;
+            if (!onset.heard)
+                damaged += QStringLiteral("\n    trigger %1: not heard").arg(i + 1);
+            else if (!onset.intact)
+                damaged += QStringLiteral("\n    trigger %1:%2").arg(i + 1).arg(onset.damage);
         }
         out << "with " << condition.others << " other sounds running, " << triggers << " triggers:\n"
             << "  playSample to the sound at the output: " << OnsetAnalysis::figures(latencies) << "; heard "
-            << latencies.size() << "/" << triggers << ", intact " << intact << "/" << triggers << "\n"
+            << latencies.size() << "/" << triggers << ", intact " << intact << "/" << triggers << damaged << "\n"
             << "  playSample to first frames handed to the output: " << OnsetAnalysis::figures(condition.handedOver)
             << "\n";
     }

@@ -55,6 +55,12 @@ QList<Onset> matchTriggers(const QList<qint64>& triggers, const QList<Tone>& ton
             onset.heard = true;
             onset.latencyMs = double(at - triggers[i]) / 1e6;
             onset.intact = tone.cleanStart && tone.holes == 0 && lengthMs >= toneMs - 1;
+            if (!tone.cleanStart)
+                onset.damage += QStringLiteral(" late start");
+            if (tone.holes > 0)
+                onset.damage += QStringLiteral(" %1 holes").arg(tone.holes);
+            if (lengthMs < toneMs - 1)
+                onset.damage += QStringLiteral(" %1 ms long").arg(lengthMs, 0, 'f', 1);
             break;
         }
         onsets.append(onset);

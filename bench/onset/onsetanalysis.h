@@ -25,6 +25,7 @@ struct Onset {
     bool heard = false;
     double latencyMs = 0;
     bool intact = false;  // clean start, no hole, full length
+    QString damage;       // what was wrong with it, when not intact
 };
 
 // Matches each trigger (monotonic ns) with the first tone that starts after

@@ -223,7 +223,9 @@ void OutputWorker::feed()
     freeAfterWrite = free - written;
     if (written > 0)
         wroteOnce = true;
-    if (queued >= target)
+    // Filled and playing again: a later underrun is a new one (the sink's
+    // own report of this one may still be on its way).
+    if (!waitingToStart && queued >= target)
         queue.filled();
     // Mixed ahead for the next feed: what the queue lacks now.
     mixIntoRing((waitingToStart ? free - written : target - queued) - ring.available());
