@@ -10,9 +10,11 @@
 class OutputQueue {
 public:
     // The targets, smallest first; at a 512-frame graph period a sound is
-    // heard about 18 ms after its target. The last step starts sounds about
-    // as late as the pull-mode output did, whose queue was 36-56 ms.
-    static constexpr qint64 StepMicroseconds[] = {12000, 15000, 18000, 21000, 24000, 27000, 30000};
+    // heard about 18 ms after its target. The last one is the sink's whole
+    // buffer: a machine too busy for less gets no holes rather than a short
+    // queue.
+    static constexpr qint64 StepMicroseconds[] = {12000, 15000, 18000, 21000, 24000, 27000, 30000,
+                                                  36000, 42000, 49000, 56000};
     static constexpr int StepCount = int(sizeof(StepMicroseconds) / sizeof(StepMicroseconds[0]));
 
     qint64 targetMicroseconds() const { return StepMicroseconds[current]; }

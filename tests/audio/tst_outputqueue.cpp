@@ -25,7 +25,9 @@ private slots:
         QTest::newRow("the same underrun seen twice") << "fdd" << 1 << 1;
         QTest::newRow("refilled, then dry again") << "fdfd" << 2 << 2;
         QTest::newRow("dry at the very start") << "dfd" << 2 << 2;
-        QTest::newRow("never beyond the last step") << "dfdfdfdfdfdfdf" << OutputQueue::StepCount - 1 << 7;
+        QTest::newRow("never beyond the last step")
+            << QStringLiteral("df").repeated(OutputQueue::StepCount + 2) << OutputQueue::StepCount - 1
+            << OutputQueue::StepCount + 2;
     }
     void queueGrowsOneStepPerUnderrun()
     {
