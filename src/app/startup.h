@@ -9,5 +9,5 @@ int runApplication(int argc, char* argv[], const QUrl& root);
 // The root the product loads.
 inline QUrl mainQmlUrl()
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Vantrelo/Main.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vantrelo/main/Main.qml"));
 }

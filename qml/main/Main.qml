@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Vantrelo
 
 // Placeholder main window until the dashboard exists: the samples console
 // fills it, and it holds the sample editor as the main window will.

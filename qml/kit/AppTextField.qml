@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Vantrelo
 
 // One-line text entry in the theme's colours. Users bind `text` to a property
 // of their own and write changes back from onTextChanged.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrelo
 
 // A labelled check box that only reports: a click emits toggled() with the
 // state it asks for, and the owner stores it and binds `checked` to it.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrelo
 
 // Small line icons drawn by name. Every point is a fraction of a centred
 // square, so a glyph stays sharp at any size and takes one colour.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Vantrelo
 
 // A sliding on/off switch in the theme's colours; draws no text.
 Switch {

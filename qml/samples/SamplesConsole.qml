@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrelo
 
 // The grid of sample tiles on the dashboard, with the add and mode tiles and
 // a status row. It keeps no record of its own: it shows the backend's

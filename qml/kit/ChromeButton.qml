@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrelo
 
 // The small window button of title bars and window headers ("min", "max",
 // "restore", "close"); reports left clicks only and has no disabled look.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrelo
 
 // The dimming layer behind a modal popup. It follows the window's frame:
 // 5 px in with rounded corners while the window is not maximised (the frame

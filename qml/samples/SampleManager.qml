@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vantrelo
 
 // A scrolling list of sample cards with play or stop, edit, file and delete
 // buttons on each, and a header button that adds a sample.

@@ -1,4 +1,5 @@
 import QtQuick
+import Vantrelo
 
 // The rounded, bordered card that panels, window bodies and popups are laid
 // out on. Declared children land in the padded content area.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrelo
 
 // A button showing one icon, an SVG resource or a drawn glyph. It reports
 // left, right and middle clicks; the user's handler tells them apart.

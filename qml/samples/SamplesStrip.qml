@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrelo
 
 // A horizontal strip of sample chips: a click plays the sample in live mode
 // and asks for its editor in edit mode.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vantrelo
 
 // The modal editor of one sample. It keeps its own copies of the values and
 // hands them over in one updateSample call on Save; Cancel, Escape and a

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vantrelo
 
 // A button with a one-line caption; reports left clicks only.
 Item {
