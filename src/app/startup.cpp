@@ -5,6 +5,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 #ifdef Q_OS_WIN
 #include <shobjidl.h>
@@ -34,6 +35,10 @@ int runApplication(int argc, char* argv[], const QUrl& root)
 
     // Declared before the engine so that it outlives every QML binding.
     SamplerBackend backend;
+
+    // The main window is transparent around its rounded frame: its scene
+    // needs an alpha channel, which must be asked for before any window exists.
+    QQuickWindow::setDefaultAlphaBuffer(true);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
