@@ -28,12 +28,25 @@ Item {
         anchors.bottom: parent.bottom
         anchors.right: controls.left
         acceptedButtons: Qt.LeftButton
-        // Every press asks for a move, the second of a double click too: a
-        // move without pointer motion leaves the window where it is.
-        onPressed: {
+        // The move is handed to the window system once the pressed pointer
+        // travels, not on the press itself: a window manager that grabs the
+        // pointer for a move swallows the release, and a double click would
+        // never arrive.
+        property point pressPoint
+        property bool moving: false
+        onPressed: mouse => {
+            pressPoint = Qt.point(mouse.x, mouse.y)
+            moving = false
+        }
+        onPositionChanged: mouse => {
+            if (moving || !pressed)
+                return
+            const travel = Math.max(Math.abs(mouse.x - pressPoint.x), Math.abs(mouse.y - pressPoint.y))
             const window = titleBar.Window.window
-            if (window)
+            if (window && travel >= Qt.styleHints.startDragDistance) {
+                moving = true
                 window.startSystemMove()
+            }
         }
         onDoubleClicked: titleBar.maximizeRequested()
     }

@@ -11,7 +11,19 @@ VantreloTestCase {
     id: testCase
     name: "ResizeStrips"
 
-    Component { id: mainComponent; Main { width: 700; height: 500 } }
+    // Records the resizes asked of the window system.
+    Component {
+        id: mainComponent
+        Main {
+            width: 700
+            height: 500
+            property var resizes: []
+            function startSystemResize(edges) {
+                resizes = resizes.concat([edges])
+                return false
+            }
+        }
+    }
 
     readonly property var stripNames: ["leftStrip", "rightStrip", "topStrip", "bottomStrip",
         "topLeftCorner", "topRightCorner", "bottomLeftCorner", "bottomRightCorner"]
@@ -50,6 +62,12 @@ VantreloTestCase {
         compare([strip.x, strip.y, strip.width, strip.height], data.rect)
         compare(part(strip, "mouseArea").cursorShape, data.cursor)
         verify(strip.visible)
+        mouseClick(strip, strip.width / 2, strip.height / 2, Qt.RightButton)
+        mouseClick(strip, strip.width / 2, strip.height / 2, Qt.MiddleButton)
+        compare(window.resizes, [], "right and middle presses start nothing")
+        mousePress(strip, strip.width / 2, strip.height / 2)
+        mouseRelease(strip, strip.width / 2, strip.height / 2)
+        compare(window.resizes, [data.edge])
     }
 
     // Which strip lies on top at a point: corners before edges, and no strip
@@ -78,6 +96,9 @@ VantreloTestCase {
         const hit = window.contentItem.childAt(data.x, data.y)
         verify(hit !== null)
         compare(stripNames.indexOf(hit.objectName) >= 0 ? hit.objectName : "", data.expected)
+        mousePress(window.contentItem, data.x, data.y)
+        mouseRelease(window.contentItem, data.x, data.y)
+        compare(window.resizes, data.expected ? [part(window.contentItem, data.expected).edge] : [])
     }
 
     // A double click on the top strip over the title bar never reaches the
@@ -102,6 +123,9 @@ VantreloTestCase {
             verify(!part(window.contentItem, name).visible, name + " hidden")
         const hit = window.contentItem.childAt(2, 2)
         verify(stripNames.indexOf(hit.objectName) < 0, "no strip takes the corner")
+        mousePress(window.contentItem, 2, 2)
+        mouseRelease(window.contentItem, 2, 2)
+        compare(window.resizes, [])
         window.showNormal()
         tryCompare(window, "maximized", false)
         for (const name of stripNames)

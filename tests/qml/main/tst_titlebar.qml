@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Vantrelo
 import "../common"
@@ -13,6 +14,19 @@ VantreloTestCase {
 
     Component { id: barComponent; TitleBar { width: 598; height: 42 } }
 
+    // Hosts the bars and records what they ask of the window system.
+    Window {
+        id: hostWindow
+        width: 800
+        height: 60
+        visible: true
+        property int moves: 0
+        function startSystemMove() {
+            ++moves
+            return false
+        }
+    }
+
     SignalSpy { id: hostSpy; signalName: "hostRequested" }
     SignalSpy { id: remoteSpy; signalName: "remoteRequested" }
     SignalSpy { id: helpSpy; signalName: "helpRequested" }
@@ -23,7 +37,8 @@ VantreloTestCase {
     readonly property var spies: [hostSpy, remoteSpy, helpSpy, minimizeSpy, maximizeSpy, closeSpy]
 
     function makeBar(width) {
-        const bar = createTemporaryObject(barComponent, testCase, { width: width })
+        const bar = createTemporaryObject(barComponent, hostWindow.contentItem, { width: width })
+        hostWindow.moves = 0
         for (const spy of spies) {
             spy.clear()
             spy.target = bar
@@ -120,6 +135,29 @@ VantreloTestCase {
         const bar = makeBar(598)
         mouseDoubleClickSequence(part(bar, "dragArea"), 120, 20, data.mouse)
         compare(counts(), [0, 0, 0, 0, data.expected, 0])
+    }
+
+    // The move is asked for once per drag, when the pointer has travelled;
+    // a click or a double click asks for none, so a window manager that
+    // grabs the pointer for a move cannot swallow a double click.
+    function test_dragAsksForOneMove() {
+        const bar = makeBar(598)
+        const drag = part(bar, "dragArea")
+        mousePress(drag, 50, 20)
+        mouseMove(drag, 51, 20)
+        compare(hostWindow.moves, 0)
+        mouseMove(drag, 50 + 2 * Qt.styleHints.startDragDistance, 20)
+        mouseMove(drag, 120, 25)
+        mouseRelease(drag, 120, 25)
+        compare(hostWindow.moves, 1)
+        mouseDoubleClickSequence(drag, 120, 20)
+        compare(hostWindow.moves, 1)
+        compare(counts(), [0, 0, 0, 0, 1, 0])
+        // A drag that starts on a button moves nothing.
+        mousePress(part(bar, "hostButton"), 10, 10)
+        mouseMove(part(bar, "hostButton"), 10, 40)
+        mouseRelease(part(bar, "hostButton"), 10, 40)
+        compare(hostWindow.moves, 1)
     }
 
     function test_maximizeButtonFollowsState_data() {
