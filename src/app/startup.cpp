@@ -14,7 +14,7 @@
 #include "backend/samplerbackend.h"
 #include "quitonsignal.h"
 
-int runApplication(int argc, char* argv[], const QUrl& root)
+int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Widget support: the native file dialogs need it.
@@ -47,6 +47,8 @@ int runApplication(int argc, char* argv[], const QUrl& root)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         []() { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
     engine.load(root);
+    if (rootLoaded && !engine.rootObjects().isEmpty())
+        rootLoaded(engine.rootObjects().constFirst());
 
     return app.exec();
 }
