@@ -370,6 +370,16 @@ QString FakeBackend::makeTestClip(const QString& fileName, double seconds)
     return fileUrlText(TestMedia::makeClip(testMediaFolder.path(), fileName, seconds));
 }
 
+void FakeBackend::showStageMedia(const QString& currentUrl, const QString& nextUrl,
+                                 const QString& counterText, bool repeats)
+{
+    currentMediaUrl = currentUrl;
+    nextMediaUrl = nextUrl;
+    slideCounterText = counterText;
+    currentMediaRepeats = repeats;
+    emit stageChanged();
+}
+
 QString FakeBackend::makeTestStill(const QString& fileName, int width, int height)
 {
     return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));

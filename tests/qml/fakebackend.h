@@ -150,6 +150,10 @@ public:
     // file's URL text, "" when ffmpeg failed.
     Q_INVOKABLE QString makeTestClip(const QString& fileName, double seconds);
     Q_INVOKABLE QString makeTestStill(const QString& fileName, int width, int height);
+    // The stage's media as one backend change announces them: every value
+    // first, then one stageChanged.
+    Q_INVOKABLE void showStageMedia(const QString& currentUrl, const QString& nextUrl,
+                                    const QString& counterText, bool repeats);
     // [/quickslots]
     // [cue] operations and test helpers
     // [/cue]
