@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtTest
 import Vantrelo
 
-// The placeholder main window: the console fills it, and a tile clicked in
-// edit mode opens the editor with that row's values.
+// The placeholder main window: the console fills it below the presentation
+// panels, and a tile clicked in edit mode opens the editor with that row's values.
 SamplesTestCase {
     name: "Main"
 
@@ -20,7 +20,7 @@ SamplesTestCase {
 
         const samplesConsole = part(window.contentItem, "samplesConsole")
         tryCompare(samplesConsole, "width", window.width)
-        compare(samplesConsole.height, window.height)
+        compare(samplesConsole.height, window.height - 235)
         compare(samplesConsole.backend, backend)
         waitForItemPolished(part(samplesConsole, "sampleFlow"))
 
