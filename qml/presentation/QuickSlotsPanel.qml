@@ -74,14 +74,12 @@ AppPanel {
                     Layout.preferredHeight: 40
                     radius: 7
                     clip: true
-                    color: quickMouse.pressed ? AppTheme.tilePressed
-                         : active ? AppTheme.primary
-                         : quickMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
+                    color: AppTheme.tileFill(quickMouse.pressed, active, quickMouse.containsMouse)
                     border.width: 1
                     border.color: active ? AppTheme.accent : AppTheme.border
 
                     ToolTip.visible: quickMouse.containsMouse
-                    ToolTip.delay: 650
+                    ToolTip.delay: AppTheme.tooltipDelay
                     ToolTip.timeout: 6500
                     ToolTip.text: "Left: open slide\nRight: assign slide"
 

@@ -193,13 +193,12 @@ AppPanel {
             width: 54
             height: 34
             radius: 9
-            color: previewToggleMouse.pressed ? AppTheme.tilePressed
-                 : previewToggleMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
+            color: AppTheme.tileFill(previewToggleMouse.pressed, false, previewToggleMouse.containsMouse)
             border.width: 1
             border.color: panel.showNextPreview ? AppTheme.accent : AppTheme.border
 
             ToolTip.visible: previewToggleMouse.containsMouse
-            ToolTip.delay: 650
+            ToolTip.delay: AppTheme.tooltipDelay
             ToolTip.timeout: 5000
             ToolTip.text: "Toggle current/next preview"
 
