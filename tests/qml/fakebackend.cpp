@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "store/storagepaths.h"
+#include "testmedia.h"
 
 FakeBackend::FakeBackend(QObject* parent) : QObject(parent) {}
 
@@ -350,6 +351,39 @@ bool FakeBackend::isVideoPath(const QString& path) const
 // [/stage]
 
 // [quickslots]
+void FakeBackend::replaceQuickSlide(int row, const QVariantMap& slide)
+{
+    quickSlides.replace(row, slideFromMap(slide));
+}
+
+namespace {
+
+QString fileUrlText(const QString& path)
+{
+    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
+}
+
+} // namespace
+
+QString FakeBackend::makeTestClip(const QString& fileName, double seconds)
+{
+    return fileUrlText(TestMedia::makeClip(testMediaFolder.path(), fileName, seconds));
+}
+
+void FakeBackend::showStageMedia(const QString& currentUrl, const QString& nextUrl,
+                                 const QString& counterText, bool repeats)
+{
+    currentMediaUrl = currentUrl;
+    nextMediaUrl = nextUrl;
+    slideCounterText = counterText;
+    currentMediaRepeats = repeats;
+    emit stageChanged();
+}
+
+QString FakeBackend::makeTestStill(const QString& fileName, int width, int height)
+{
+    return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));
+}
 // [/quickslots]
 
 // [cue]

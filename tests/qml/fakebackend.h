@@ -9,6 +9,7 @@
 #include "store/slidelistmodel.h"
 
 #include <QScreen>
+#include <QTemporaryDir>
 
 // A stand-in for SamplerBackend in the QML tests: the properties and
 // invokable operations the views use, under the same names, over a real
@@ -143,6 +144,16 @@ public:
     // [stage] operations and test helpers
     // [/stage]
     // [quickslots] operations and test helpers
+    // Overwrites one quick slot in place, as assigning or refreshing a slot does.
+    Q_INVOKABLE void replaceQuickSlide(int row, const QVariantMap& slide);
+    // Media made at test time in a folder of this object's own; each gives the
+    // file's URL text, "" when ffmpeg failed.
+    Q_INVOKABLE QString makeTestClip(const QString& fileName, double seconds);
+    Q_INVOKABLE QString makeTestStill(const QString& fileName, int width, int height);
+    // The stage's media as one backend change announces them: every value
+    // first, then one stageChanged.
+    Q_INVOKABLE void showStageMedia(const QString& currentUrl, const QString& nextUrl,
+                                    const QString& counterText, bool repeats);
     // [/quickslots]
     // [cue] operations and test helpers
     // [/cue]
@@ -214,6 +225,7 @@ private:
     // [stage] state
     // [/stage]
     // [quickslots] state
+    QTemporaryDir testMediaFolder;
     // [/quickslots]
     // [cue] state
     // [/cue]
