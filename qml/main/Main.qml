@@ -168,4 +168,10 @@ ApplicationWindow {
         parent: Overlay.overlay
         backend: root.backend
     }
+
+    StageWindow {
+        backend: root.backend
+        ownerX: root.x
+        ownerY: root.y
+    }
 }
