@@ -25,22 +25,29 @@ Item {
     signal managerRequested()
     signal previewRequested()
 
-    Item {
+    QuickSlotsPanel {
         id: quickPanel
         objectName: "quickPanel"
         x: dashboard.sideMargin
         y: dashboard.topMargin
         width: dashboard.firstColumnWidth - dashboard.sideMargin - 10
         height: dashboard.topRowHeight - dashboard.topMargin
+        backend: dashboard.backend
+        timerRunning: dashboard.timerRunning
+        onAssignQuickSlotRequested: index => dashboard.assignQuickSlotRequested(index)
+        onTimerRequested: dashboard.timerRequested()
+        onManagerRequested: dashboard.managerRequested()
     }
 
-    Item {
+    StagePanel {
         id: previewPanel
         objectName: "previewPanel"
         x: dashboard.firstColumnWidth + 5
         y: dashboard.topMargin
         width: Math.max(180, dashboard.width - dashboard.firstColumnWidth - 20)
         height: dashboard.topRowHeight - dashboard.topMargin
+        backend: dashboard.backend
+        onPreviewRequested: dashboard.previewRequested()
     }
 
     SamplesConsole {

@@ -169,7 +169,9 @@ ApplicationWindow {
         backend: root.backend
     }
 
+    // Shown and hidden by the backend's stage state alone.
     StageWindow {
+        objectName: "stageWindow"
         backend: root.backend
         ownerX: root.x
         ownerY: root.y

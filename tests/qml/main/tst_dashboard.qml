@@ -15,7 +15,18 @@ VantreloTestCase {
 
     // Outlives every dashboard made from it.
     FakeBackend { id: sharedBackend }
-    Component { id: dashboardComponent; DashboardView {} }
+    Component {
+        id: dashboardComponent
+        DashboardView {
+            // The requests passed up, in the order they came.
+            property var requests: []
+            onAssignQuickSlotRequested: index => requests = requests.concat(["assign(" + index + ")"])
+            onEditSampleRequested: index => requests = requests.concat(["edit(" + index + ")"])
+            onTimerRequested: requests = requests.concat(["timer()"])
+            onManagerRequested: requests = requests.concat(["manager()"])
+            onPreviewRequested: requests = requests.concat(["preview()"])
+        }
+    }
     Component { id: mainComponent; Main {} }
 
     function makeDashboard(w, h) {
@@ -76,9 +87,50 @@ VantreloTestCase {
         compare(rect(part(dashboard, "samplesPanel")), [15, 227, 370, 58])
     }
 
-    function test_backendHandedOn() {
+    function test_inputsHandedOn() {
         const dashboard = makeDashboard(596, 446)
-        compare(part(dashboard, "samplesPanel").backend, dashboard.backend)
+        for (const name of ["quickPanel", "previewPanel", "samplesPanel"])
+            compare(part(dashboard, name).backend, dashboard.backend, name)
+        const timerButton = part(part(dashboard, "quickPanel"), "timerButton")
+        verify(!timerButton.accentFill)
+        dashboard.timerRunning = true
+        verify(timerButton.accentFill, "the running stopwatch lights the timer button")
+        dashboard.timerRunning = false
+        verify(!timerButton.accentFill)
+    }
+
+    // Each panel request reaches the owner once, with its arguments.
+    function test_requestsPassedUp_data() {
+        return [
+            { tag: "right click on the seventh slot", panel: "quickPanel", slot: 6, mouse: Qt.RightButton,
+              expected: ["assign(6)"] },
+            { tag: "click on a slot in edit mode", panel: "quickPanel", slot: 0, mouse: Qt.LeftButton, edit: true,
+              expected: ["assign(0)"] },
+            { tag: "middle click on the timer", panel: "quickPanel", control: "timerButton", mouse: Qt.MiddleButton,
+              expected: ["timer()"] },
+            { tag: "slides manager", panel: "quickPanel", control: "managerButton", mouse: Qt.LeftButton,
+              expected: ["manager()"] },
+            { tag: "cue window", panel: "previewPanel", control: "cueButton", mouse: Qt.RightButton,
+              expected: ["preview()"] }
+        ]
+    }
+
+    function test_requestsPassedUp(data) {
+        sharedBackend.setSlides(false, [{ folderName: "Opening", mediaPaths: ["Content/Opening/a.jpg"] },
+                                        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}])
+        sharedBackend.settingsMode = !!data.edit
+        const dashboard = makeDashboard(596, 446)
+        const panel = part(dashboard, data.panel)
+        let target
+        if (data.control) {
+            target = part(panel, data.control)
+        } else {
+            waitForItemPolished(part(panel, "slotGrid"))
+            target = part(panel, "slotRepeater").itemAt(data.slot)
+        }
+        mouseClick(target, target.width / 2, target.height / 2, data.mouse)
+        compare(dashboard.requests, data.expected)
+        sharedBackend.settingsMode = false
     }
 
     SignalSpy { id: editSpy; signalName: "editSampleRequested" }

@@ -37,6 +37,13 @@ VantreloTestCase {
         verify((window.flags & Qt.FramelessWindowHint) !== 0, "frameless")
         verify((window.flags & Qt.Window) !== 0, "a window")
         compareColor(window.background.color, "transparent", "background")
+
+        // The one stage window, placed from the main window's position.
+        const stage = findChild(window, "stageWindow")
+        verify(stage !== null, "the stage window is declared")
+        compare(stage.backend, window.backend)
+        compare([stage.ownerX, stage.ownerY], [window.x, window.y])
+        verify(!stage.visible, "hidden while the stage is closed")
     }
 
     function test_layers_data() {
