@@ -66,6 +66,7 @@ ApplicationWindow {
                 anchors.top: parent.top
                 height: 42
                 maximized: root.maximized
+                onHelpRequested: helpPopup.open()
                 onMinimizeRequested: root.showMinimized()
                 onMaximizeRequested: root.maximized ? root.showNormal() : root.showMaximized()
                 onCloseRequested: {
@@ -167,6 +168,12 @@ ApplicationWindow {
         objectName: "sampleDialog"
         parent: Overlay.overlay
         backend: root.backend
+    }
+
+    HelpPopup {
+        id: helpPopup
+        objectName: "helpPopup"
+        parent: Overlay.overlay
     }
 
     // Shown and hidden by the backend's stage state alone.

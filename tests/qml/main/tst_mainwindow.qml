@@ -131,6 +131,25 @@ VantreloTestCase {
         compare(part(dashboard, "quickPanel").width, 251)
     }
 
+    // The title bar's help button opens the quick help over the whole window.
+    function test_helpFromTitleBar_data() {
+        return [{ tag: "left", mouse: Qt.LeftButton }, { tag: "right", mouse: Qt.RightButton },
+                { tag: "middle", mouse: Qt.MiddleButton }]
+    }
+
+    function test_helpFromTitleBar(data) {
+        const window = makeWindow()
+        const help = findChild(window, "helpPopup")
+        compare(help.parent, window.contentItem.Overlay.overlay)
+        verify(!help.visible)
+        mouseClick(part(window.contentItem, "helpButton"), 16, 15, data.mouse)
+        tryCompare(help, "opened", true)
+        compare([help.width, help.height], [560, Math.min(520, window.height - 60)])
+        compare([help.x, help.y], [(window.width - help.width) / 2, (window.height - help.height) / 2])
+        keyClick(Qt.Key_Escape)
+        tryCompare(help, "visible", false)
+    }
+
     function test_platformCloseSaves() {
         const window = makeWindow()
         window.backend.clearCalls()

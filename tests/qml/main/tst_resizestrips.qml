@@ -131,4 +131,17 @@ VantreloTestCase {
         for (const name of stripNames)
             verify(part(window.contentItem, name).visible, name + " back")
     }
+
+    // With a modal popup open a press on a strip is a press outside it: the
+    // popup closes and no resize starts.
+    function test_pressWithPopupOpen() {
+        const window = makeWindow()
+        const help = findChild(window, "helpPopup")
+        help.open()
+        tryCompare(help, "opened", true)
+        mousePress(window.contentItem, 3, 250)
+        mouseRelease(window.contentItem, 3, 250)
+        tryCompare(help, "visible", false)
+        compare(window.resizes, [])
+    }
 }
