@@ -72,26 +72,6 @@ Popup {
         }
     }
 
-    // The four cards, top to bottom.
-    readonly property var sections: [
-        { column: "quickColumn", title: "Main panel", rows: [
-            ["Quick slots", "Left click opens the slide. Right click assigns another slide to that slot."],
-            ["Fixed sounds", "Left click plays the sound. Right click plays it and moves the stage media forward."],
-            ["Timer button", "Middle click opens the timer window. Left/right click still works as a fixed sound."]] },
-        { column: "samplesColumn", title: "Samples", rows: [
-            ["Sample tile", "Left click plays. Right click plays and moves the stage media forward."],
-            ["Settings", "Turn on edit mode, then click a sample to rename it, change volume, color, or file."],
-            ["Shift + click", "Click the first sample, then the target sample, to move it in the grid."]] },
-        { column: "cueColumn", title: "Cue window", rows: [
-            ["Left click", "Shows selected media and plays the first regular sample."],
-            ["Right click", "Shows selected media and plays the OK fixed sound."],
-            ["Wheel click", "Shows only the selected media without an extra sound."]] },
-        { column: "slidesColumn", title: "Slides manager", rows: [
-            ["Audio button", "Left click assigns a cue sound to media. Right click removes the assigned cue."],
-            ["Repeat", "Available for video media; it toggles loop playback on the stage."],
-            ["Mouse wheel", "Scrolls long sample, slide, and cue lists."]] }
-    ]
-
     modal: true
     focus: true
     width: parent ? Math.min(560, parent.width - 40) : 560
@@ -163,8 +143,26 @@ Popup {
                 width: flick.width
                 spacing: 12
 
+                // The four cards, top to bottom: a column name, a title, three rows.
                 Repeater {
-                    model: popup.sections
+                    model: [
+                        { column: "quickColumn", title: "Main panel", rows: [
+                            ["Quick slots", "Left click opens the slide. Right click assigns another slide to that slot."],
+                            ["Fixed sounds", "Left click plays the sound. Right click plays it and moves the stage media forward."],
+                            ["Timer button", "Middle click opens the timer window. Left/right click still works as a fixed sound."]] },
+                        { column: "samplesColumn", title: "Samples", rows: [
+                            ["Sample tile", "Left click plays. Right click plays and moves the stage media forward."],
+                            ["Settings", "Turn on edit mode, then click a sample to rename it, change volume, color, or file."],
+                            ["Shift + click", "Click the first sample, then the target sample, to move it in the grid."]] },
+                        { column: "cueColumn", title: "Cue window", rows: [
+                            ["Left click", "Shows selected media and plays the first regular sample."],
+                            ["Right click", "Shows selected media and plays the OK fixed sound."],
+                            ["Wheel click", "Shows only the selected media without an extra sound."]] },
+                        { column: "slidesColumn", title: "Slides manager", rows: [
+                            ["Audio button", "Left click assigns a cue sound to media. Right click removes the assigned cue."],
+                            ["Repeat", "Available for video media; it toggles loop playback on the stage."],
+                            ["Mouse wheel", "Scrolls long sample, slide, and cue lists."]] }
+                    ]
 
                     Rectangle {
                         id: card
