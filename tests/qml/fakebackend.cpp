@@ -359,6 +359,12 @@ bool FakeBackend::isVideoPath(const QString& path) const
 // [/slides]
 
 // [hostwindows]
+#include "hostlink/hostaddress.h"
+
+QString FakeBackend::hostExampleAddress() const
+{
+    return QLatin1String(HostExampleAddress);
+}
 // [/hostwindows]
 
 // [mainwindow]
