@@ -103,16 +103,18 @@ HostTestCase {
         }
     }
 
-    // A second Start half-way through an interval keeps the tick where it was.
+    // A second Start half-way through an interval keeps the tick where it
+    // was: it comes well inside a second after that Start.
     function test_startWhileRunningKeepsTheInterval() {
         const timer = make()
         timer.running = true
-        const started = Date.now()
         wait(500)
+        const again = Date.now()
         part(timer.contentItem, "startButton").clicked({ button: Qt.LeftButton })
+        verify(timer.running)
         tryCompare(timer, "seconds", 1, 3000)
-        const elapsed = Date.now() - started
-        verify(elapsed < 1400, "first tick after " + elapsed + " ms")
+        const elapsed = Date.now() - again
+        verify(elapsed < 900, "first tick " + elapsed + " ms after the second Start")
     }
 
     // Pause drops the part-second; the next Start waits a full interval.
