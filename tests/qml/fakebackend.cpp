@@ -450,6 +450,12 @@ QString FakeBackend::makeTestStill(const QString& fileName, int width, int heigh
 // [/slides]
 
 // [hostwindows]
+#include "hostlink/hostaddress.h"
+
+QString FakeBackend::hostExampleAddress() const
+{
+    return QLatin1String(HostExampleAddress);
+}
 // [/hostwindows]
 
 // [mainwindow]

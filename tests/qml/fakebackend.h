@@ -169,6 +169,8 @@ public:
     // [slides] operations and test helpers
     // [/slides]
     // [hostwindows] operations and test helpers
+    // The example address the host link names when no host is entered.
+    Q_INVOKABLE QString hostExampleAddress() const;
     // [/hostwindows]
     // [mainwindow] operations and test helpers
     // [/mainwindow]
