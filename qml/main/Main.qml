@@ -54,4 +54,10 @@ Window {
         parent: Overlay.overlay
         backend: root.backend
     }
+
+    StageWindow {
+        backend: root.backend
+        ownerX: root.x
+        ownerY: root.y
+    }
 }

@@ -142,6 +142,15 @@ public:
     // [/facade]
 
     // [stage] operations and test helpers
+    // Sets stageScreen to the application's screen at that index (null
+    // outside the list); the test emits screenGeometryChanged itself.
+    Q_INVOKABLE void setStageScreenIndex(int index);
+    // Media for the stage tests, made once per run with ffmpeg in a temporary
+    // folder; returns the folder's URL with a trailing "/" (empty on failure).
+    // Stills: red.png, green.jpg, blue.jpg (1920x1080), "white space.png",
+    // broken.png; clips: cyan.mp4 (2 s), magenta-once.mp4 (0.6 s),
+    // yellow-loop.mp4 (0.4 s), sound.mp4 (2 s, 880 Hz tone), broken.mp4.
+    Q_INVOKABLE QString stageMediaFolder();
     // [/stage]
     // [quickslots] operations and test helpers
     // Overwrites one quick slot in place, as assigning or refreshing a slot does.
