@@ -123,19 +123,37 @@ Window {
             surfaceAt(previous).clearSurface();
     }
 
-    Component.onCompleted: scheduleMediaSwitch(false)
-
-    onVisibleChanged: {
-        if (visible)
-            configureWindow();
-        else
-            clearSurfaces();
+    Component.onCompleted: {
+        // A top-level window of its own: declared inside the main window it
+        // would become that window's transient child (kept above it, hidden
+        // with it). An explicit null in the declaration is overridden here.
+        transientParent = null;
+        scheduleMediaSwitch(false);
     }
+
+    // The window shows exactly while the stage is open. The visible
+    // binding's own change signal can come late or not at all for a window
+    // shown on another screen, so the opening and closing of the stage is
+    // followed from both sides, once each way.
+    onVisibleChanged: internal.followStage(visible)
 
     onClosing: backend.closeStage()
 
     QtObject {
         id: internal
+
+        // Whether the window was last placed for an open stage.
+        property bool placed: false
+
+        function followStage(open) {
+            if (open === placed)
+                return;
+            placed = open;
+            if (open)
+                stage.configureWindow();
+            else
+                stage.clearSurfaces();
+        }
 
         // Read before the first show only; the stage properties it reads make
         // it follow the backend until then.
@@ -191,7 +209,10 @@ Window {
 
     Connections {
         target: stage.backend
-        function onStageChanged() { stage.scheduleMediaSwitch(false); }
+        function onStageChanged() {
+            internal.followStage(stage.backend.stageActive);
+            stage.scheduleMediaSwitch(false);
+        }
         function onScreenGeometryChanged() {
             if (stage.visible)
                 stage.configureWindow();

@@ -318,6 +318,7 @@ VantreloTestCase {
         compare(stage.title, "VELMORANTE SAMPLER / Stage");
         verify(Qt.colorEqual(stage.color, "black"));
         compare(stage.flags, Qt.Window);
+        compare(stage.transientParent, null);
     }
 
     Component {
