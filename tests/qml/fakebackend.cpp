@@ -356,6 +356,10 @@ bool FakeBackend::isVideoPath(const QString& path) const
 // [/cue]
 
 // [slides]
+void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
+{
+    librarySlides.replace(row, slideFromMap(map));
+}
 // [/slides]
 
 // [hostwindows]
