@@ -1,11 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vantrelo
 
 // One library slide in the slide library: thumbnail, name, info line, the
 // add-media, folder and delete buttons, and the media strip below them when
-// the slide has media. Shown only while the slide matches the search. The
-// library answers the selection and deletion it asks for.
+// the slide has media. The library answers the selection and deletion it
+// asks for. (Not bound: the strip's component is built asynchronously, which
+// a bound component may not be in this Qt.)
 Rectangle {
     id: card
     objectName: "slideCard"
@@ -14,7 +14,8 @@ Rectangle {
     required property SlideSearchModel search
     property bool selected: false
 
-    required property int index
+    // The slide's row in librarySlides.
+    required property int libraryIndex
     required property string folderName
     required property string slideType
     required property int mediaCount
@@ -25,15 +26,12 @@ Rectangle {
     required property var mediaHasSamples
     required property var mediaRepeats
 
-    // Re-read whenever the query or any row changes.
-    readonly property bool matchesSearch: search.revision >= 0 && search.matchesRow(index)
     readonly property int cardHeight: mediaCount > 0 ? 168 : 94
 
     // A left click on the card's ground, thumbnail or texts.
     signal selectClicked()
     signal deleteClicked()
 
-    visible: matchesSearch
     height: cardHeight
     radius: AppTheme.tileRadius
     color: selected ? AppTheme.surfaceSoft : cardHover.hovered ? AppTheme.tileHover : AppTheme.tile
@@ -137,7 +135,7 @@ Rectangle {
                         iconSize: 14
                         iconName: "image"
                         tip: "Add media"
-                        onClicked: card.backend.addMediaToLibrarySlide(card.index)
+                        onClicked: card.backend.addMediaToLibrarySlide(card.libraryIndex)
                     }
 
                     IconButton {
@@ -146,7 +144,7 @@ Rectangle {
                         iconSize: 14
                         iconName: "folder"
                         tip: "Open slide folder"
-                        onClicked: card.backend.openLibraryFolder(card.index)
+                        onClicked: card.backend.openLibraryFolder(card.libraryIndex)
                     }
 
                     IconButton {
@@ -162,16 +160,25 @@ Rectangle {
             }
         }
 
-        SlideMediaStrip {
+        // Built off the frame that shows the card: the tiles' buttons cost far
+        // more than the card, and typing must not wait for them.
+        Loader {
+            objectName: "stripLoader"
             width: parent.width
-            visible: card.mediaCount > 0
-            backend: card.backend
-            search: card.search
-            slideIndex: card.index
-            mediaPaths: card.mediaPaths
-            mediaSampleNames: card.mediaSampleNames
-            mediaHasSamples: card.mediaHasSamples
-            mediaRepeats: card.mediaRepeats
+            height: 72
+            active: card.mediaCount > 0
+            asynchronous: true
+            // qmllint disable unqualified
+            sourceComponent: SlideMediaStrip {
+                backend: card.backend
+                search: card.search
+                slideIndex: card.libraryIndex
+                mediaPaths: card.mediaPaths
+                mediaSampleNames: card.mediaSampleNames
+                mediaHasSamples: card.mediaHasSamples
+                mediaRepeats: card.mediaRepeats
+            }
+            // qmllint enable unqualified
         }
     }
 }

@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Layouts
 import Vantrelo
 
-// The slide library as a searchable column of slide cards, one per row of
-// librarySlides: create, select and ask for the edit of a slide, add media,
+// The slide library as a searchable list of slide cards, one per matching row
+// of librarySlides: create, select and ask for the edit of a slide, add media,
 // open its folder, delete it. Each card with media carries its media strip.
 // The view keeps no records: every edit goes to the backend and comes back
 // through the model's row signals.
@@ -33,11 +33,12 @@ Item {
     // now: values captured at the click go stale once the slide is renamed,
     // and saving them would rename it back.
     function requestEdit() {
-        const card = cardRepeater.itemAt(selectedIndex) as SlideCard
-        if (card)
-            editSlideRequested(selectedIndex, card.folderName, card.slideType)
-        else
+        const name = librarySearch.sourceValue(selectedIndex, "folderName")
+        const type = librarySearch.sourceValue(selectedIndex, "slideType")
+        if (name === undefined)
             editSlideRequested(selectedIndex, selectedName, selectedType)
+        else
+            editSlideRequested(selectedIndex, name, type)
     }
 
     SlideSearchModel {
@@ -87,44 +88,37 @@ Item {
             }
         }
 
-        Flickable {
+        // Only the slides that match the search are rows of the list, and only
+        // the cards in view exist: a library of a thousand slides with twenty
+        // media each would otherwise hold hundreds of thousands of items.
+        ListView {
             id: cardList
             objectName: "cardList"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: cardColumn.height
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
+            spacing: 9
+            cacheBuffer: 0
+            model: librarySearch
 
-            Column {
-                id: cardColumn
-                objectName: "cardColumn"
+            delegate: SlideCard {
+                id: card
                 width: cardList.width
-                spacing: 9
-
-                Repeater {
-                    id: cardRepeater
-                    model: library.backend ? library.backend.librarySlides : null
-
-                    delegate: SlideCard {
-                        id: card
-                        width: cardColumn.width
-                        backend: library.backend
-                        search: librarySearch
-                        selected: library.selectedIndex === card.index
-                        onSelectClicked: {
-                            library.selectedIndex = card.index
-                            library.selectedName = card.folderName
-                            library.selectedType = card.slideType
-                        }
-                        // The selection goes first, whichever card was selected.
-                        onDeleteClicked: {
-                            library.selectedIndex = -1
-                            library.backend.deleteLibrarySlide(card.index)
-                        }
-                    }
+                backend: library.backend
+                search: librarySearch
+                selected: library.selectedIndex === card.libraryIndex
+                onSelectClicked: {
+                    library.selectedIndex = card.libraryIndex
+                    library.selectedName = card.folderName
+                    library.selectedType = card.slideType
+                }
+                // The selection goes first, whichever card was selected.
+                onDeleteClicked: {
+                    library.selectedIndex = -1
+                    library.backend.deleteLibrarySlide(card.libraryIndex)
                 }
             }
         }

@@ -14,7 +14,7 @@ void SlideSearchModel::setQuery(const QString& text)
     if (normalized == normalizedQuery)
         return;
     normalizedQuery = normalized;
-    refilter();
+    invalidateFilter();
 }
 
 void SlideSearchModel::setSearchMedia(bool value)
@@ -24,7 +24,7 @@ void SlideSearchModel::setSearchMedia(bool value)
     mediaSearched = value;
     emit searchMediaChanged();
     forgetAll();
-    refilter();
+    invalidateFilter();
 }
 
 void SlideSearchModel::setSourceModel(QAbstractItemModel* model)
@@ -55,19 +55,6 @@ void SlideSearchModel::setSourceModel(QAbstractItemModel* model)
         };
     }
     QSortFilterProxyModel::setSourceModel(model);
-    // After the proxy has taken the change: views that ask per row read again.
-    if (model) {
-        const auto bump = [this]() { bumpRevision(); };
-        sourceConnections += {
-            connect(model, &QAbstractItemModel::dataChanged, this, bump),
-            connect(model, &QAbstractItemModel::rowsInserted, this, bump),
-            connect(model, &QAbstractItemModel::rowsRemoved, this, bump),
-            connect(model, &QAbstractItemModel::rowsMoved, this, bump),
-            connect(model, &QAbstractItemModel::modelReset, this, bump),
-            connect(model, &QAbstractItemModel::layoutChanged, this, bump),
-        };
-    }
-    bumpRevision();
 }
 
 QVariant SlideSearchModel::data(const QModelIndex& index, int role) const
@@ -84,15 +71,6 @@ QHash<int, QByteArray> SlideSearchModel::roleNames() const
     return roles;
 }
 
-bool SlideSearchModel::matchesRow(int sourceRow) const
-{
-    if (normalizedQuery.isEmpty())
-        return true;
-    if (!sourceModel() || sourceRow < 0 || sourceRow >= sourceModel()->rowCount())
-        return false;
-    return matchesSlideSearch(normalizedQuery, searchTextOf(sourceRow));
-}
-
 bool SlideSearchModel::matches(const QString& folderName, const QString& slideType,
                                const QStringList& mediaPaths, const QStringList& cueNames) const
 {
@@ -106,9 +84,19 @@ QString SlideSearchModel::fileName(const QString& path) const
     return slideMediaFileName(path);
 }
 
+QVariant SlideSearchModel::sourceValue(int sourceRow, const QString& roleName) const
+{
+    if (!sourceModel() || sourceRow < 0 || sourceRow >= sourceModel()->rowCount())
+        return {};
+    const int role = sourceModel()->roleNames().key(roleName.toUtf8(), -1);
+    return role < 0 ? QVariant() : sourceModel()->index(sourceRow, 0).data(role);
+}
+
 bool SlideSearchModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    return !sourceParent.isValid() && matchesRow(sourceRow);
+    if (sourceParent.isValid())
+        return false;
+    return matchesSlideSearch(normalizedQuery, normalizedQuery.isEmpty() ? QString() : searchTextOf(sourceRow));
 }
 
 void SlideSearchModel::forgetRows(int first, int last)
@@ -120,18 +108,6 @@ void SlideSearchModel::forgetRows(int first, int last)
 void SlideSearchModel::forgetAll()
 {
     searchTexts.clear();
-}
-
-void SlideSearchModel::refilter()
-{
-    invalidateFilter();
-    bumpRevision();
-}
-
-void SlideSearchModel::bumpRevision()
-{
-    ++revisionValue;
-    emit revisionChanged();
 }
 
 const QString& SlideSearchModel::searchTextOf(int sourceRow) const

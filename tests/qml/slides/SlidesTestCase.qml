@@ -30,6 +30,11 @@ VantreloTestCase {
         return backend
     }
 
+    // A delegate's row: its row in librarySlides for slide cards and rows.
+    function rowOf(d) {
+        return d.libraryIndex !== undefined ? d.libraryIndex : d.index
+    }
+
     // The delegates named `name` below `root`, in row order.
     function delegates(root, name) {
         const found = []
@@ -43,20 +48,36 @@ VantreloTestCase {
             }
         }
         walk(root)
-        return found.sort((a, b) => a.index - b.index)
+        return found.sort((a, b) => rowOf(a) - rowOf(b))
     }
 
     function delegateAt(root, name, row) {
         for (const d of delegates(root, name)) {
-            if (d.index === row)
+            if (rowOf(d) === row)
                 return d
         }
         fail("no " + name + " for row " + row)
     }
 
-    // Folder names of the cards that are shown, top to bottom.
-    function shownNames(root) {
-        return delegates(root, "slideCard").filter(c => c.visible).sort((a, b) => a.y - b.y).map(c => c.folderName)
+    // Lays out a library's card list and waits for the media strips, which
+    // the cards build asynchronously.
+    function settleLibrary(library) {
+        const list = part(library, "cardList")
+        list.forceLayout()
+        tryVerify(() => delegates(list.contentItem, "stripLoader").every(l => !l.active || l.status === Loader.Ready),
+                  3000, "media strips built")
+        for (const strip of delegates(list.contentItem, "mediaFlick"))
+            strip.forceLayout()
+    }
+
+    // Folder names of the cards that a library lists, top to bottom.
+    function shownNames(library) {
+        const list = part(library, "cardList")
+        list.forceLayout()
+        const names = []
+        for (let i = 0; i < list.count; ++i)
+            names.push(list.itemAtIndex(i).folderName)
+        return names
     }
 
     // The recorded calls, as "name(arg, …)" texts for readable comparisons.

@@ -23,7 +23,7 @@ SlidesTestCase {
     }
 
     function settle(library) {
-        waitForItemPolished(part(library, "cardColumn"))
+        settleLibrary(library)
     }
 
     function card(library, row) { return delegateAt(library, "slideCard", row) }
@@ -56,11 +56,9 @@ SlidesTestCase {
         search(library, data.query)
         compare(library.searchText, data.query)
         compare(shownNames(library), data.shown)
-        const column = part(library, "cardColumn")
         // Hidden cards take neither space nor spacing.
         const heights = { Intro: 168, Outro: 168, ContentShow: 94 }
         const expected = data.shown.reduce((sum, n) => sum + heights[n], 0) + 9 * Math.max(0, data.shown.length - 1)
-        compare(column.height, expected)
         compare(part(library, "cardList").contentHeight, expected)
         // The view's own match function answers by the same rules.
         const intro = defaultSlides[0]
@@ -83,8 +81,7 @@ SlidesTestCase {
         keyClick(Qt.Key_Backspace)
         settle(library)
         compare(shownNames(library), ["Intro", "Outro", "ContentShow"])
-        const cards = delegates(library, "slideCard")
-        compare(cards.map(c => c.y), [0, 177, 354])
+        compare([0, 1, 2].map(i => card(library, i).y), [0, 177, 354])
     }
 
     function test_searchFollowsRowChanges() {
@@ -123,7 +120,7 @@ SlidesTestCase {
             compare(part(c, "placeholder").visible, expected.placeholder)
             compare(part(c, "placeholder").name, expected.icon)
             compare(part(c, "thumbnailImage").visible, !expected.placeholder)
-            compare(part(c, "mediaFlick").visible, expected.strip)
+            compare(part(c, "stripLoader").active, expected.strip)
             compareColor(c.color, AppTheme.tile, "card " + row)
             compareColor(c.border.color, AppTheme.border)
         }
@@ -132,7 +129,7 @@ SlidesTestCase {
         compare(image.sourceSize, Qt.size(72, 70))
         compare(image.fillMode, Image.PreserveAspectCrop)
         verify(image.source.toString().endsWith("/Content/Intro/photo.jpg"))
-        compare(part(card(library, 0), "mediaFlick").y, 70 + 8)
+        compare(part(card(library, 0), "stripLoader").y, 70 + 8)
 
         // The first media added to an empty slide grows its card.
         library.backend.setLibrarySlide(2, { folderName: "ContentShow", type: "Music",
@@ -140,7 +137,7 @@ SlidesTestCase {
         settle(library)
         compare(card(library, 2).height, 168)
         compare(part(card(library, 2), "placeholder").visible, false)
-        compare(part(card(library, 2), "mediaFlick").visible, true)
+        verify(part(card(library, 2), "mediaFlick").visible)
     }
 
     function test_emptyLibrary() {

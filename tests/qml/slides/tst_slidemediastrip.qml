@@ -28,11 +28,11 @@ SlidesTestCase {
                                               { backend: makeBackend(slides || [stripSlide]), width: w || 1100,
                                                 height: 430 })
         mouseMove(this, width - 1, height - 1)
-        waitForItemPolished(part(library, "cardColumn"))
+        settleLibrary(library)
         return library
     }
 
-    function tiles(library) { return delegates(part(library, "mediaRow"), "mediaTile") }
+    function tiles(library) { return delegates(part(library, "mediaFlick"), "mediaTile") }
     function tile(library, i) { return tiles(library)[i] }
 
     function test_tiles_data() {
@@ -154,7 +154,7 @@ SlidesTestCase {
             cueNames: ["Fanfare", ""].concat(stripSlide.cueNames.slice(2))
         })
         library.backend.setLibrarySlide(0, moved)
-        waitForItemPolished(part(library, "mediaRow"))
+        settleLibrary(library)
         compare(part(tile(library, 0), "fileCaption").text, "clip.mp4")
         compare(part(tile(library, 0), "cueCaption").text, "Fanfare")
         compareColor(tile(library, 0).border.color, AppTheme.accent)
@@ -164,10 +164,10 @@ SlidesTestCase {
 
         // The last media deleted: the strip goes and the card shrinks.
         library.backend.setLibrarySlide(0, { folderName: "Show", type: "Default" })
-        waitForItemPolished(part(library, "cardColumn"))
+        part(library, "cardList").forceLayout()
         const card = delegateAt(library, "slideCard", 0)
         compare(card.height, 94)
-        compare(part(card, "mediaFlick").visible, false)
+        verify(!part(card, "stripLoader").active)
     }
 
     function test_hoverFill() {
