@@ -8,6 +8,8 @@ PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-websockets-dev
+  # qmllint, run by the test suite
+  qt6-declarative-dev-tools
   # QML runtime modules
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates

@@ -363,6 +363,12 @@ void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
 // [/slides]
 
 // [hostwindows]
+#include "hostlink/hostaddress.h"
+
+QString FakeBackend::hostExampleAddress() const
+{
+    return QLatin1String(HostExampleAddress);
+}
 // [/hostwindows]
 
 // [mainwindow]

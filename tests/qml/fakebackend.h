@@ -152,6 +152,8 @@ public:
     Q_INVOKABLE void setLibrarySlide(int row, const QVariantMap& map);
     // [/slides]
     // [hostwindows] operations and test helpers
+    // The example address the host link names when no host is entered.
+    Q_INVOKABLE QString hostExampleAddress() const;
     // [/hostwindows]
     // [mainwindow] operations and test helpers
     // [/mainwindow]
