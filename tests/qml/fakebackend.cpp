@@ -447,6 +447,10 @@ QString FakeBackend::makeTestStill(const QString& fileName, int width, int heigh
 // [/cue]
 
 // [slides]
+void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
+{
+    librarySlides.replace(row, slideFromMap(map));
+}
 // [/slides]
 
 // [hostwindows]
