@@ -248,6 +248,50 @@ private slots:
         QVERIFY(QFileInfo::exists(data.filePath("SaveData/slides.json")));
     }
 
+    // Imports go only into a slide's own folder below "Content": never through
+    // a link leading out, nor where a hand-edited catalog path points elsewhere.
+    void importsStayInOwnSlideFolders_data()
+    {
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QString>("catalogPath");
+        QTest::addColumn<QString>("media");
+        QTest::newRow("link to a folder elsewhere") << "Link" << "Content/Link" << "Content/Link/precious.wav";
+    }
+
+    void importsStayInOwnSlideFolders()
+    {
+        QFETCH(QString, folderName);
+        QFETCH(QString, catalogPath);
+        QFETCH(QString, media);
+        DataFolder data;
+        QTemporaryDir elsewhere;
+        QTemporaryDir source;
+        data.touch("SaveData/note.png");
+        data.touch("Content/Other/o.png");
+        TestMedia::makeToneAt(elsewhere.filePath("precious.wav"), 0.01);
+        TestMedia::makeToneAt(source.filePath("cue.wav"), 0.01);
+        QFile(source.filePath("new.png")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(elsewhere.path(), data.filePath("Content/Link")));
+        data.writeJson("slides.json", QJsonArray{QJsonObject{{"FolderName", folderName}, {"CatalogPath", catalogPath},
+                                                             {"MediaPaths", QJsonArray{media}}}});
+        ScriptedChooser chooser;
+        SamplerBackend backend(data.path(), nullptr);
+        backend.setFileChooser(&chooser);
+        QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
+        const QStringList before = data.files();
+
+        chooser.answer = {source.filePath("new.png")};
+        backend.addMediaToLibrarySlide(0);
+        QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
+        chooser.answer = {source.filePath("cue.wav")};
+        backend.addSampleToLibrarySlideMedia(0, 0);
+        QCOMPARE(statusOf(backend), QStringLiteral("Media cue update failed: file copy failed"));
+
+        QCOMPARE(mediaOf(backend, 0), QStringList{media});
+        QCOMPARE(data.files(), before);
+        QCOMPARE(filesBelow(elsewhere.path()), QStringList{"precious.wav"});
+    }
+
     void addMedia()
     {
         DataFolder data;

@@ -69,6 +69,9 @@ private slots:
         QTest::newRow("target in a sibling folder") << "a.wav" << none << "<root>/app2" << "a" << 1 << "";
         QTest::newRow("relative target climbing out") << "a.wav" << none << "../outside" << "a" << 1 << "";
         QTest::newRow("the data folder itself") << "a.wav" << none << "<data>" << "a" << 1 << "";
+        QTest::newRow("linked folder leading out") << "a.wav" << none << "<data>/Content/Out" << "a" << 1 << "";
+        QTest::newRow("below a linked folder leading out") << "a.wav" << none << "<data>/Content/Out/New" << "a"
+                                                           << 1 << "";
         QTest::newRow("missing source") << "<missing>" << none << "<data>/Samples" << "a" << 1 << "";
         QTest::newRow("source is a folder") << "<folder>" << none << "<data>/Samples" << "a" << 1 << "";
     }
@@ -88,6 +91,8 @@ private slots:
             QVERIFY(writeFile(QDir(data).filePath(entry), "old"));
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("outside"))));
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("app2"))));
+        QVERIFY(QDir().mkpath(QDir(data).filePath(QStringLiteral("Content"))));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("outside")), QDir(data).filePath(QStringLiteral("Content/Out"))));
         // A failed target must never fall back to the working directory.
         QTemporaryDir workingDir;
         const QString previousWorkingDir = QDir::currentPath();
@@ -113,7 +118,8 @@ private slots:
         if (stored.isEmpty()) {
             QCOMPARE(error, QStringLiteral("file copy failed"));
             QCOMPARE(QDir(workingDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-            QCOMPARE(QDir(root.filePath(QStringLiteral("outside"))).entryList(QDir::Files), QStringList());
+            QCOMPARE(QDir(root.filePath(QStringLiteral("outside"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
             return;
         }
         QCOMPARE(error, QString());
