@@ -212,7 +212,7 @@ void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
     while (slide.mediaCues.size() > slide.mediaPaths.size()) {
         const SlideData::MediaCue cue = slide.mediaCues.takeLast();
         if (cue.enabled)
-            cleanupStoredFile(cue.sample.path);
+            releaseStoredFile(cue.sample.path, ownSlideFolder(slide));
     }
     slide.hasSample = hasAnyMediaCue(slide);
     slide.isSampleNeed = slide.hasSample;

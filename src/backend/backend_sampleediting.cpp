@@ -23,12 +23,14 @@ void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, 
 }
 
 // Deletes the file the record used before an import, unless the import wrote
-// over the same path.
-void SamplerBackend::cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored)
+// over the same path. Called once the record names the new file.
+void SamplerBackend::cleanupReplacedFile(const QString& oldStored, const QString& newStored,
+                                         const QString& ownerFolder)
 {
+    const QString oldAbsolute = absolutePath(oldStored);
     if (oldAbsolute.isEmpty() || QDir::cleanPath(oldAbsolute) == QDir::cleanPath(absolutePath(newStored)))
         return;
-    cleanupStoredFile(storagePath(oldAbsolute));
+    releaseStoredFile(oldStored, ownerFolder);
 }
 
 void SamplerBackend::addSample()
@@ -78,7 +80,7 @@ void SamplerBackend::changeSampleFile(int index)
     if (chosen.isEmpty() || !sample)
         return;
     SampleData updated = *sample;
-    const QString old = absolutePath(updated.path);
+    const QString old = updated.path;
     const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
     try {
         importSoundInto(updated, chosen, samplesDir(), fileBaseNameForCopy(chosen), tag);
@@ -88,8 +90,8 @@ void SamplerBackend::changeSampleFile(int index)
     }
     if (updated.name.trimmed().isEmpty())
         updated.name = QFileInfo(chosen).completeBaseName();
-    cleanupReplacedFile(old, updated.path);
     *sample = updated;
+    cleanupReplacedFile(old, updated.path, samplesDir());
     samples.notifyChanged(index);
     saveSamples();
     preloadSample(updated.path);
@@ -103,8 +105,8 @@ void SamplerBackend::deleteSample(int index)
         return;
     const QString path = sample->path;
     removeActiveFor(&samples, index);
-    cleanupStoredFile(path);
     samples.removeAt(index);
+    releaseStoredFile(path, samplesDir());
     reindexActiveRowsAfterRemoval(&samples, index);
     saveSamples();
 }
@@ -127,7 +129,7 @@ void SamplerBackend::replaceFixedSample(int index)
     if (chosen.isEmpty() || !fixed)
         return;
     SampleData updated = *fixed;
-    const QString old = absolutePath(updated.path);
+    const QString old = updated.path;
     try {
         importSoundInto(updated, chosen, samplesDir(), QString::number(index + 1) + QStringLiteral("fixed-sample"), 0);
     } catch (const std::exception& error) {
@@ -135,8 +137,8 @@ void SamplerBackend::replaceFixedSample(int index)
         return;
     }
     updated.name = QString::fromLatin1(FixedSampleNames[index]);
-    cleanupReplacedFile(old, updated.path);
     *fixed = updated;
+    cleanupReplacedFile(old, updated.path, samplesDir());
     fixedSamples.notifyChanged(index);
     saveSamples();
     preloadSample(updated.path);

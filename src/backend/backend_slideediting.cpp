@@ -32,6 +32,12 @@ bool SamplerBackend::isOwnSlideFolder(const QString& folder) const
     return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(contentDir(), folder);
 }
 
+QString SamplerBackend::ownSlideFolder(const SlideData& slide) const
+{
+    const QString folder = absolutePath(slide.catalogPath);
+    return isOwnSlideFolder(folder) ? folder : QString();
+}
+
 // Every change of the library ends alike: quick slots follow, both files saved.
 void SamplerBackend::libraryChanged()
 {
@@ -199,10 +205,12 @@ void SamplerBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
     if (!slide)
         return;
     ensureMediaCueCount(*slide);
-    cleanupStoredFile(slide->mediaPaths.takeAt(mediaIndex));
+    const QString media = slide->mediaPaths.takeAt(mediaIndex);
     const SlideData::MediaCue cue = slide->mediaCues.takeAt(mediaIndex);
+    const QString folder = ownSlideFolder(*slide);
+    releaseStoredFile(media, folder);
     if (cue.enabled)
-        cleanupStoredFile(cue.sample.path);
+        releaseStoredFile(cue.sample.path, folder);
     ensureMediaCueCount(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Slide media removed."));
@@ -253,7 +261,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     cue.sample = sound;
     cue.enabled = true;
     slide->hasSample = slide->isSampleNeed = true;
-    cleanupReplacedFile(absolutePath(old), sound.path);
+    cleanupReplacedFile(old, sound.path, ownSlideFolder(*slide));
     librarySlideChanged(slideIndex);
     preloadSample(sound.path);
     setStatus(QStringLiteral("Media cue updated."));
@@ -268,10 +276,11 @@ void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaI
     SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
     if (!cue.enabled)
         return;
-    cleanupStoredFile(cue.sample.path);
+    const QString sound = cue.sample.path;
     const bool repeats = cue.repeats;
     cue = SlideData::MediaCue();
     cue.repeats = repeats;
+    releaseStoredFile(sound, ownSlideFolder(*slide));
     slide->hasSample = slide->isSampleNeed = hasAnyMediaCue(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Media cue removed."));

@@ -2,6 +2,7 @@
 #include "samplerbackend.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "store/mediaimport.h"
@@ -56,6 +57,38 @@ bool SamplerBackend::isManagedPath(const QString& path) const
 void SamplerBackend::cleanupStoredFile(const QString& storedPath) const
 {
     removeStoredFile(dataFolder, storedPath);
+}
+
+void SamplerBackend::releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const
+{
+    const QString path = absolutePath(storedPath);
+    if (path.isEmpty() || ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path) || isNamedByARecord(path))
+        return;
+    cleanupStoredFile(storedPath);
+}
+
+// Quick slots hold copies of library slides, so the library speaks for them.
+bool SamplerBackend::isNamedByARecord(const QString& absolutePath) const
+{
+    const QString target = QFileInfo(absolutePath).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    const auto names = [&](const QString& stored) {
+        return !stored.isEmpty() && QFileInfo(this->absolutePath(stored)).canonicalFilePath() == target;
+    };
+    for (const SampleListModel* model : {&samples, &fixedSamples}) {
+        for (const SampleData& sample : model->items()) {
+            if (names(sample.path))
+                return true;
+        }
+    }
+    for (const SlideData& slide : librarySlides.items()) {
+        for (const QString& stored : storedPathsOf(slide)) {
+            if (names(stored))
+                return true;
+        }
+    }
+    return false;
 }
 
 QString SamplerBackend::uniqueSlideName() const

@@ -84,6 +84,13 @@ public:
     QString storagePath(const QString& path) const;
     bool isManagedPath(const QString& path) const;
     void cleanupStoredFile(const QString& storedPath) const;
+    // Deletes a file no record names any more, only when it lies canonically
+    // inside ownerFolder: the file of a hand-edited path, or one that another
+    // record shares, stays.
+    void releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const;
+    bool isNamedByARecord(const QString& absolutePath) const;
+    // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
+    QString ownSlideFolder(const SlideData& slide) const;
     QString uniqueSlideName() const;
     // Throws std::runtime_error("file copy failed").
     QString copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName, int index);
@@ -193,7 +200,7 @@ private:
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
                          int index);
-    void cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored);
+    void cleanupReplacedFile(const QString& oldStored, const QString& newStored, const QString& ownerFolder);
     bool isOwnSlideFolder(const QString& folder) const;
     void libraryChanged();
     void librarySlideChanged(int index);

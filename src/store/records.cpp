@@ -30,6 +30,18 @@ QString firstMediaCueName(const SlideData& slide)
     return {};
 }
 
+QStringList storedPathsOf(const SlideData& slide)
+{
+    QStringList paths = slide.mediaPaths;
+    for (const SlideData::MediaCue& cue : slide.mediaCues) {
+        if (cue.enabled)
+            paths.append(cue.sample.path);
+    }
+    if (!slide.sample.path.isEmpty())
+        paths.append(slide.sample.path);
+    return paths;
+}
+
 QStringList mediaCueNames(const SlideData& slide)
 {
     QStringList names;

@@ -43,6 +43,10 @@ QStringList mediaCueNames(const SlideData& slide);
 QVariantList mediaCueFlags(const SlideData& slide);
 QVariantList mediaRepeatFlags(const SlideData& slide);
 
+// Every stored path the slide names: its media, attached cues and the older
+// slide-level cue.
+QStringList storedPathsOf(const SlideData& slide);
+
 // A video whose file name begins with "again" (any letter case) always loops.
 bool isAgainVideo(const QString& mediaPath);
 

@@ -331,6 +331,8 @@ private slots:
         DataFolder data;
         SamplerBackend backend(data.path(), nullptr);
         SlideData slide;
+        slide.folderName = "S";
+        slide.catalogPath = "Content/S";
         slide.mediaPaths = {"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
         slide.mediaCues.resize(5);
         for (int i = 3; i < 5; ++i) {

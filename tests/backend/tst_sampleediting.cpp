@@ -259,6 +259,67 @@ private slots:
         QVERIFY(QFileInfo::exists(outside.filePath("keep.wav")));
     }
 
+    // A sample's or fixed sample's old file is deleted only when it lies in
+    // "Samples" and no other record names it; the record changes either way.
+    void deletedFilesStayInSamples_data()
+    {
+        QTest::addColumn<QString>("operation");  // delete, change, replace fixed
+        QTest::addColumn<QString>("path");       // what the record names
+        QTest::addColumn<bool>("deleted");
+        const QList<std::pair<const char*, const char*>> guarded = {
+            {"climbing into SaveData", "Samples/../SaveData/host.txt"},
+            {"climbing into the data folder", "Samples/../other.txt"},
+            {"a slide's media", "Content/S/1.png"},
+            {"named by another sample", "Samples/shared.wav"},
+        };
+        for (const char* operation : {"delete", "change", "replace fixed"}) {
+            QTest::addRow("%s: own file", operation) << operation << "Samples/own.wav" << true;
+            for (const auto& [name, path] : guarded)
+                QTest::addRow("%s: %s", operation, name) << operation << path << false;
+        }
+    }
+
+    void deletedFilesStayInSamples()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(bool, deleted);
+        DataFolder data;
+        for (const char* file : {"Samples/own.wav", "Samples/shared.wav", "SaveData/host.txt", "other.txt",
+                                 "Content/S/1.png"})
+            data.touch(file);
+        QTemporaryDir source;
+        TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
+        const QJsonObject other = sampleObject("other", "Samples/shared.wav");
+        if (operation == "replace fixed") {
+            data.writeJson("samples.json", QJsonArray{other});
+            data.writeJson("fixedsamples.json", QJsonArray{sampleObject("P1", path)});
+        } else {
+            data.writeJson("samples.json", QJsonArray{sampleObject("x", path), other});
+        }
+        ScriptedChooser chooser;
+        chooser.answer = {source.filePath("new.wav")};
+        SamplerBackend backend(data.path(), nullptr);
+        backend.setFileChooser(&chooser);
+
+        if (operation == "delete") {
+            backend.deleteSample(0);
+            QCOMPARE(sampleNames(*backend.samplesModel()), QStringList{"other"});
+        } else if (operation == "change") {
+            QCOMPARE(backend.samplesModel()->at(0)->path, path);
+            backend.changeSampleFile(0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Sample file replaced."));
+            QVERIFY(backend.samplesModel()->at(0)->path.startsWith("Samples/new-"));
+        } else {
+            QCOMPARE(backend.fixedSamplesModel()->at(0)->path, path);
+            backend.replaceFixedSample(0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
+            QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
+        }
+        QCOMPARE(QFileInfo::exists(data.filePath(path)), !deleted);
+        QVERIFY(QFileInfo::exists(data.filePath("Samples/shared.wav")));
+    }
+
     void replaceFixedSampleAlternatesNames()
     {
         DataFolder data;

@@ -365,6 +365,62 @@ private slots:
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("IsSampleNeed").toBool(), false);
     }
 
+    // A slide's media or cue file is deleted only inside that slide's own
+    // folder, and only when no other library slide names it.
+    void deletedFilesStayInTheSlideFolder_data()
+    {
+        QTest::addColumn<QString>("operation");  // media, cue
+        QTest::addColumn<QString>("path");       // what the media or cue names
+        QTest::addColumn<bool>("deleted");
+        const QList<std::pair<const char*, const char*>> guarded = {
+            {"another slide's file", "Content/S/../T/t.png"},
+            {"climbing into SaveData", "Content/S/../../SaveData/host.txt"},
+            {"a sample", "Samples/s.wav"},
+            {"named by another slide", "Content/S/shared.png"},
+        };
+        for (const char* operation : {"media", "cue"}) {
+            QTest::addRow("%s: own file", operation) << operation << "Content/S/own.png" << true;
+            for (const auto& [name, path] : guarded)
+                QTest::addRow("%s: %s", operation, name) << operation << path << false;
+        }
+    }
+
+    void deletedFilesStayInTheSlideFolder()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(bool, deleted);
+        DataFolder data;
+        for (const char* file : {"Content/S/own.png", "Content/S/shared.png", "Content/S/m.png", "Content/T/t.png",
+                                 "SaveData/host.txt", "Samples/s.wav"})
+            data.touch(file);
+        QJsonObject slide = slideObject("S", {});
+        if (operation == "media") {
+            slide["MediaPaths"] = QJsonArray{path};
+        } else {
+            slide["MediaPaths"] = QJsonArray{"Content/S/m.png"};
+            slide["MediaSamples"] = QJsonArray{QJsonObject{{"sampleName", "cue"}, {"samplePath", path}}};
+        }
+        QJsonObject other = slideObject("T", {});
+        other["MediaPaths"] = QJsonArray{"Content/S/shared.png"};
+        data.writeJson("slides.json", QJsonArray{slide, other});
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(backend.librarySlidesModel()->rowCount(), 2);
+
+        if (operation == "media") {
+            backend.deleteLibrarySlideMedia(0, 0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Slide media removed."));
+            QCOMPARE(mediaOf(backend, 0), QStringList());
+        } else {
+            backend.clearSampleFromLibrarySlideMedia(0, 0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
+            QVERIFY(!backend.librarySlidesModel()->at(0)->mediaCues.at(0).enabled);
+        }
+        QCOMPARE(QFileInfo::exists(data.filePath(path)), !deleted);
+        QVERIFY(QFileInfo::exists(data.filePath("Content/S/shared.png")));
+        QVERIFY(QFileInfo::exists(data.filePath("Content/T/t.png")));
+    }
+
     void mediaCues()
     {
         DataFolder data;
