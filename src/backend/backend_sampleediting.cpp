@@ -15,9 +15,9 @@
 // Copies a chosen sound into the folder and fills path and duration of the
 // record; leaves the old file alone. Throws when the copy fails.
 void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
-                                     const QString& baseName, int index)
+                                     const QString& baseName, int index, const QString& rootFolder)
 {
-    const QString copy = copyFileTo(chosen, folder, baseName, index);
+    const QString copy = copyFileTo(chosen, folder, baseName, index, rootFolder);
     record.path = storagePath(copy);
     record.duration = probeDuration(copy);
 }

@@ -152,7 +152,8 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     SlideData* slide = librarySlides.at(index);
     if (chosen.isEmpty() || !slide)
         return;
-    // The copy creates the folder, and only inside the data folder.
+    // The copy creates the folder, and only strictly below "Content": a
+    // hand-edited catalog path naming another folder takes no imports.
     const QString folder = absolutePath(slide->catalogPath);
 
     int next = int(slide->mediaPaths.size()) + 1;
@@ -160,7 +161,7 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     QStringList newMedia;
     try {
         for (const QString& file : chosen) {
-            const QString copy = copyFileTo(file, folder, fileBaseNameForCopy(file), next++);
+            const QString copy = copyFileTo(file, folder, fileBaseNameForCopy(file), next++, contentDir());
             copies.append(QDir::cleanPath(copy));
             newMedia.append(storagePath(copy));
         }
@@ -243,7 +244,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (chosen.isEmpty() || !slide)
         return;
-    // The copy creates the folder, and only inside the data folder.
+    // As for media: only strictly below "Content".
     const QString folder = absolutePath(slide->catalogPath);
     ensureMediaCueCount(*slide);
 
@@ -253,7 +254,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     sound.name = QFileInfo(chosen).completeBaseName();
     try {
         const QString base = QFileInfo(slide->mediaPaths.at(mediaIndex)).completeBaseName() + QStringLiteral("-cue");
-        importSoundInto(sound, chosen, folder, base, mediaIndex + 1);
+        importSoundInto(sound, chosen, folder, base, mediaIndex + 1, contentDir());
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
         return;

@@ -100,9 +100,9 @@ QString SamplerBackend::uniqueSlideName() const
 }
 
 QString SamplerBackend::copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName,
-                                   int index)
+                                   int index, const QString& rootFolder)
 {
-    return ::copyFileTo(baseDir(), sourcePath, targetFolder, baseName, index);
+    return ::copyFileTo(rootFolder.isEmpty() ? baseDir() : rootFolder, sourcePath, targetFolder, baseName, index);
 }
 
 double SamplerBackend::probeDuration(const QString& path) const

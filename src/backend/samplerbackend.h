@@ -92,8 +92,10 @@ public:
     // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
     QString ownSlideFolder(const SlideData& slide) const;
     QString uniqueSlideName() const;
-    // Throws std::runtime_error("file copy failed").
-    QString copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName, int index);
+    // Copies into a folder strictly below rootFolder (the data folder when
+    // empty). Throws std::runtime_error("file copy failed").
+    QString copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName, int index,
+                       const QString& rootFolder = QString());
     double probeDuration(const QString& path) const;
 
     // Loading and saving.
@@ -199,7 +201,7 @@ private:
     bool isUsableSoundFile(const QString& storedPath) const;
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
-                         int index);
+                         int index, const QString& rootFolder = QString());
     void cleanupReplacedFile(const QString& oldStored, const QString& newStored, const QString& ownerFolder);
     bool isOwnSlideFolder(const QString& folder) const;
     void libraryChanged();

@@ -256,6 +256,9 @@ private slots:
         QTest::addColumn<QString>("catalogPath");
         QTest::addColumn<QString>("media");
         QTest::newRow("link to a folder elsewhere") << "Link" << "Content/Link" << "Content/Link/precious.wav";
+        QTest::newRow("climbing into SaveData") << "SaveData" << "Content/../SaveData" << "SaveData/note.png";
+        QTest::newRow("Content itself") << "Content" << "Content" << "Content/Other/o.png";
+        QTest::newRow("Samples") << "Samples" << "Samples" << "Samples/s.wav";
     }
 
     void importsStayInOwnSlideFolders()
@@ -268,6 +271,7 @@ private slots:
         QTemporaryDir source;
         data.touch("SaveData/note.png");
         data.touch("Content/Other/o.png");
+        data.touch("Samples/s.wav");
         TestMedia::makeToneAt(elsewhere.filePath("precious.wav"), 0.01);
         TestMedia::makeToneAt(source.filePath("cue.wav"), 0.01);
         QFile(source.filePath("new.png")).open(QIODevice::WriteOnly);
