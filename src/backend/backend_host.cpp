@@ -48,6 +48,7 @@ void SamplerBackend::connectHost(const QString& host)
     hostBuffer.clear();
     hostReader.reset();
     hostClosing = false;
+    hostPongWaits = false;
     hostCloseTimer.stop();
     hostDrainTimer.stop();
     hostSocket.abort();
@@ -147,6 +148,7 @@ void SamplerBackend::handleHostDisconnected()
     hostDrainTimer.stop();
     webSocketReady = false;
     hostClosing = false;
+    hostPongWaits = false;
     hostBuffer.clear();
     hostReader.reset();
     setStatus(hostPendingStatus.isEmpty() ? DisconnectedText : hostPendingStatus);

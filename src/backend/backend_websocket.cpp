@@ -121,7 +121,7 @@ bool SamplerBackend::handleWebSocketEvent(const WebSocketReader::Event& event)
         return true;
     case Event::Ping:
         if (!hostClosing)
-            sendWebSocketFrame(WebSocket::Pong, event.payload);
+            answerPing(event.payload);
         return true;
     case Event::Close:
         // Answer with a close of our own unless this one answers ours.
@@ -162,11 +162,35 @@ void SamplerBackend::sendWebSocketText(const QString& text)
     sendWebSocketFrame(WebSocket::Text, text.toUtf8());
 }
 
-// Each frame goes out in one write, under a fresh masking key.
+// Each frame goes out in one write, under a fresh masking key. A host that
+// stops reading is dropped before what waits for it grows without bound.
 void SamplerBackend::sendWebSocketFrame(WebSocket::Opcode opcode, const QByteArray& payload)
 {
     const QByteArray key = randomBytes(4);
     WebSocket::MaskKey mask;
     std::copy(key.cbegin(), key.cend(), mask.begin());
     hostSocket.write(WebSocket::encodeFrame(opcode, payload, mask));
+    if (hostSocket.bytesToWrite() > HostMaxUnwrittenBytes)
+        hostSocket.abort();
+}
+
+// While earlier output still waits, only the latest ping is answered, once
+// the output has gone: a flood of pings never piles up pongs.
+void SamplerBackend::answerPing(const QByteArray& payload)
+{
+    if (hostSocket.bytesToWrite() > 0) {
+        hostWaitingPong = payload;
+        hostPongWaits = true;
+        return;
+    }
+    sendWebSocketFrame(WebSocket::Pong, payload);
+}
+
+void SamplerBackend::sendWaitingPong()
+{
+    if (!hostPongWaits || hostSocket.bytesToWrite() > 0 || hostSocket.state() != QAbstractSocket::ConnectedState)
+        return;
+    hostPongWaits = false;
+    if (!hostClosing)
+        sendWebSocketFrame(WebSocket::Pong, hostWaitingPong);
 }

@@ -39,6 +39,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
     connect(&hostSocket, &QSslSocket::encrypted, this, &SamplerBackend::handleHostConnected);
     connect(&hostSocket, &QSslSocket::disconnected, this, &SamplerBackend::handleHostDisconnected);
     connect(&hostSocket, &QSslSocket::readyRead, this, &SamplerBackend::handleSocketReadyRead);
+    connect(&hostSocket, &QSslSocket::bytesWritten, this, &SamplerBackend::sendWaitingPong);
     connect(&hostSocket, &QSslSocket::errorOccurred, this, &SamplerBackend::handleHostError);
 
     // The socket's own buffer is bounded too; the rest waits in the kernel.

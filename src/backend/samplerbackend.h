@@ -226,6 +226,8 @@ private:
     void handleWebSocketPayload(const QString& text);
     void sendWebSocketText(const QString& text);
     void sendWebSocketFrame(WebSocket::Opcode opcode, const QByteArray& payload);
+    void answerPing(const QByteArray& payload);
+    void sendWaitingPong();
 
 signals:
     void settingsModeChanged();
@@ -277,4 +279,6 @@ private:
     QTimer hostCloseTimer;          // bounds a close the peer never completes
     QTimer hostDrainTimer;          // takes the rest of a burst on the next turn
     bool hostClosing = false;       // close frame sent, awaiting the peer's
+    QByteArray hostWaitingPong;     // the latest ping's payload while output waits
+    bool hostPongWaits = false;
 };

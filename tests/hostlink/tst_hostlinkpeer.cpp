@@ -16,6 +16,19 @@ const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
 const QString Upgrading = QStringLiteral("Host TCP connected. Sending WebSocket upgrade...");
 const QString TimedOut = QStringLiteral("Host timeout after 7s. Check IP, port, and WebSocket server.");
 
+// The resident memory of this process, from /proc; 0 where there is none.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 QString address(const RawPeer& peer, const QString& rest = {})
 {
     return QStringLiteral("127.0.0.1:%1").arg(peer.port()) + rest;
@@ -361,6 +374,32 @@ private slots:
         for (auto it = perTurn.cbegin(); it != perTurn.cend(); ++it)
             QVERIFY2(it.value() <= HostFramesPerTurn,
                      qPrintable(QStringLiteral("%1 messages in one turn").arg(it.value())));
+        QVERIFY(link.backend.isConnected());
+    }
+
+    // A host that floods pings and never reads: only the latest ping waiting
+    // is answered, so what waits to be written stays small.
+    void pingFloodFromAHostThatNeverReads()
+    {
+        RawPeer peer;
+        Link link;
+        OPEN_LINK(link, peer);
+        peer.stopReading();
+        const qint64 before = residentBytes();
+
+        const int count = 200000;
+        const QByteArray ping = hostFrame(0x89, QByteArray(125, 'p'));
+        QByteArray flood;
+        flood.reserve(ping.size() * count);
+        for (int i = 0; i < count; ++i)
+            flood += ping;
+        QVERIFY(peer.writeSteadily(flood + hostFrame(0x81, "end")));
+        flood.clear();
+        flood.squeeze();
+        QTRY_COMPARE_WITH_TIMEOUT(link.status(), QStringLiteral("Received from host: end"), 60000);
+
+        const qint64 grown = residentBytes() - before;
+        QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more").arg(grown)));
         QVERIFY(link.backend.isConnected());
     }
 
