@@ -27,6 +27,8 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
     }
 
     hostTimeoutTimer.setSingleShot(true);
+    // A coarse timer fires up to 5 % off the promised seven seconds.
+    hostTimeoutTimer.setTimerType(Qt::PreciseTimer);
     hostTimeoutTimer.setInterval(HostConnectTimeoutMs);
     connectAudioEngine();
 

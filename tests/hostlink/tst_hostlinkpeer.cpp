@@ -519,10 +519,16 @@ private slots:
         RawPeer peer;
         Link link;
         QElapsedTimer clock;
+        qint64 firedAt = -1;
+        QObject::connect(&link.backend, &SamplerBackend::statusMessageChanged, &link.backend, [&] {
+            if (link.status() == TimedOut && firedAt < 0)
+                firedAt = clock.elapsed();
+        });
         clock.start();
         link.backend.connectHost(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
         QTRY_COMPARE_WITH_TIMEOUT(link.status(), TimedOut, 9000);
-        QVERIFY(clock.elapsed() >= 6500);  // a coarse timer may fire 5 % early
+        // Neither early nor late: a coarse timer is off by up to 5 %.
+        QVERIFY2(firedAt >= 7000 && firedAt < 7100, qPrintable(QString::number(firedAt)));
         QVERIFY(!link.backend.isConnected());
         QTRY_VERIFY(peer.closed);
         QTest::qWait(200);
