@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTimer>
 
 #include "backendconstants.h"
 #include "store/jsonfile.h"
@@ -139,22 +140,30 @@ void SamplerBackend::loadQuickSlides()
     quickSlides.reset(slotRecords);
 }
 
-void SamplerBackend::saveSamples() const
+// A file that cannot be written is skipped and the rest saved as ever; the
+// operator must not believe it saved. The report comes once the edit that
+// saved has written its own status, so the failure is what stays on the line.
+void SamplerBackend::saveFile(const QString& fileName, const QJsonDocument& document)
 {
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(SamplesFile), QJsonDocument(toJsonArray(samples.items())));
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(FixedSamplesFile),
-                      QJsonDocument(toJsonArray(fixedSamples.items())));
+    if (writeJsonDocument(QDir(saveDir()).absoluteFilePath(fileName), document))
+        return;
+    QTimer::singleShot(0, this, [this, fileName] { setStatus(QStringLiteral("Could not save %1.").arg(fileName)); });
 }
 
-void SamplerBackend::saveSlides() const
+void SamplerBackend::saveSamples()
 {
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(SlidesFile), QJsonDocument(toJsonArray(librarySlides.items())));
+    saveFile(SamplesFile, QJsonDocument(toJsonArray(samples.items())));
+    saveFile(FixedSamplesFile, QJsonDocument(toJsonArray(fixedSamples.items())));
 }
 
-void SamplerBackend::saveQuickSlides() const
+void SamplerBackend::saveSlides()
 {
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(QuickSlidesFile),
-                      QJsonDocument(toJsonArray(quickSlides.items())));
+    saveFile(SlidesFile, QJsonDocument(toJsonArray(librarySlides.items())));
+}
+
+void SamplerBackend::saveQuickSlides()
+{
+    saveFile(QuickSlidesFile, QJsonDocument(toJsonArray(quickSlides.items())));
 }
 
 void SamplerBackend::saveAll()

@@ -103,9 +103,9 @@ public:
     void loadSamples();
     void loadSlides();
     void loadQuickSlides();
-    void saveSamples() const;
-    void saveSlides() const;
-    void saveQuickSlides() const;
+    void saveSamples();
+    void saveSlides();
+    void saveQuickSlides();
     QString loadHost() const;
     void saveHost(const QString& host);
 
@@ -199,6 +199,7 @@ private:
     int playbackIndexOf(quint64 voice) const;
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
+    void saveFile(const QString& fileName, const QJsonDocument& document);
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
                          int index, const QString& rootFolder = QString());

@@ -4,6 +4,8 @@
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "datafolder.h"
+#include "scriptedchooser.h"
+#include "testmedia.h"
 #include "store/jsonforms.h"
 
 namespace {
@@ -277,6 +279,43 @@ private slots:
         const QJsonObject slide = data.readJson("slides.json").toArray().at(0).toObject();
         QCOMPARE(slide.value("Count").toInt(), 1);
         QCOMPARE(slide.value("MediaSamples").toArray(), QJsonArray{QJsonValue::Null});
+    }
+
+    // A file that cannot be written is skipped, the others are still written,
+    // and the status line names it.
+    void unwritableFileIsReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* file : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"})
+            QTest::newRow(file) << file;
+    }
+
+    void unwritableFileIsReported()
+    {
+        QFETCH(QString, file);
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        // A folder in the file's place: no write can replace it.
+        QVERIFY(QDir(data.path()).mkpath("SaveData/" + file));
+        backend.saveAll();
+        QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save %1.").arg(file));
+        for (const char* other : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"}) {
+            if (other != file)
+                QVERIFY2(data.readJson(other).isArray(), other);
+        }
+
+        // An edit's own report does not hide the failure.
+        if (file == "samples.json") {
+            QTemporaryDir source;
+            TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
+            ScriptedChooser chooser;
+            chooser.answer = {source.filePath("new.wav")};
+            backend.setFileChooser(&chooser);
+            backend.setStatus(QString());
+            backend.addSample();
+            QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
+            QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
+        }
     }
 
     void refreshFollowsLibrary()
