@@ -19,6 +19,10 @@ void SamplerBackend::connectAudioEngine()
             setStatus(QStringLiteral("Audio error: ") + errorText);
         cleanupFinishedPlayback(voice);
     });
+    // Sounds carry on by the clock, unheard: the operator must know.
+    connect(&sound, &AudioEngine::outputLost, this, [this](const QString& reason) {
+        setStatus(QStringLiteral("Audio error: ") + reason);
+    });
 }
 
 void SamplerBackend::playSample(int index, bool advanceSlide)
