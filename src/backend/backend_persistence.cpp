@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "backendconstants.h"
+#include "store/hostfile.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
 #include "store/storagepaths.h"
@@ -43,20 +44,12 @@ void SamplerBackend::loadAll()
     QDir().mkpath(samplesDir());
     QDir().mkpath(contentDir());
 
-    savedHost = loadHost();
+    savedHost = loadHostText(saveDir());
     emit savedHostChanged();
 
     loadSamples();
     loadSlides();
     loadQuickSlides();
-}
-
-QString SamplerBackend::loadHost() const
-{
-    QFile file(QDir(saveDir()).absoluteFilePath(QStringLiteral("host.txt")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 // A stored file that loading may keep: inside the data folder and present.

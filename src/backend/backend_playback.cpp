@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "backendconstants.h"
+#include "hostlink/hostprotocol.h"
 
 void SamplerBackend::connectAudioEngine()
 {
@@ -63,9 +64,9 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
     if (!startPlayback(&fixedSamples, index, true, nullptr))
         return;
     if (index == 1)
-        sendHostMessage(QStringLiteral("RIGHT"));
+        sendHostMessage(QString::fromLatin1(HostProtocol::Right));
     else if (index == 2)
-        sendHostMessage(QStringLiteral("WRONG"));
+        sendHostMessage(QString::fromLatin1(HostProtocol::Wrong));
     if (advanceSlide)
         nextSlide();
 }

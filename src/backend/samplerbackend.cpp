@@ -14,6 +14,7 @@ SamplerBackend::SamplerBackend(QObject* parent)
 SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
     : QObject(parent)
     , dataFolder(dataFolder)
+    , hostLink(saveDir())
 {
     quickSlides.setDataFolder(dataFolder);
     librarySlides.setDataFolder(dataFolder);
@@ -26,32 +27,8 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
         });
     }
 
-    hostTimeoutTimer.setSingleShot(true);
-    // A coarse timer fires up to 5 % off the promised seven seconds.
-    hostTimeoutTimer.setTimerType(Qt::PreciseTimer);
-    hostTimeoutTimer.setInterval(HostConnectTimeoutMs);
     connectAudioEngine();
-
-    // For "wss" the link is up only once TLS is; the handler tells the two apart.
-    connect(&hostTimeoutTimer, &QTimer::timeout, this, &SamplerBackend::handleHostTimeout);
-    connect(&hostSocket, &QSslSocket::connected, this, [this] {
-        if (!hostAddress.secure)
-            handleHostConnected();
-    });
-    connect(&hostSocket, &QSslSocket::encrypted, this, &SamplerBackend::handleHostConnected);
-    connect(&hostSocket, &QSslSocket::disconnected, this, &SamplerBackend::handleHostDisconnected);
-    connect(&hostSocket, &QSslSocket::readyRead, this, &SamplerBackend::handleSocketReadyRead);
-    connect(&hostSocket, &QSslSocket::bytesWritten, this, &SamplerBackend::sendWaitingPong);
-    connect(&hostSocket, &QSslSocket::errorOccurred, this, &SamplerBackend::handleHostError);
-
-    // The socket's own buffer is bounded too; the rest waits in the kernel.
-    hostSocket.setReadBufferSize(WebSocket::MaxMessageBytes + WebSocket::MaxFrameHeaderBytes);
-    hostCloseTimer.setSingleShot(true);
-    hostCloseTimer.setInterval(HostCloseTimeoutMs);
-    connect(&hostCloseTimer, &QTimer::timeout, this, [this] { hostSocket.abort(); });
-    hostDrainTimer.setSingleShot(true);
-    hostDrainTimer.setInterval(0);
-    connect(&hostDrainTimer, &QTimer::timeout, this, &SamplerBackend::takeHostInput);
+    connectHostLink();
 
     loadAll();
     preloadAllSamples();
@@ -61,16 +38,6 @@ SamplerBackend::~SamplerBackend()
 {
     saveAll();
     stopAllSamples();
-    hostSocket.close();
-    // A close still flushing would otherwise end in the socket's own
-    // destructor and reach the handlers of a half-destroyed backend.
-    hostSocket.disconnect(this);
-    hostSocket.abort();
-}
-
-bool SamplerBackend::isConnected() const
-{
-    return hostSocket.state() == QAbstractSocket::ConnectedState && webSocketReady;
 }
 
 void SamplerBackend::setSettingsMode(bool value)

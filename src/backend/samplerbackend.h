@@ -5,14 +5,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
-#include <QSslSocket>
 #include <QString>
 #include <QTimer>
 
 #include "audio/audioengine.h"
 #include "filechooser.h"
-#include "hostlink/hostaddress.h"
-#include "hostlink/websocketreader.h"
+#include "hostlink/hostlink.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -106,8 +104,6 @@ public:
     void saveSamples();
     void saveSlides();
     void saveQuickSlides();
-    QString loadHost() const;
-    void saveHost(const QString& host);
 
     // Slide rules.
     bool isSlideValid(const SlideData& slide) const;
@@ -209,26 +205,9 @@ private:
     void librarySlideChanged(int index);
     SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
 
-    // Host link: connection handlers.
-    void handleHostTimeout();
-    void handleHostConnected();
-    void handleHostDisconnected();
-    void handleHostError();
-    void closeHostGracefully();
-    bool isHostSettingUp() const;
-
-    // Host link: the WebSocket protocol over the connection.
-    void sendWebSocketHandshake(const QUrl& url);
-    void handleSocketReadyRead();
-    void takeHostInput();
-    bool takeHandshakeReply();
-    void rejectHandshake();
-    bool handleWebSocketEvent(const WebSocketReader::Event& event);
-    void handleWebSocketPayload(const QString& text);
-    void sendWebSocketText(const QString& text);
-    void sendWebSocketFrame(WebSocket::Opcode opcode, const QByteArray& payload);
-    void answerPing(const QByteArray& payload);
-    void sendWaitingPong();
+    // Host link.
+    void connectHostLink();
+    void handleHostText(const QString& text);
 
 signals:
     void settingsModeChanged();
@@ -248,12 +227,6 @@ private:
     SlideListModel librarySlides;
     PreviewListModel previewItems;
     QList<ActivePlayback> activePlaybacks;
-    QSslSocket hostSocket;
-    QTimer hostTimeoutTimer;
-    QByteArray hostBuffer;
-    QByteArray webSocketKey;
-    QString hostPendingStatus;
-    bool webSocketReady = false;
     bool settingsMode = false;
     bool audioPaused = false;
     bool stageActive = false;
@@ -274,12 +247,6 @@ private:
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser = &nativeFileChooser;
 
-    // Host link, beyond the members above.
-    HostAddress hostAddress;        // what connectHost connected to
-    WebSocketReader hostReader;     // message in progress and limits
-    QTimer hostCloseTimer;          // bounds a close the peer never completes
-    QTimer hostDrainTimer;          // takes the rest of a burst on the next turn
-    bool hostClosing = false;       // close frame sent, awaiting the peer's
-    QByteArray hostWaitingPong;     // the latest ping's payload while output waits
-    bool hostPongWaits = false;
+    // Last: it reports while it closes, to members that must still be there.
+    HostLink hostLink;
 };

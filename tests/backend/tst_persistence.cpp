@@ -6,6 +6,7 @@
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
+#include "store/hostfile.h"
 #include "store/jsonforms.h"
 
 namespace {
@@ -240,7 +241,7 @@ private slots:
         data.writeText("SaveData/host.txt", "  192.168.4.1:81 \n");
         SamplerBackend backend(data.path(), nullptr);
         QCOMPARE(backend.savedHostText(), QStringLiteral("192.168.4.1:81"));
-        QCOMPARE(backend.loadHost(), QStringLiteral("192.168.4.1:81"));
+        QCOMPARE(loadHostText(data.filePath("SaveData")), QStringLiteral("192.168.4.1:81"));
     }
 
     void savedHostSetterTrimsAndEmitsOnChange()
