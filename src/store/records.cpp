@@ -77,3 +77,11 @@ double sanitizedDuration(double seconds)
         return 0.0;
     return seconds;
 }
+
+QString formatDuration(double seconds)
+{
+    const qint64 whole = qint64(std::round(sanitizedDuration(seconds)));
+    return QStringLiteral("%1:%2")
+        .arg(whole / 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}

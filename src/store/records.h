@@ -59,3 +59,6 @@ inline bool isCueAttached(const SlideData::MediaCue& cue)
 // A duration usable in arithmetic: non-finite, negative or absurd values
 // (beyond a year) count as 0, "not measured".
 double sanitizedDuration(double seconds);
+
+// "mm:ss" with at least two digits each; defined for any double.
+QString formatDuration(double seconds);
