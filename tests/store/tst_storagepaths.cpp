@@ -1,9 +1,7 @@
 // Stored paths, the inside-the-data-folder test, deletion of stored files,
-// name cleaning, collision-free names, the video test and the duration text.
+// name cleaning, collision-free names and the video test.
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <limits>
 
 #include "storetesthelpers.h"
 #include "store/storagepaths.h"
