@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "backendconstants.h"
+#include "backendlog.h"
 #include "hostlink/hostprotocol.h"
 
 void SamplerBackend::connectAudioEngine()
@@ -14,14 +15,17 @@ void SamplerBackend::connectAudioEngine()
     connect(&sound, &AudioEngine::voiceFinished, this, &SamplerBackend::cleanupFinishedPlayback);
     connect(&sound, &AudioEngine::voiceFailed, this, [this](quint64 voice, const QString& errorText) {
         // A stopped sound reports nothing any more.
-        if (playbackIndexOf(voice) < 0)
+        if (playbackIndexOf(voice) < 0) {
+            qCDebug(lcAudio) << "a stopped sound failed:" << errorText;
             return;
+        }
         if (!errorText.isEmpty())
             setStatus(QStringLiteral("Audio error: ") + errorText);
         cleanupFinishedPlayback(voice);
     });
     // Sounds carry on by the clock, unheard: the operator must know.
     connect(&sound, &AudioEngine::outputLost, this, [this](const QString& reason) {
+        qCWarning(lcAudio) << "output lost:" << reason;
         setStatus(QStringLiteral("Audio error: ") + reason);
     });
 }
@@ -83,6 +87,7 @@ bool SamplerBackend::startPlayback(SampleListModel* model, int row, bool reportM
 
     const QString filePath = absolutePath(storedPath);
     if (filePath.isEmpty() || !QFileInfo(filePath).isFile()) {
+        qCWarning(lcAudio) << "sound file not found:" << storedPath;
         if (reportMissing)
             setStatus(QStringLiteral("Sample file not found: ") + storedPath);
         return false;

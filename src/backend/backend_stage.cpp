@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include "backendlog.h"
+
 namespace {
 
 QString fileUrl(const QString& path)
@@ -77,6 +79,7 @@ void SamplerBackend::syncStageToCurrentSlide()
         return;
     const SlideData* slot = openSlot();
     if (!slot || isDefaultSlide(*slot)) {
+        qCInfo(lcStage) << "the open quick slot was emptied: the stage closes";
         closeStage();
         return;
     }

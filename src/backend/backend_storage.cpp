@@ -7,6 +7,7 @@
 
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
+#include "store/storelog.h"
 
 QString SamplerBackend::baseDir() const
 {
@@ -62,8 +63,16 @@ void SamplerBackend::cleanupStoredFile(const QString& storedPath) const
 void SamplerBackend::releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const
 {
     const QString path = absolutePath(storedPath);
-    if (path.isEmpty() || ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path) || isNamedByARecord(path))
+    if (path.isEmpty())
         return;
+    if (ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path)) {
+        qCInfo(lcStore) << "kept" << storedPath << ": not inside the folder it belongs to";
+        return;
+    }
+    if (isNamedByARecord(path)) {
+        qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
+        return;
+    }
     cleanupStoredFile(storedPath);
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "backendconstants.h"
+#include "backendlog.h"
 #include "stagescreen.h"
 
 SamplerBackend::SamplerBackend(QObject* parent)
@@ -77,6 +78,8 @@ void SamplerBackend::chooseStageScreen(QScreen* leaving)
     QScreen* screen = pickStageScreen(screens, QGuiApplication::primaryScreen());
     if (!screen)
         return;
+    if (screen != stageScreen)
+        qCInfo(lcStage) << "stage screen" << screen->name() << screen->geometry();
     stageScreen = screen;
     const QRect geometry = screen->geometry();
     stageX = geometry.x();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "hostlinkconstants.h"
+#include "hostlinklog.h"
 #include "hostprotocol.h"
 #include "store/hostfile.h"
 #include "websockethandshake.h"
@@ -199,6 +200,7 @@ void HostLink::handleError()
 {
     timeoutTimer.stop();
     ready = false;
+    qCInfo(lcHostLink) << "socket error" << socket.error() << socket.errorString();
     const QString text = pendingStatus.isEmpty()
         ? QStringLiteral("Host connection error: ") + socket.errorString()
         : pendingStatus;
@@ -316,6 +318,7 @@ bool HostLink::takeHandshakeReply()
 
 void HostLink::rejectHandshake()
 {
+    qCWarning(lcHostLink) << "the host's reply to the upgrade request was not a valid acceptance";
     const QString text = QStringLiteral("Host rejected WebSocket upgrade. Server must return HTTP 101.");
     pendingStatus = text;
     emit statusChanged(text);
@@ -337,6 +340,7 @@ bool HostLink::handleEvent(const WebSocketReader::Event& event)
             answerPing(event.payload);
         return true;
     case Event::Close:
+        qCInfo(lcHostLink) << "the host closed the link";
         // Answer with a close of our own unless this one answers ours.
         if (!closing) {
             const QByteArray code = event.payload.left(2);
@@ -346,6 +350,7 @@ bool HostLink::handleEvent(const WebSocketReader::Event& event)
         closeGracefully();
         return false;
     case Event::Failure:
+        qCWarning(lcHostLink) << "closing: the host broke the protocol, close code" << event.closeCode;
         if (!closing)
             sendFrame(WebSocket::Close, WebSocket::closePayload(event.closeCode));
         closeGracefully();
@@ -365,8 +370,11 @@ void HostLink::sendFrame(WebSocket::Opcode opcode, const QByteArray& payload)
     WebSocket::MaskKey mask;
     std::copy(maskBytes.cbegin(), maskBytes.cend(), mask.begin());
     socket.write(WebSocket::encodeFrame(opcode, payload, mask));
-    if (socket.bytesToWrite() > HostMaxUnwrittenBytes)
+    if (socket.bytesToWrite() > HostMaxUnwrittenBytes) {
+        qCWarning(lcHostLink) << "dropping a host that stopped reading:" << socket.bytesToWrite()
+                              << "bytes wait to be written";
         socket.abort();
+    }
 }
 
 // While earlier output still waits, only the latest ping is answered, once

@@ -46,6 +46,7 @@ QJsonDocument readJsonDocument(const QString& path)
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
         if (error.error == QJsonParseError::NoError)
             return document;
+        qCWarning(lcStore) << "could not read" << candidate << ":" << error.errorString() << "at" << error.offset;
     }
     return {};
 }
