@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QTimer>
 
+#include <optional>
+
 #include "backendconstants.h"
 #include "store/hostfile.h"
 #include "store/jsonfile.h"
@@ -36,7 +38,24 @@ QJsonArray toJsonArray(const QList<SlideData>& records)
     return array;
 }
 
+// The records of a JSON array file by position: each object element read by
+// fromJson, anything else as nothing. Every loader starts here and decides on
+// its own what it keeps and what takes the place of the rest.
+template <typename Record>
+QList<std::optional<Record>> readRecords(const QString& path, Record (*fromJson)(const QJsonObject&))
+{
+    QList<std::optional<Record>> records;
+    for (const QJsonValue& value : readJsonDocument(path).array())
+        records.append(value.isObject() ? std::optional<Record>(fromJson(value.toObject())) : std::nullopt);
+    return records;
+}
+
 } // namespace
+
+QString SamplerBackend::savePath(const QString& fileName) const
+{
+    return QDir(saveDir()).absoluteFilePath(fileName);
+}
 
 void SamplerBackend::loadAll()
 {
@@ -68,13 +87,9 @@ bool SamplerBackend::isUsableSoundFile(const QString& storedPath) const
 void SamplerBackend::loadSamples()
 {
     QList<SampleData> kept;
-    const QJsonDocument samplesDocument = readJsonDocument(QDir(saveDir()).absoluteFilePath(SamplesFile));
-    for (const QJsonValue& value : samplesDocument.array()) {
-        if (!value.isObject())
-            continue;
-        const SampleData sample = sampleFromJson(value.toObject());
-        if (isUsableSoundFile(sample.path))
-            kept.append(sample);
+    for (const std::optional<SampleData>& sample : readRecords(savePath(SamplesFile), sampleFromJson)) {
+        if (sample && isUsableSoundFile(sample->path))
+            kept.append(*sample);
     }
     samples.reset(kept);
 
@@ -85,11 +100,11 @@ void SamplerBackend::loadSamples()
         sample.path = QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1);
         fixed.append(sample);
     }
-    const QJsonArray fixedArray = readJsonDocument(QDir(saveDir()).absoluteFilePath(FixedSamplesFile)).array();
-    for (int j = 0; j < 4 && j < fixedArray.size(); ++j) {
-        if (!fixedArray.at(j).isObject())
+    const QList<std::optional<SampleData>> stored = readRecords(savePath(FixedSamplesFile), sampleFromJson);
+    for (int j = 0; j < 4 && j < stored.size(); ++j) {
+        if (!stored.at(j))
             continue;
-        const SampleData s = sampleFromJson(fixedArray.at(j).toObject());
+        const SampleData& s = *stored.at(j);
         SampleData& target = fixed[j];
         if (!s.name.isEmpty())
             target.name = s.name;
@@ -106,29 +121,20 @@ void SamplerBackend::loadSamples()
 void SamplerBackend::loadSlides()
 {
     QList<SlideData> kept;
-    const QJsonDocument document = readJsonDocument(QDir(saveDir()).absoluteFilePath(SlidesFile));
-    for (const QJsonValue& value : document.array()) {
-        if (!value.isObject())
-            continue;
-        const SlideData slide = slideFromJson(value.toObject());
-        if (isSlideValid(slide))
-            kept.append(slide);
+    for (const std::optional<SlideData>& slide : readRecords(savePath(SlidesFile), slideFromJson)) {
+        if (slide && isSlideValid(*slide))
+            kept.append(*slide);
     }
     librarySlides.reset(kept);
 }
 
 void SamplerBackend::loadQuickSlides()
 {
-    const QJsonArray array = readJsonDocument(QDir(saveDir()).absoluteFilePath(QuickSlidesFile)).array();
+    const QList<std::optional<SlideData>> stored = readRecords(savePath(QuickSlidesFile), slideFromJson);
     QList<SlideData> slotRecords;
     for (int i = 0; i < QuickSlideCount; ++i) {
-        SlideData slot = createDefaultSlide();
-        if (i < array.size() && array.at(i).isObject()) {
-            const SlideData slide = slideFromJson(array.at(i).toObject());
-            if (isSlideValid(slide))
-                slot = copySlide(slide);
-        }
-        slotRecords.append(slot);
+        const std::optional<SlideData> slide = stored.value(i);
+        slotRecords.append(slide && isSlideValid(*slide) ? *slide : SlideData());
     }
     quickSlides.reset(slotRecords);
 }
@@ -138,7 +144,7 @@ void SamplerBackend::loadQuickSlides()
 // saved has written its own status, so the failure is what stays on the line.
 void SamplerBackend::saveFile(const QString& fileName, const QJsonDocument& document)
 {
-    if (writeJsonDocument(QDir(saveDir()).absoluteFilePath(fileName), document))
+    if (writeJsonDocument(savePath(fileName), document))
         return;
     QTimer::singleShot(0, this, [this, fileName] { setStatus(QStringLiteral("Could not save %1.").arg(fileName)); });
 }

@@ -71,14 +71,13 @@ void SamplerBackend::updateSample(int index, const QString& name, double volume,
 
 void SamplerBackend::changeSampleFile(int index)
 {
-    if (!samples.at(index))
+    QStringList files;
+    // The row as it is after the dialog, with its playing flag as it is now.
+    SampleData* sample = chooseFilesFor([&] { return samples.at(index); }, QStringLiteral("Choose replacement"),
+                                        AudioImportFilter, false, files);
+    if (!sample)
         return;
-    const QString chosen =
-        fileChooser->openFile(QStringLiteral("Choose replacement"), QLatin1String(AudioImportFilter));
-    // The dialog runs an event loop: take the row again, with its playing flag as it is now.
-    SampleData* sample = samples.at(index);
-    if (chosen.isEmpty() || !sample)
-        return;
+    const QString chosen = files.first();
     SampleData updated = *sample;
     const QString old = updated.path;
     const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
@@ -122,12 +121,12 @@ void SamplerBackend::moveSample(int from, int to)
 
 void SamplerBackend::replaceFixedSample(int index)
 {
-    if (!fixedSamples.at(index))
+    QStringList files;
+    SampleData* fixed = chooseFilesFor([&] { return fixedSamples.at(index); }, QStringLiteral("Choose fixed cue"),
+                                       AudioImportFilter, false, files);
+    if (!fixed)
         return;
-    const QString chosen = fileChooser->openFile(QStringLiteral("Choose fixed cue"), QLatin1String(AudioImportFilter));
-    SampleData* fixed = fixedSamples.at(index);
-    if (chosen.isEmpty() || !fixed)
-        return;
+    const QString chosen = files.first();
     SampleData updated = *fixed;
     const QString old = updated.path;
     try {

@@ -145,12 +145,10 @@ void SamplerBackend::deleteLibrarySlide(int index)
 
 void SamplerBackend::addMediaToLibrarySlide(int index)
 {
-    if (!librarySlides.at(index))
-        return;
-    const QStringList chosen =
-        fileChooser->openFiles(QStringLiteral("Choose slide media"), QLatin1String(MediaImportFilter));
-    SlideData* slide = librarySlides.at(index);
-    if (chosen.isEmpty() || !slide)
+    QStringList chosen;
+    SlideData* slide = chooseFilesFor([&] { return librarySlides.at(index); }, QStringLiteral("Choose slide media"),
+                                      MediaImportFilter, true, chosen);
+    if (!slide)
         return;
     // The copy creates the folder, and only strictly below "Content": a
     // hand-edited catalog path naming another folder takes no imports.
@@ -237,13 +235,12 @@ void SamplerBackend::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex,
 
 void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
-    if (!librarySlideWithMedia(slideIndex, mediaIndex))
+    QStringList files;
+    SlideData* slide = chooseFilesFor([&] { return librarySlideWithMedia(slideIndex, mediaIndex); },
+                                      QStringLiteral("Choose slide sample"), AudioImportFilter, false, files);
+    if (!slide)
         return;
-    const QString chosen =
-        fileChooser->openFile(QStringLiteral("Choose slide sample"), QLatin1String(AudioImportFilter));
-    SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
-    if (chosen.isEmpty() || !slide)
-        return;
+    const QString chosen = files.first();
     // As for media: only strictly below "Content".
     const QString folder = absolutePath(slide->catalogPath);
     ensureMediaCueCount(*slide);

@@ -196,11 +196,19 @@ private:
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
     void saveFile(const QString& fileName, const QJsonDocument& document);
+    QString savePath(const QString& fileName) const;
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
                          int index, const QString& rootFolder = QString());
     void cleanupReplacedFile(const QString& oldStored, const QString& newStored, const QString& ownerFolder);
     bool isOwnSlideFolder(const QString& folder) const;
+    // The first step of an edit that imports: asks for files only while the
+    // row exists, then looks the row up again, since the dialog runs an event
+    // loop in which rows can go or move. Null when there is no row, the
+    // dialog was cancelled or the row went; else the row, with `chosen` filled.
+    template <typename FindRow>
+    auto chooseFilesFor(FindRow findRow, const QString& title, const char* filter, bool several,
+                        QStringList& chosen) -> decltype(findRow());
     void libraryChanged();
     void librarySlideChanged(int index);
     SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
@@ -250,3 +258,19 @@ private:
     // Last: it reports while it closes, to members that must still be there.
     HostLink hostLink;
 };
+
+template <typename FindRow>
+auto SamplerBackend::chooseFilesFor(FindRow findRow, const QString& title, const char* filter, bool several,
+                                    QStringList& chosen) -> decltype(findRow())
+{
+    if (!findRow())
+        return nullptr;
+    const QString filterText = QLatin1String(filter);
+    if (several) {
+        chosen = fileChooser->openFiles(title, filterText);
+    } else {
+        const QString one = fileChooser->openFile(title, filterText);
+        chosen = one.isEmpty() ? QStringList() : QStringList{one};
+    }
+    return chosen.isEmpty() ? nullptr : findRow();
+}
