@@ -6,6 +6,7 @@
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "datafolder.h"
+#include "editingdesk.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
 
@@ -266,76 +267,67 @@ private slots:
         QFETCH(QString, folderName);
         QFETCH(QString, catalogPath);
         QFETCH(QString, media);
-        DataFolder data;
+        EditingDesk desk;
         QTemporaryDir elsewhere;
-        QTemporaryDir source;
-        data.touch("SaveData/note.png");
-        data.touch("Content/Other/o.png");
-        data.touch("Samples/s.wav");
+        desk.data.touch("SaveData/note.png");
+        desk.data.touch("Content/Other/o.png");
+        desk.data.touch("Samples/s.wav");
         TestMedia::makeToneAt(elsewhere.filePath("precious.wav"), 0.01);
-        TestMedia::makeToneAt(source.filePath("cue.wav"), 0.01);
-        QFile(source.filePath("new.png")).open(QIODevice::WriteOnly);
-        QVERIFY(QFile::link(elsewhere.path(), data.filePath("Content/Link")));
-        data.writeJson("slides.json", QJsonArray{QJsonObject{{"FolderName", folderName}, {"CatalogPath", catalogPath},
+        desk.tone("cue.wav", 0.01);
+        QFile(desk.source.filePath("new.png")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(elsewhere.path(), desk.data.filePath("Content/Link")));
+        desk.data.writeJson("slides.json", QJsonArray{QJsonObject{{"FolderName", folderName}, {"CatalogPath", catalogPath},
                                                              {"MediaPaths", QJsonArray{media}}}});
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        SamplerBackend& backend = desk.start();
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
-        const QStringList before = data.files();
+        const QStringList before = desk.data.files();
 
-        chooser.answer = {source.filePath("new.png")};
+        desk.chooser.answer = {desk.source.filePath("new.png")};
         backend.addMediaToLibrarySlide(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
-        chooser.answer = {source.filePath("cue.wav")};
+        desk.chooser.answer = {desk.source.filePath("cue.wav")};
         backend.addSampleToLibrarySlideMedia(0, 0);
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue update failed: file copy failed"));
 
         QCOMPARE(mediaOf(backend, 0), QStringList{media});
-        QCOMPARE(data.files(), before);
+        QCOMPARE(desk.data.files(), before);
         QCOMPARE(filesBelow(elsewhere.path()), QStringList{"precious.wav"});
     }
 
     void addMedia()
     {
-        DataFolder data;
-        layOutSlides(data, {{"S", {"1.png", "2.png", "3.png"}}});
-        QTemporaryDir source;
+        EditingDesk desk;
+        layOutSlides(desk.data, {{"S", {"1.png", "2.png", "3.png"}}});
         for (const char* name : {"a.jpg", "b.mp4", "c.png"})
-            QFile(source.filePath(name)).open(QIODevice::WriteOnly);
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+            QFile(desk.source.filePath(name)).open(QIODevice::WriteOnly);
+        SamplerBackend& backend = desk.start();
 
-        chooser.answer = {source.filePath("a.jpg"), source.filePath("b.mp4")};
+        desk.chooser.answer = {desk.source.filePath("a.jpg"), desk.source.filePath("b.mp4")};
         backend.addMediaToLibrarySlide(0);
-        QCOMPARE(chooser.titles, QStringList{"Choose slide media"});
-        QCOMPARE(chooser.filters,
+        QCOMPARE(desk.chooser.titles, QStringList{"Choose slide media"});
+        QCOMPARE(desk.chooser.filters,
                  QStringList{"Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)"});
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media added."));
         QCOMPARE(mediaOf(backend, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
         QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.size(), 5);
-        QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
+        QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
 
         // The second of three cannot be copied: the first copy goes again.
-        chooser.answer = {source.filePath("c.png"), source.filePath("missing.png"), source.filePath("a.jpg")};
+        desk.chooser.answer = {desk.source.filePath("c.png"), desk.source.filePath("missing.png"), desk.source.filePath("a.jpg")};
         backend.addMediaToLibrarySlide(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/c-6.png")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/c-6.png")));
         QCOMPARE(mediaOf(backend, 0).size(), 5);
-        QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
+        QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
     }
 
     void importIntoEmptyCatalogPathFails()
     {
-        DataFolder data;
-        data.writeJson("slides.json", QJsonArray{QJsonObject{}});
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("x.wav"), 0.01);
-        ScriptedChooser chooser;
-        chooser.answer = {source.filePath("x.wav")};
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        desk.data.writeJson("slides.json", QJsonArray{QJsonObject{}});
+        desk.tone("x.wav", 0.01);
+        desk.chooser.answer = {desk.source.filePath("x.wav")};
+        SamplerBackend& backend = desk.start();
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
         backend.addMediaToLibrarySlide(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
@@ -427,24 +419,21 @@ private slots:
 
     void mediaCues()
     {
-        DataFolder data;
-        layOutSlides(data, {{"S", {"a.png", "b.mp4", "photo-3.jpg"}}});
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("ding.wav"), 0.4);
-        TestMedia::makeToneAt(source.filePath("dong.wav"), 0.1);
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSlides(desk.data, {{"S", {"a.png", "b.mp4", "photo-3.jpg"}}});
+        desk.tone("ding.wav", 0.4);
+        desk.tone("dong.wav", 0.1);
+        SamplerBackend& backend = desk.start();
 
         backend.addSampleToLibrarySlide(0);  // no answer: cancelled
-        QCOMPARE(chooser.titles, QStringList{"Choose slide sample"});
+        QCOMPARE(desk.chooser.titles, QStringList{"Choose slide sample"});
         backend.addSampleToLibrarySlideMedia(0, 3);  // out of range: no dialog
-        QCOMPARE(chooser.titles.size(), 1);
+        QCOMPARE(desk.chooser.titles.size(), 1);
 
         backend.setLibrarySlideMediaRepeats(0, 2, true);  // an image cannot loop: nothing
         QCOMPARE(statusOf(backend), QString());
 
-        chooser.answer = {source.filePath("ding.wav")};
+        desk.chooser.answer = {desk.source.filePath("ding.wav")};
         backend.addSampleToLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue updated."));
         SlideData slide = *backend.librarySlidesModel()->at(0);
@@ -454,13 +443,13 @@ private slots:
         QVERIFY(qAbs(slide.mediaCues.at(2).sample.duration - 0.4) < 0.05);
         QVERIFY(slide.hasSample && slide.isSampleNeed);
 
-        chooser.answer = {source.filePath("dong.wav")};
+        desk.chooser.answer = {desk.source.filePath("dong.wav")};
         backend.addSampleToLibrarySlideMedia(0, 2);
         slide = *backend.librarySlidesModel()->at(0);
         QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("dong"));
         // Same target name again: the copy gets a counter and the old file goes.
         QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3-1.wav"));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/photo-3-cue-3.wav")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3.wav")));
 
         QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
         backend.setLibrarySlideMediaRepeats(0, 1, true);
@@ -474,20 +463,18 @@ private slots:
         QCOMPARE(statusOf(backend), QString());
         backend.clearSampleFromLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/photo-3-cue-3-1.wav")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3-1.wav")));
         QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
     }
 
     void cueNeedsMedia()
     {
-        DataFolder data;
-        layOutSlides(data, {{"S", {}}});
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSlides(desk.data, {{"S", {}}});
+        SamplerBackend& backend = desk.start();
         backend.addSampleToLibrarySlide(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Add media before adding a cue."));
-        QVERIFY(chooser.titles.isEmpty());
+        QVERIFY(desk.chooser.titles.isEmpty());
     }
 
     void openFolders()
