@@ -75,7 +75,7 @@ void SamplerBackend::loadAll()
 bool SamplerBackend::isUsableStoredFile(const QString& storedPath) const
 {
     const QString path = absolutePath(storedPath);
-    return !path.isEmpty() && isManagedPath(path) && QFileInfo::exists(path);
+    return !path.isEmpty() && isInsideDataFolder(dataFolder, path) && QFileInfo::exists(path);
 }
 
 // A sound file that loading may keep: as above, and a file, not a folder.
@@ -179,7 +179,7 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     if (slide.catalogPath.isEmpty())
         return false;
     const QString folder = absolutePath(slide.catalogPath);
-    if (!isManagedPath(folder) || !QFileInfo(folder).isDir())
+    if (!isInsideDataFolder(dataFolder, folder) || !QFileInfo(folder).isDir())
         return false;
     if (!slide.folderName.isEmpty()
         && QFileInfo(QDir::cleanPath(folder)).fileName().compare(slide.folderName, Qt::CaseInsensitive) != 0)
@@ -197,22 +197,6 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     return true;
 }
 
-bool SamplerBackend::isDefaultSlide(const SlideData& slide)
-{
-    return slide.folderName.isEmpty() && slide.mediaPaths.isEmpty() && !slide.hasSample && !slide.isSampleNeed
-        && slide.catalogPath.isEmpty();
-}
-
-SlideData SamplerBackend::createDefaultSlide() const
-{
-    return SlideData();
-}
-
-SlideData SamplerBackend::copySlide(const SlideData& slide) const
-{
-    return slide;
-}
-
 void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
 {
     while (slide.mediaCues.size() < slide.mediaPaths.size())
@@ -224,11 +208,6 @@ void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
     }
     slide.hasSample = hasAnyMediaCue(slide);
     slide.isSampleNeed = slide.hasSample;
-}
-
-qint64 SamplerBackend::playableMediaCount(const SlideData& slide) const
-{
-    return slide.mediaPaths.size();
 }
 
 void SamplerBackend::refreshAssignedSlides()
@@ -250,7 +229,7 @@ void SamplerBackend::refreshAssignedSlides()
                 break;
             }
         }
-        quickSlides.replace(i, match && isSlideValid(*match) ? copySlide(*match) : createDefaultSlide());
+        quickSlides.replace(i, match && isSlideValid(*match) ? *match : SlideData());
     }
     syncStageToCurrentSlide();
 }

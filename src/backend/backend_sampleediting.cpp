@@ -17,9 +17,9 @@
 void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
                                      const QString& baseName, int index, const QString& rootFolder)
 {
-    const QString copy = copyFileTo(chosen, folder, baseName, index, rootFolder);
-    record.path = storagePath(copy);
-    record.duration = probeDuration(copy);
+    const QString copy = ::copyFileTo(rootFolder.isEmpty() ? baseDir() : rootFolder, chosen, folder, baseName, index);
+    record.path = absoluteToStored(dataFolder, copy);
+    record.duration = ::probeDuration(dataFolder, copy);
 }
 
 // Deletes the file the record used before an import, unless the import wrote

@@ -57,7 +57,7 @@ void SamplerBackend::assignQuickSlide(int quickIndex, int libraryIndex)
     const SlideData* slide = librarySlides.at(libraryIndex);
     if (!slide || quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
-    quickSlides.replace(quickIndex, copySlide(*slide));
+    quickSlides.replace(quickIndex, *slide);
     syncStageToCurrentSlide();
     saveQuickSlides();
 }
@@ -66,7 +66,7 @@ void SamplerBackend::clearQuickSlide(int quickIndex)
 {
     if (quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
-    quickSlides.replace(quickIndex, createDefaultSlide());
+    quickSlides.replace(quickIndex, SlideData());
     syncStageToCurrentSlide();
     saveQuickSlides();
 }
@@ -79,7 +79,7 @@ void SamplerBackend::createLibrarySlide()
         setStatus(QStringLiteral("Could not create slide folder."));
         return;
     }
-    SlideData slide = createDefaultSlide();
+    SlideData slide = SlideData();
     slide.folderName = name;
     slide.catalogPath = catalog;
     librarySlides.append(slide);
@@ -159,9 +159,9 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     QStringList newMedia;
     try {
         for (const QString& file : chosen) {
-            const QString copy = copyFileTo(file, folder, fileBaseNameForCopy(file), next++, contentDir());
+            const QString copy = ::copyFileTo(contentDir(), file, folder, fileBaseNameForCopy(file), next++);
             copies.append(QDir::cleanPath(copy));
-            newMedia.append(storagePath(copy));
+            newMedia.append(absoluteToStored(dataFolder, copy));
         }
     } catch (const std::exception& error) {
         for (const QString& copy : std::as_const(copies))

@@ -45,21 +45,6 @@ bool SamplerBackend::isVideoPath(const QString& path) const
     return isVideoFileName(path);
 }
 
-QString SamplerBackend::storagePath(const QString& path) const
-{
-    return absoluteToStored(dataFolder, path);
-}
-
-bool SamplerBackend::isManagedPath(const QString& path) const
-{
-    return isInsideDataFolder(dataFolder, path);
-}
-
-void SamplerBackend::cleanupStoredFile(const QString& storedPath) const
-{
-    removeStoredFile(dataFolder, storedPath);
-}
-
 void SamplerBackend::releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const
 {
     const QString path = absolutePath(storedPath);
@@ -73,7 +58,7 @@ void SamplerBackend::releaseStoredFile(const QString& storedPath, const QString&
         qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
         return;
     }
-    cleanupStoredFile(storedPath);
+    removeStoredFile(dataFolder, storedPath);
 }
 
 // Quick slots hold copies of library slides, so the library speaks for them.
@@ -106,15 +91,4 @@ QString SamplerBackend::uniqueSlideName() const
     for (const SlideData& slide : librarySlides.items())
         folderNames.append(slide.folderName);
     return ::uniqueSlideName(contentDir(), folderNames);
-}
-
-QString SamplerBackend::copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName,
-                                   int index, const QString& rootFolder)
-{
-    return ::copyFileTo(rootFolder.isEmpty() ? baseDir() : rootFolder, sourcePath, targetFolder, baseName, index);
-}
-
-double SamplerBackend::probeDuration(const QString& path) const
-{
-    return ::probeDuration(baseDir(), path);
 }

@@ -60,6 +60,7 @@ public:
     SamplerBackend(const QString& dataFolder, QObject* parent);
     ~SamplerBackend() override;
 
+    // Read by the properties.
     SampleListModel* samplesModel() { return &samples; }
     SampleListModel* fixedSamplesModel() { return &fixedSamples; }
     SlideListModel* quickSlidesModel() { return &quickSlides; }
@@ -67,84 +68,36 @@ public:
     PreviewListModel* previewItemsModel() { return &previewItems; }
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
     bool isConnected() const;
-    QString savedHostText() const { return savedHost; }
-    const QList<ActivePlayback>& playbackList() const { return activePlaybacks; }
-
-    void setSettingsMode(bool value);
-    void setSavedHost(const QString& text);
-    void setStatus(const QString& text);
-
-    // Storage layout.
-    QString baseDir() const;
-    QString saveDir() const;
-    QString samplesDir() const;
-    QString contentDir() const;
-    QString storagePath(const QString& path) const;
-    bool isManagedPath(const QString& path) const;
-    void cleanupStoredFile(const QString& storedPath) const;
-    // Deletes a file no record names any more, only when it lies canonically
-    // inside ownerFolder: the file of a hand-edited path, or one that another
-    // record shares, stays.
-    void releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const;
-    bool isNamedByARecord(const QString& absolutePath) const;
-    // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
-    QString ownSlideFolder(const SlideData& slide) const;
-    QString uniqueSlideName() const;
-    // Copies into a folder strictly below rootFolder (the data folder when
-    // empty). Throws std::runtime_error("file copy failed").
-    QString copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName, int index,
-                       const QString& rootFolder = QString());
-    double probeDuration(const QString& path) const;
-
-    // Loading and saving.
-    void loadAll();
-    void loadSamples();
-    void loadSlides();
-    void loadQuickSlides();
-    void saveSamples();
-    void saveSlides();
-    void saveQuickSlides();
-
-    // Slide rules.
-    bool isSlideValid(const SlideData& slide) const;
-    static bool isDefaultSlide(const SlideData& slide);
-    SlideData createDefaultSlide() const;
-    SlideData copySlide(const SlideData& slide) const;
-    void ensureMediaCueCount(SlideData& slide) const;
-    qint64 playableMediaCount(const SlideData& slide) const;
-    void refreshAssignedSlides();
-
-    // Stage state.
     QString currentMediaUrl() const;
     QString nextMediaUrl() const;
     bool currentMediaIsVideo() const;
     bool currentMediaRepeats() const;
     QString slideCounterText() const;
-    void syncStageToCurrentSlide();
-    void showSlideMedia();
-    void updatePreviewModel();
-    void updateScreenGeometry();
+    void setSettingsMode(bool value);
+    void setSavedHost(const QString& text);
 
-    // Playback internals.
-    bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
-    void playMediaCue(const SlideData& slide, int mediaIndex);
-    void cleanupPlaybackEntry(int index, bool stopPlayer);
-    void cleanupFinishedPlayback(quint64 voice);
-    void removeActiveFor(SampleListModel* model, int row);
-    void removeActiveExcept(SampleListModel* model, int row);
+    // C++ only, for tests and benchmarks: the playback bookkeeping and its
+    // engine, the file dialogs, the stage screen and the folders.
+    const QList<ActivePlayback>& playbackList() const { return activePlaybacks; }
     int activePlaybackCountFor(SampleListModel* model, int row) const;
-    void syncPlayingState(SampleListModel* model, int row);
+    void removeActiveFor(SampleListModel* model, int row);
     void reindexActiveRowsAfterRemoval(SampleListModel* model, int removedRow);
     void reindexActiveRowsAfterMove(SampleListModel* model, int from, int to);
+    void playMediaCue(const SlideData& slide, int mediaIndex);
     // Has a sound decoded in the background, so that its first play starts
     // from memory: after loading and after an import.
     void preloadSample(const QString& storedPath);
     void preloadAllSamples();
-
-    // Test seams and benchmarks (C++ only).
     AudioEngine& audioEngine() { return sound; }
     // Replaces the native file dialogs (not owned); null restores them.
     void setFileChooser(FileChooser* chooser);
+    void updateScreenGeometry();
+    void loadAll();
+    // Pads or trims a slide's cues to its media (a trimmed cue's file goes)
+    // and sets its cue flags.
+    void ensureMediaCueCount(SlideData& slide) const;
+    // Quick slots take their library slide again, or empty when it is gone.
+    void refreshAssignedSlides();
 
     Q_INVOKABLE void addSample();
     Q_INVOKABLE void playSample(int index, bool advanceSlide = false);
@@ -190,6 +143,43 @@ public:
     Q_INVOKABLE bool hasSecondScreen() const;
 
 private:
+    void setStatus(const QString& text);
+
+    // Storage layout.
+    QString baseDir() const;
+    QString saveDir() const;
+    QString samplesDir() const;
+    QString contentDir() const;
+    // Deletes a file no record names any more, only when it lies canonically
+    // inside ownerFolder: the file of a hand-edited path, or one that another
+    // record shares, stays.
+    void releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const;
+    bool isNamedByARecord(const QString& absolutePath) const;
+    // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
+    QString ownSlideFolder(const SlideData& slide) const;
+    QString uniqueSlideName() const;
+
+    // Loading and saving.
+    void loadSamples();
+    void loadSlides();
+    void loadQuickSlides();
+    void saveSamples();
+    void saveSlides();
+    void saveQuickSlides();
+    bool isSlideValid(const SlideData& slide) const;
+
+    // Stage state.
+    void syncStageToCurrentSlide();
+    void showSlideMedia();
+    void updatePreviewModel();
+
+    // Playback.
+    bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
+    void cleanupPlaybackEntry(int index, bool stopPlayer);
+    void cleanupFinishedPlayback(quint64 voice);
+    void removeActiveExcept(SampleListModel* model, int row);
+    void syncPlayingState(SampleListModel* model, int row);
+
     void chooseStageScreen(QScreen* leaving);
     void connectAudioEngine();
     int playbackIndexOf(quint64 voice) const;

@@ -12,6 +12,12 @@ bool isAgainVideo(const QString& mediaPath)
         && QFileInfo(mediaPath).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
 }
 
+bool isDefaultSlide(const SlideData& slide)
+{
+    return slide.folderName.isEmpty() && slide.mediaPaths.isEmpty() && !slide.hasSample && !slide.isSampleNeed
+        && slide.catalogPath.isEmpty();
+}
+
 bool hasAnyMediaCue(const SlideData& slide)
 {
     for (const SlideData::MediaCue& cue : slide.mediaCues) {

@@ -36,6 +36,9 @@ struct SlideData {
     QString catalogPath;        // stored path of the slide's folder under "Content"
 };
 
+// A slide with nothing in it: what an empty quick slot holds.
+bool isDefaultSlide(const SlideData& slide);
+
 // Derivations over a slide's media cues; per-media lists follow mediaPaths.
 bool hasAnyMediaCue(const SlideData& slide);
 QString firstMediaCueName(const SlideData& slide);

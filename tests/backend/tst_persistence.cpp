@@ -29,7 +29,7 @@ QStringList slideNames(SlideListModel* model)
 {
     QStringList names;
     for (const SlideData& s : model->items())
-        names.append(SamplerBackend::isDefaultSlide(s) ? QStringLiteral("-") : s.folderName);
+        names.append(isDefaultSlide(s) ? QStringLiteral("-") : s.folderName);
     return names;
 }
 
@@ -61,7 +61,7 @@ private slots:
             QCOMPARE(backend.librarySlidesModel()->rowCount(), 0);
             QCOMPARE(backend.quickSlidesModel()->rowCount(), 12);
             QCOMPARE(QDir(data.filePath("SaveData")).entryList(QDir::Files), QStringList());
-            QCOMPARE(backend.savedHostText(), QString());
+            QCOMPARE(backend.property("savedHost").toString(), QString());
             backend.saveAll();
         }
 
@@ -240,7 +240,7 @@ private slots:
         DataFolder data;
         data.writeText("SaveData/host.txt", "  192.168.4.1:81 \n");
         SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(backend.savedHostText(), QStringLiteral("192.168.4.1:81"));
+        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("192.168.4.1:81"));
         QCOMPARE(loadHostText(data.filePath("SaveData")), QStringLiteral("192.168.4.1:81"));
     }
 
@@ -250,7 +250,7 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         QSignalSpy spy(&backend, &SamplerBackend::savedHostChanged);
         backend.setSavedHost(QStringLiteral(" host "));
-        QCOMPARE(backend.savedHostText(), QStringLiteral("host"));
+        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("host"));
         backend.setSavedHost(QStringLiteral("host"));
         QCOMPARE(spy.size(), 1);
         // Differs before trimming: emitted although the trimmed value is the same.
@@ -312,7 +312,7 @@ private slots:
             ScriptedChooser chooser;
             chooser.answer = {source.filePath("new.wav")};
             backend.setFileChooser(&chooser);
-            backend.setStatus(QString());
+            setStatusOf(backend, QString());
             backend.addSample();
             QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
             QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
@@ -341,14 +341,14 @@ private slots:
         QCOMPARE(rows.size(), 2);  // every non-empty slot announced
         QCOMPARE(backend.quickSlidesModel()->at(0)->type, QStringLiteral("Quiz"));
         QCOMPARE(backend.quickSlidesModel()->at(1)->catalogPath, QStringLiteral("Content/B"));
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(2)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(2)));
 
         // Renamed in the library (name and folder): the slot no longer finds it.
         changed.folderName = "Renamed";
         changed.catalogPath = "Content/Renamed";
         backend.librarySlidesModel()->replace(0, changed);
         backend.refreshAssignedSlides();
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
     }
 
     void refreshNeverMatchesOnEmptyValues()

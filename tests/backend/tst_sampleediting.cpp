@@ -79,7 +79,7 @@ private slots:
         EditingDesk desk;
         layOutSamples(desk.data, 1);
         SamplerBackend& backend = desk.start();
-        backend.setStatus("before");
+        setStatusOf(backend, "before");
         backend.addSample();
         backend.changeSampleFile(0);
         backend.replaceFixedSample(0);

@@ -70,7 +70,7 @@ private slots:
                  QStringLiteral("A"));
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/samples.json")));  // only the quick slots are saved
         backend.clearQuickSlide(3);
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(3)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(3)));
     }
 
     void createLibrarySlide()
@@ -187,8 +187,8 @@ private slots:
         QVERIFY(backend.property("stageActive").toBool());
 
         backend.updateLibrarySlide(0, "Renamed", "Final");
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(1)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(1)));
         QVERIFY(!backend.property("stageActive").toBool());
         QCOMPARE(data.readJson("eightslides.json").toArray().at(0).toObject().value("FolderName").toString(),
                  QString());
@@ -204,7 +204,7 @@ private slots:
         backend.deleteLibrarySlide(0);
         QVERIFY(!QFileInfo::exists(data.filePath("Content/A")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/B/2.png")));
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
         QVERIFY(!backend.property("stageActive").toBool());
         QCOMPARE(data.readJson("slides.json").toArray().size(), 1);
         backend.deleteLibrarySlide(5);
@@ -458,7 +458,7 @@ private slots:
         backend.setLibrarySlideMediaRepeats(0, 1, false);
         QCOMPARE(statusOf(backend), QStringLiteral("Video repeat disabled."));
 
-        backend.setStatus(QString());
+        setStatusOf(backend, QString());
         backend.clearSampleFromLibrarySlideMedia(0, 0);  // no cue there: nothing
         QCOMPARE(statusOf(backend), QString());
         backend.clearSampleFromLibrarySlideMedia(0, 2);

@@ -10,6 +10,7 @@
 
 #include "storetesthelpers.h"
 #include "backend/samplerbackend.h"
+#include "scriptedchooser.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
 
@@ -242,21 +243,26 @@ private slots:
         QCOMPARE(::probeDuration(data.path(), data.filePath(QStringLiteral("Samples/missing.wav"))), 0.0);
     }
 
-    void backendMembersUseTheDataFolder()
+    // The backend imports with its own data folder: copies below it, stored
+    // paths relative to it, its own ffprobe, new slide names beside its slides.
+    void backendImportsIntoItsDataFolder()
     {
         QTemporaryDir root;
         const QString data = root.filePath(QStringLiteral("app"));
-        SamplerBackend backend(data, nullptr);
-
-        const QString source = root.filePath(QStringLiteral("song.wav"));
-        QVERIFY(writeFile(source, "RIFF"));
-        const QString copy = backend.copyFileTo(source, backend.samplesDir(), QStringLiteral("song"), 1);
-        QCOMPARE(backend.storagePath(copy), QStringLiteral("Samples/song-1.wav"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, backend.copyFileTo(source, root.path(), QStringLiteral("song"), 1));
-
 #ifndef Q_OS_WIN
         writeScript(bundledTool(data), "echo 4.5");
-        QCOMPARE(backend.probeDuration(copy), 4.5);
+#endif
+        const QString source = root.filePath(QStringLiteral("song.wav"));
+        QVERIFY(writeFile(source, "RIFF"));
+        ScriptedChooser chooser;
+        chooser.answer = {source};
+        SamplerBackend backend(data, nullptr);
+        backend.setFileChooser(&chooser);
+        backend.addSample();
+        QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/song-1.wav"));
+        QVERIFY(QFileInfo::exists(QDir(data).filePath(QStringLiteral("Samples/song-1.wav"))));
+#ifndef Q_OS_WIN
+        QCOMPARE(backend.samplesModel()->at(0)->duration, 4.5);
 #endif
 
         SlideData first;
@@ -264,9 +270,11 @@ private slots:
         SlideData second;
         second.folderName = QStringLiteral("newslide_4");
         backend.librarySlidesModel()->reset({first, second});
-        QVERIFY(QDir().mkpath(QDir(backend.contentDir()).filePath(QStringLiteral("NewSlide_3"))));
-        QCOMPARE(backend.uniqueSlideName(), QStringLiteral("NewSlide_5"));
+        QVERIFY(QDir(data).mkpath(QStringLiteral("Content/NewSlide_3")));
+        backend.createLibrarySlide();
+        QCOMPARE(backend.librarySlidesModel()->at(2)->folderName, QStringLiteral("NewSlide_5"));
     }
+
 };
 
 QTEST_MAIN(TestMediaImport)
