@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <functional>
 
 #include "backendconstants.h"
 #include "filechooser.h"
@@ -69,32 +70,50 @@ void SamplerBackend::updateSample(int index, const QString& name, double volume,
     saveSamples();
 }
 
-void SamplerBackend::changeSampleFile(int index)
+// The shared steps of giving a sample row a new sound: ask, copy the chosen
+// file into "Samples" under the name `baseName` gives it, let `finish` adjust
+// the record, then the old file goes (where it may), the row is saved and its
+// sound preloaded. The row is taken as it is after the dialog, with its
+// playing flag as it is now. False when cancelled, gone or failed (reported
+// after failurePrefix).
+bool SamplerBackend::replaceSampleSound(SampleListModel& model, int index, const QString& title,
+                                        const std::function<QString(const QString&)>& baseName, int tag,
+                                        const QString& failurePrefix,
+                                        const std::function<void(SampleData&, const QString&)>& finish)
 {
     QStringList files;
-    // The row as it is after the dialog, with its playing flag as it is now.
-    SampleData* sample = chooseFilesFor([&] { return samples.at(index); }, QStringLiteral("Choose replacement"),
-                                        AudioImportFilter, false, files);
-    if (!sample)
-        return;
+    SampleData* row = chooseFilesFor([&] { return model.at(index); }, title, AudioImportFilter, false, files);
+    if (!row)
+        return false;
     const QString chosen = files.first();
-    SampleData updated = *sample;
+    SampleData updated = *row;
     const QString old = updated.path;
-    const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
     try {
-        importSoundInto(updated, chosen, samplesDir(), fileBaseNameForCopy(chosen), tag);
+        importSoundInto(updated, chosen, samplesDir(), baseName(chosen), tag);
     } catch (const std::exception& error) {
-        setStatus(QStringLiteral("Sample replace failed: ") + QString::fromUtf8(error.what()));
-        return;
+        setStatus(failurePrefix + QString::fromUtf8(error.what()));
+        return false;
     }
-    if (updated.name.trimmed().isEmpty())
-        updated.name = QFileInfo(chosen).completeBaseName();
-    *sample = updated;
+    finish(updated, chosen);
+    *row = updated;
     cleanupReplacedFile(old, updated.path, samplesDir());
-    samples.notifyChanged(index);
+    model.notifyChanged(index);
     saveSamples();
     preloadSample(updated.path);
-    setStatus(QStringLiteral("Sample file replaced."));
+    return true;
+}
+
+void SamplerBackend::changeSampleFile(int index)
+{
+    const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
+    const bool replaced = replaceSampleSound(
+        samples, index, QStringLiteral("Choose replacement"), fileBaseNameForCopy, tag,
+        QStringLiteral("Sample replace failed: "), [](SampleData& sample, const QString& chosen) {
+            if (sample.name.trimmed().isEmpty())
+                sample.name = QFileInfo(chosen).completeBaseName();
+        });
+    if (replaced)
+        setStatus(QStringLiteral("Sample file replaced."));
 }
 
 void SamplerBackend::deleteSample(int index)
@@ -121,25 +140,11 @@ void SamplerBackend::moveSample(int from, int to)
 
 void SamplerBackend::replaceFixedSample(int index)
 {
-    QStringList files;
-    SampleData* fixed = chooseFilesFor([&] { return fixedSamples.at(index); }, QStringLiteral("Choose fixed cue"),
-                                       AudioImportFilter, false, files);
-    if (!fixed)
-        return;
-    const QString chosen = files.first();
-    SampleData updated = *fixed;
-    const QString old = updated.path;
-    try {
-        importSoundInto(updated, chosen, samplesDir(), QString::number(index + 1) + QStringLiteral("fixed-sample"), 0);
-    } catch (const std::exception& error) {
-        setStatus(QStringLiteral("Cue replace failed: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    updated.name = QString::fromLatin1(FixedSampleNames[index]);
-    *fixed = updated;
-    cleanupReplacedFile(old, updated.path, samplesDir());
-    fixedSamples.notifyChanged(index);
-    saveSamples();
-    preloadSample(updated.path);
-    setStatus(QStringLiteral("Cue replaced."));
+    const QString baseName = QString::number(index + 1) + QStringLiteral("fixed-sample");
+    const bool replaced = replaceSampleSound(
+        fixedSamples, index, QStringLiteral("Choose fixed cue"), [&](const QString&) { return baseName; }, 0,
+        QStringLiteral("Cue replace failed: "),
+        [&](SampleData& fixed, const QString&) { fixed.name = QString::fromLatin1(FixedSampleNames[index]); });
+    if (replaced)
+        setStatus(QStringLiteral("Cue replaced."));
 }

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 #include "audio/audioengine.h"
 #include "filechooser.h"
@@ -190,6 +191,10 @@ private:
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
                          int index, const QString& rootFolder = QString());
+    bool replaceSampleSound(SampleListModel& model, int index, const QString& title,
+                            const std::function<QString(const QString&)>& baseName, int tag,
+                            const QString& failurePrefix,
+                            const std::function<void(SampleData&, const QString&)>& finish);
     void cleanupReplacedFile(const QString& oldStored, const QString& newStored, const QString& ownerFolder);
     bool isOwnSlideFolder(const QString& folder) const;
     // The first step of an edit that imports: asks for files only while the
