@@ -14,10 +14,14 @@ inline constexpr char NoHandshake[] = "HSFALSE";
 inline constexpr char Right[] = "RIGHT";
 inline constexpr char Wrong[] = "WRONG";
 
-// A player pressed a button: only the whole, exact text counts.
+// A player pressed a button ("Player 1", "Player 2"); UTF-8.
+inline constexpr char PlayerOne[] = "Игрок 1";
+inline constexpr char PlayerTwo[] = "Игрок 2";
+
+// Only the whole, exact text of a player message counts.
 inline bool isPlayerMessage(const QString& text)
 {
-    return text == QStringLiteral("Игрок 1") || text == QStringLiteral("Игрок 2");
+    return text == QString::fromUtf8(PlayerOne) || text == QString::fromUtf8(PlayerTwo);
 }
 
 } // namespace HostProtocol
