@@ -93,7 +93,6 @@ public:
     // Replaces the native file dialogs (not owned); null restores them.
     void setFileChooser(FileChooser* chooser);
     void updateScreenGeometry();
-    void loadAll();
     // Pads or trims a slide's cues to its media (a trimmed cue's file goes)
     // and sets its cue flags.
     void ensureMediaCueCount(SlideData& slide) const;
@@ -161,6 +160,7 @@ private:
     QString uniqueSlideName() const;
 
     // Loading and saving.
+    void loadAll();
     void loadSamples();
     void loadSlides();
     void loadQuickSlides();
