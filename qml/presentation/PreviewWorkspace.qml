@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrelo
 
@@ -117,6 +116,15 @@ Item {
                     // whatever the backend then does.
                     property bool localDimmed: false
                     readonly property bool seen: isDimmed || localDimmed
+                    readonly property bool pressed: tileMouse.pressed
+                    readonly property bool hovered: tileMouse.containsMouse
+                    readonly property int previewHeight: workspace.previewHeight
+                    // The still's decoded size: 1.5 times its frame, at least
+                    // 160 × 90, from the layout numbers so it is decoded once
+                    // and not again when the frame gets its size.
+                    readonly property size pictureSize: Qt.size(
+                        Math.trunc(Math.max(workspace.tileWidth * 1.5, 160)),
+                        Math.trunc(Math.max(workspace.previewHeight * 1.5, 90)))
 
                     width: workspace.tileWidth
                     height: workspace.tileHeight
@@ -128,94 +136,17 @@ Item {
                     border.color: seen ? AppTheme.success
                                 : isCurrent ? AppTheme.accent : AppTheme.border
 
-                    ToolTip.visible: tileMouse.containsMouse
-                    ToolTip.delay: 650
-                    ToolTip.timeout: 7500
-                    ToolTip.text: "Left: media + P1 sound\nRight: media + OK sound\nWheel click: media only"
+                    // What the tile shows is built in short slices between frames:
+                    // a slot of many media makes all its tiles at once, and
+                    // building their insides in one go would hold the interface
+                    // for several frames. Until then the tile shows its fill.
+                    Loader {
+                        id: tileFace
+                        objectName: "tileFace"
 
-                    Rectangle {
-                        id: previewFrame
-                        objectName: "previewFrame"
-
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        height: workspace.previewHeight
-                        color: AppTheme.inputBackground
-
-                        // Decoded off the GUI thread at 1.5 times the frame
-                        // (from the layout numbers, so a still is decoded once,
-                        // not again when the frame gets its size). Videos load
-                        // nothing.
-                        Image {
-                            objectName: "picture"
-                            anchors.fill: parent
-                            source: tile.isVideo ? "" : tile.fileUrl
-                            fillMode: Image.PreserveAspectCrop
-                            sourceSize.width: Math.trunc(Math.max(workspace.tileWidth * 1.5, 160))
-                            sourceSize.height: Math.trunc(Math.max(workspace.previewHeight * 1.5, 90))
-                            asynchronous: true
-                            visible: String(source) !== ""
-                        }
-
-                        AppIcon {
-                            objectName: "placeholder"
-                            anchors.centerIn: parent
-                            width: 28
-                            height: 28
-                            visible: tile.isVideo || tile.fileUrl === ""
-                            name: tile.isVideo ? "play" : "image"
-                            lineColor: AppTheme.muted
-                        }
-
-                        Rectangle {
-                            objectName: "veil"
-                            anchors.fill: parent
-                            color: Qt.rgba(0, 0, 0, 0.44)
-                            visible: tile.seen || tileMouse.pressed
-                        }
-
-                        Rectangle {
-                            objectName: "badge"
-                            anchors.left: parent.left
-                            anchors.top: parent.top
-                            anchors.margins: 6
-                            width: 22
-                            height: 18
-                            radius: 5
-                            color: tile.seen ? AppTheme.success : AppTheme.alpha(AppTheme.background, 0.72)
-                            border.width: 1
-                            border.color: tile.seen ? AppTheme.success
-                                        : tile.isCurrent ? AppTheme.accent : AppTheme.alpha(AppTheme.border, 0.55)
-
-                            Text {
-                                objectName: "badgeText"
-                                anchors.centerIn: parent
-                                text: tile.index + 1
-                                color: tile.seen ? "#06170f" : tile.isCurrent ? AppTheme.accent : AppTheme.text
-                                font.family: AppTheme.fontFamily
-                                font.pixelSize: 10
-                                font.weight: Font.DemiBold
-                            }
-                        }
-                    }
-
-                    Text {
-                        objectName: "fileNameLine"
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        anchors.leftMargin: 8
-                        anchors.rightMargin: 8
-                        height: 28
-                        text: tile.fileName
-                        textFormat: Text.PlainText
-                        color: tile.seen ? AppTheme.success : AppTheme.text
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 10
-                        elide: Text.ElideMiddle
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                        anchors.fill: parent
+                        asynchronous: true
+                        Component.onCompleted: setSource(Qt.resolvedUrl("PreviewTileFace.qml"), { "tile": tile })
                     }
 
                     MouseArea {

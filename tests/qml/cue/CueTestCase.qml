@@ -46,9 +46,11 @@ VantreloTestCase {
         return ws
     }
 
+    // The tile of a row, once its face (built asynchronously) is there.
     function tile(ws, row) {
         const t = part(ws, "previewRepeater").itemAt(row)
         verify(t !== null, "no tile for row " + row)
+        tryCompare(part(t, "tileFace"), "status", Loader.Ready, 5000)
         return t
     }
 
