@@ -33,6 +33,17 @@ QtObject {
 
     readonly property string fontFamily: "Segoe UI"
 
+    // Every tooltip waits this long; how long each stays differs by control.
+    readonly property int tooltipDelay: 650
+
+    // The colours a sample can be given in its editor, in swatch order.
+    readonly property var sampleSwatches: ["#d1495b", "#f5e9eb", "#8b1e2d", "#ff4d5e", "#d69e2e", "#2f9e73"]
+
+    // A tile's fill: pressed wins over lit (playing, active), lit over hover.
+    function tileFill(pressed, lit, hovered) {
+        return pressed ? tilePressed : lit ? primary : hovered ? tileHover : tile
+    }
+
     // A colour with its alpha replaced (not multiplied) by opacity.
     function alpha(colorValue, opacity) {
         return Qt.rgba(colorValue.r, colorValue.g, colorValue.b, opacity)

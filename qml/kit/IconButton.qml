@@ -25,7 +25,7 @@ Item {
 
     ToolTip.visible: tip.length > 0 && mouseArea.containsMouse
     ToolTip.text: tip
-    ToolTip.delay: 650
+    ToolTip.delay: AppTheme.tooltipDelay
     ToolTip.timeout: 6000
 
     Rectangle {
@@ -61,7 +61,7 @@ Item {
         Image {
             objectName: "image"
             anchors.fill: parent
-            visible: button.iconSource.toString() !== ""
+            visible: String(button.iconSource) !== ""
             source: button.iconSource
             fillMode: Image.PreserveAspectFit
             // Render the SVG once, at the displayed pixel size (the box's
@@ -73,7 +73,7 @@ Item {
         AppIcon {
             objectName: "glyph"
             anchors.fill: parent
-            visible: button.iconSource.toString() === ""
+            visible: String(button.iconSource) === ""
             name: button.iconName
             lineColor: button.dangerFill ? "#ffdbe0" : AppTheme.text
         }

@@ -19,7 +19,7 @@ Item {
 
     ToolTip.visible: tip.length > 0 && mouseArea.containsMouse
     ToolTip.text: tip
-    ToolTip.delay: 650
+    ToolTip.delay: AppTheme.tooltipDelay
     ToolTip.timeout: 5000
 
     Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import Vantrelo
 
 // An invisible strip or corner square along the edge of a frameless window;
 // a left press hands the resize of `edge` to the platform.

@@ -3,25 +3,164 @@ import QtQuick.Controls
 import QtQuick.Window
 import Vantrelo
 
-// Placeholder main window until the dashboard exists: the samples console
-// fills it, and it holds the sample editor as the main window will.
-Window {
+// The application's frameless, transparent root window. Its visible body is
+// three concentric rounded layers (shadow, frame, shell); the shell holds
+// the title bar and the dashboard, and eight resize strips lie over the
+// window's edges. The window is the only reader of `samplerBackend`.
+ApplicationWindow {
     id: root
-    width: 1280
-    height: 800
+
+    width: 608
+    height: 500
+    minimumWidth: 610
+    minimumHeight: 390
+    maximumWidth: 794
+    maximumHeight: 1080
     visible: true
     title: "VELMORANTE SAMPLER"
-    color: AppTheme.background
+    color: "transparent"
+    flags: Qt.Window | Qt.FramelessWindowHint
+    background: Rectangle { color: "transparent" }
 
-    readonly property var backend: samplerBackend
+    // The one context property, published by the start-up.
+    readonly property var backend: samplerBackend // qmllint disable unqualified
+    readonly property bool maximized: visibility === Window.Maximized
 
-    SamplesConsole {
-        id: samplesConsole
-        objectName: "samplesConsole"
+    // The close goes ahead regardless; the data is written before it does.
+    onClosing: root.backend.saveAll()
+
+    Rectangle {
+        id: windowShadow
+        objectName: "windowShadow"
         anchors.fill: parent
-        backend: root.backend
-        onEditSampleRequested: (index, sampleName, volume, stopSounds, sampleColor) =>
-            sampleDialog.openEditor(index, sampleName, volume, stopSounds, sampleColor)
+        anchors.margins: root.maximized ? 0 : 3
+        radius: root.maximized ? 0 : 17
+        color: AppTheme.shadow
+        opacity: root.maximized ? 0 : 0.5
+    }
+
+    Rectangle {
+        id: frame
+        objectName: "frame"
+        anchors.fill: parent
+        anchors.margins: root.maximized ? 0 : 5
+        radius: root.maximized ? 0 : 15
+        color: AppTheme.border
+
+        Rectangle {
+            id: shell
+            objectName: "shell"
+            anchors.fill: parent
+            anchors.margins: root.maximized ? 0 : 1
+            radius: root.maximized ? 0 : AppTheme.shellRadius
+            color: AppTheme.background
+            border.width: 1
+            border.color: AppTheme.alpha(AppTheme.accent, 0.2)
+            clip: true
+
+            TitleBar {
+                id: titleBar
+                objectName: "titleBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: 42
+                maximized: root.maximized
+                onHelpRequested: helpPopup.open()
+                onMinimizeRequested: root.showMinimized()
+                onMaximizeRequested: root.maximized ? root.showNormal() : root.showMaximized()
+                onCloseRequested: {
+                    root.backend.saveAll()
+                    Qt.quit()
+                }
+            }
+
+            DashboardView {
+                id: dashboard
+                objectName: "dashboard"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.top: titleBar.bottom
+                backend: root.backend
+                onEditSampleRequested: (index, sampleName, volume, stopSounds, sampleColor) =>
+                    sampleDialog.openEditor(index, sampleName, volume, stopSounds, sampleColor)
+            }
+        }
+    }
+
+    // Resize strips: edges first, the corner squares above them.
+    WindowResizeHandle {
+        objectName: "leftStrip"
+        visible: !root.maximized
+        edge: Qt.LeftEdge
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: thickness
+    }
+    WindowResizeHandle {
+        objectName: "rightStrip"
+        visible: !root.maximized
+        edge: Qt.RightEdge
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: thickness
+    }
+    WindowResizeHandle {
+        objectName: "topStrip"
+        visible: !root.maximized
+        edge: Qt.TopEdge
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: thickness
+    }
+    WindowResizeHandle {
+        objectName: "bottomStrip"
+        visible: !root.maximized
+        edge: Qt.BottomEdge
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: thickness
+    }
+    WindowResizeHandle {
+        objectName: "topLeftCorner"
+        visible: !root.maximized
+        edge: Qt.LeftEdge | Qt.TopEdge
+        anchors.left: parent.left
+        anchors.top: parent.top
+        width: thickness + 5
+        height: thickness + 5
+    }
+    WindowResizeHandle {
+        objectName: "topRightCorner"
+        visible: !root.maximized
+        edge: Qt.RightEdge | Qt.TopEdge
+        anchors.right: parent.right
+        anchors.top: parent.top
+        width: thickness + 5
+        height: thickness + 5
+    }
+    WindowResizeHandle {
+        objectName: "bottomLeftCorner"
+        visible: !root.maximized
+        edge: Qt.LeftEdge | Qt.BottomEdge
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        width: thickness + 5
+        height: thickness + 5
+    }
+    WindowResizeHandle {
+        objectName: "bottomRightCorner"
+        visible: !root.maximized
+        edge: Qt.RightEdge | Qt.BottomEdge
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: thickness + 5
+        height: thickness + 5
     }
 
     SampleDialog {
@@ -29,5 +168,19 @@ Window {
         objectName: "sampleDialog"
         parent: Overlay.overlay
         backend: root.backend
+    }
+
+    HelpPopup {
+        id: helpPopup
+        objectName: "helpPopup"
+        parent: Overlay.overlay
+    }
+
+    // Shown and hidden by the backend's stage state alone.
+    StageWindow {
+        objectName: "stageWindow"
+        backend: root.backend
+        ownerX: root.x
+        ownerY: root.y
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -14,9 +15,9 @@ Popup {
     property string sampleName: ""
     property real sampleVolume: 1.0
     property bool sampleStopSounds: false
-    property color sampleColor: "#d1495b"
+    property color sampleColor: AppTheme.sampleSwatches[0]
 
-    readonly property var chipColors: ["#d1495b", "#f5e9eb", "#8b1e2d", "#ff4d5e", "#d69e2e", "#2f9e73"]
+    readonly property var chipColors: AppTheme.sampleSwatches
 
     function openEditor(index, name, volume, stopSounds, colorValue) {
         sampleIndex = index

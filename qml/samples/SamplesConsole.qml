@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vantrelo
@@ -48,12 +49,11 @@ AppPanel {
         width: 52
         height: 52
         radius: 8
-        color: tileMouse.pressed ? AppTheme.tilePressed
-             : tileMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
+        color: AppTheme.tileFill(tileMouse.pressed, false, tileMouse.containsMouse)
         border.width: 1
 
         ToolTip.visible: tileMouse.containsMouse
-        ToolTip.delay: 650
+        ToolTip.delay: AppTheme.tooltipDelay
 
         Image {
             id: icon
@@ -127,15 +127,13 @@ AppPanel {
                         height: 52
                         radius: 8
                         clip: true
-                        color: tileMouse.pressed ? AppTheme.tilePressed
-                             : isPlaying ? AppTheme.primary
-                             : tileMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
+                        color: AppTheme.tileFill(tileMouse.pressed, isPlaying, tileMouse.containsMouse)
                         border.width: moveSource ? 2 : 1
                         border.color: moveSource ? AppTheme.success
                                     : isPlaying ? AppTheme.accent : foreColor
 
                         ToolTip.visible: tileMouse.containsMouse
-                        ToolTip.delay: 650
+                        ToolTip.delay: AppTheme.tooltipDelay
                         ToolTip.timeout: 7000
                         ToolTip.text: samplesConsole.backend.settingsMode
                                       ? "Edit mode: click to edit sample\nShift + click two samples to move"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vantrelo
@@ -32,14 +33,12 @@ ListView {
         height: Math.max(46, strip.height - 2)
         radius: AppTheme.tileRadius
         clip: true
-        color: chipMouse.pressed ? AppTheme.tilePressed
-             : isPlaying ? AppTheme.primary
-             : chipMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
+        color: AppTheme.tileFill(chipMouse.pressed, isPlaying, chipMouse.containsMouse)
         border.width: 1
         border.color: isPlaying ? AppTheme.accent : AppTheme.border
 
         ToolTip.visible: chipMouse.containsMouse
-        ToolTip.delay: 650
+        ToolTip.delay: AppTheme.tooltipDelay
         ToolTip.timeout: 6500
         ToolTip.text: strip.backend.settingsMode ? "Edit mode: click to edit sample"
                                                  : "Left: play sample\nRight: play + next media"

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "store/storagepaths.h"
+#include "testmedia.h"
 
 FakeBackend::FakeBackend(QObject* parent) : QObject(parent) {}
 
@@ -347,9 +348,99 @@ bool FakeBackend::isVideoPath(const QString& path) const
 // [/facade]
 
 // [stage]
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+void FakeBackend::setStageScreenIndex(int index)
+{
+    stageScreen = QGuiApplication::screens().value(index, nullptr);
+}
+
+namespace {
+
+bool runFfmpeg(const QString& folder, const QStringList& args)
+{
+    QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(folder);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + args);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit
+        && ffmpeg.exitCode() == 0;
+}
+
+QString makeStageMedia(const QString& folder)
+{
+    const QString h264 = QStringLiteral("-c:v libx264 -pix_fmt yuv420p -g 25");
+    const QList<QString> jobs = {
+        QStringLiteral("-f lavfi -i color=c=red:s=320x180 -frames:v 1 red.png"),
+        QStringLiteral("-f lavfi -i color=c=lime:s=320x180 -frames:v 1 green.jpg"),
+        QStringLiteral("-f lavfi -i color=c=blue:s=1920x1080 -frames:v 1 blue.jpg"),
+        QStringLiteral("-f lavfi -i color=c=white:s=320x180 -frames:v 1 white.png"),
+        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 %1 cyan.mp4").arg(h264),
+        QStringLiteral("-f lavfi -i color=c=magenta:s=320x240:r=25:d=0.6 %1 magenta-once.mp4").arg(h264),
+        QStringLiteral("-f lavfi -i color=c=yellow:s=320x240:r=25:d=0.4 %1 yellow-loop.mp4").arg(h264),
+        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 -f lavfi -i sine=frequency=880:duration=2 "
+                       "%1 -c:a aac -shortest sound.mp4").arg(h264),
+    };
+    for (const QString& job : jobs) {
+        if (!runFfmpeg(folder, job.split(QLatin1Char(' '))))
+            return QString();
+    }
+    QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));
+    for (const char* broken : {"broken.png", "broken.mp4"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(broken));
+        if (!file.open(QIODevice::WriteOnly) || file.write("not a media file") < 0)
+            return QString();
+    }
+    return QUrl::fromLocalFile(folder + QLatin1Char('/')).toString();
+}
+
+} // namespace
+
+QString FakeBackend::stageMediaFolder()
+{
+    static QTemporaryDir folder;
+    static const QString url = folder.isValid() ? makeStageMedia(folder.path()) : QString();
+    return url;
+}
 // [/stage]
 
 // [quickslots]
+void FakeBackend::replaceQuickSlide(int row, const QVariantMap& slide)
+{
+    quickSlides.replace(row, slideFromMap(slide));
+}
+
+namespace {
+
+QString fileUrlText(const QString& path)
+{
+    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
+}
+
+} // namespace
+
+QString FakeBackend::makeTestClip(const QString& fileName, double seconds)
+{
+    return fileUrlText(TestMedia::makeClip(testMediaFolder.path(), fileName, seconds));
+}
+
+void FakeBackend::showStageMedia(const QString& currentUrl, const QString& nextUrl,
+                                 const QString& counterText, bool repeats)
+{
+    currentMediaUrl = currentUrl;
+    nextMediaUrl = nextUrl;
+    slideCounterText = counterText;
+    currentMediaRepeats = repeats;
+    emit stageChanged();
+}
+
+QString FakeBackend::makeTestStill(const QString& fileName, int width, int height)
+{
+    return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));
+}
 // [/quickslots]
 
 // [cue]
@@ -392,6 +483,12 @@ QStringList FakeBackend::makeMedia(int count, const QVariantList& videos, int wi
 // [/slides]
 
 // [hostwindows]
+#include "hostlink/hostaddress.h"
+
+QString FakeBackend::hostExampleAddress() const
+{
+    return QLatin1String(HostExampleAddress);
+}
 // [/hostwindows]
 
 // [mainwindow]

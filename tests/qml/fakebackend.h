@@ -9,6 +9,7 @@
 #include "store/slidelistmodel.h"
 
 #include <QScreen>
+#include <QTemporaryDir>
 
 // A stand-in for SamplerBackend in the QML tests: the properties and
 // invokable operations the views use, under the same names, over a real
@@ -141,8 +142,27 @@ public:
     // [/facade]
 
     // [stage] operations and test helpers
+    // Sets stageScreen to the application's screen at that index (null
+    // outside the list); the test emits screenGeometryChanged itself.
+    Q_INVOKABLE void setStageScreenIndex(int index);
+    // Media for the stage tests, made once per run with ffmpeg in a temporary
+    // folder; returns the folder's URL with a trailing "/" (empty on failure).
+    // Stills: red.png, green.jpg, blue.jpg (1920x1080), "white space.png",
+    // broken.png; clips: cyan.mp4 (2 s), magenta-once.mp4 (0.6 s),
+    // yellow-loop.mp4 (0.4 s), sound.mp4 (2 s, 880 Hz tone), broken.mp4.
+    Q_INVOKABLE QString stageMediaFolder();
     // [/stage]
     // [quickslots] operations and test helpers
+    // Overwrites one quick slot in place, as assigning or refreshing a slot does.
+    Q_INVOKABLE void replaceQuickSlide(int row, const QVariantMap& slide);
+    // Media made at test time in a folder of this object's own; each gives the
+    // file's URL text, "" when ffmpeg failed.
+    Q_INVOKABLE QString makeTestClip(const QString& fileName, double seconds);
+    Q_INVOKABLE QString makeTestStill(const QString& fileName, int width, int height);
+    // The stage's media as one backend change announces them: every value
+    // first, then one stageChanged.
+    Q_INVOKABLE void showStageMedia(const QString& currentUrl, const QString& nextUrl,
+                                    const QString& counterText, bool repeats);
     // [/quickslots]
     // [cue] operations and test helpers
     // What the backend's playPreviewMedia does to the row it shows first.
@@ -156,6 +176,8 @@ public:
     // [slides] operations and test helpers
     // [/slides]
     // [hostwindows] operations and test helpers
+    // The example address the host link names when no host is entered.
+    Q_INVOKABLE QString hostExampleAddress() const;
     // [/hostwindows]
     // [mainwindow] operations and test helpers
     // [/mainwindow]
@@ -221,6 +243,7 @@ private:
     // [stage] state
     // [/stage]
     // [quickslots] state
+    QTemporaryDir testMediaFolder;
     // [/quickslots]
     // [cue] state
     // [/cue]
