@@ -194,8 +194,9 @@ CueTestCase {
         const flick = part(ws, "previewFlick")
         for (let i = 0; i < 10; ++i)
             mouseWheel(flick, 100, 100, 0, -120)
-        tryCompare(flick, "moving", false)
-        compare(flick.contentY, 150)
+        tryCompare(flick, "contentY", 150, 3000)
+        tryCompare(flick, "moving", false, 3000)
+        compare(flick.contentY, 150, "no overshoot")
     }
 
     // The shared tooltip of the window, while it shows.
