@@ -444,6 +444,39 @@ QString FakeBackend::makeTestStill(const QString& fileName, int width, int heigh
 // [/quickslots]
 
 // [cue]
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+void FakeBackend::dimPreview(int row)
+{
+    previewItems.dim(row);
+}
+
+QStringList FakeBackend::makeMedia(int count, const QVariantList& videos, int width, int height)
+{
+    static QTemporaryDir mediaFolder;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const bool video = videos.contains(QVariant(i));
+        const QString name = video ? QStringLiteral("m%1.mp4").arg(i + 1)
+                                   : QStringLiteral("m%1-%2x%3.png").arg(i + 1).arg(width).arg(height);
+        const QString path = mediaFolder.filePath(name);
+        if (!QFileInfo::exists(path)) {
+            if (video) {
+                QFile(path).open(QIODevice::WriteOnly);
+            } else {
+                QImage still(width, height, QImage::Format_RGB32);
+                still.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+                still.save(path);
+            }
+        }
+        paths.append(path);
+    }
+    return paths;
+}
 // [/cue]
 
 // [slides]

@@ -165,6 +165,13 @@ public:
                                     const QString& counterText, bool repeats);
     // [/quickslots]
     // [cue] operations and test helpers
+    // What the backend's playPreviewMedia does to the row it shows first.
+    Q_INVOKABLE void dimPreview(int row);
+    // Absolute paths of `count` stills of the given size, written once into
+    // a folder that lasts as long as the test run; rows listed in `videos`
+    // get an empty ".mp4" file instead.
+    Q_INVOKABLE QStringList makeMedia(int count, const QVariantList& videos = {}, int width = 64,
+                                      int height = 36);
     // [/cue]
     // [slides] operations and test helpers
     // Changes one row of librarySlides in place (a map as for setSlides) and
