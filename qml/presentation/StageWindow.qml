@@ -274,12 +274,14 @@ Window {
                 clearSurface();
                 return;
             }
-            playerRelease.stop();
             if (video) {
                 stillImage.source = "";
                 frameWatcher.clear();
-                surfacePlayer.source = url;
-                surfacePlayer.play();
+                // A player that still holds a clip is emptied first, so no
+                // late frame of that clip can pass for the new one.
+                releasePlayer();
+                if (!playerRelease.running)
+                    startVideo();
             } else {
                 releasePlayer();
                 frameWatcher.clear();
@@ -290,12 +292,14 @@ Window {
         }
 
         function completeReady() {
-            if (!frameReady) {
-                frameReady = true;
-                if (isVideo && !active)
-                    surfacePlayer.pause();
-            }
+            const first = !frameReady;
+            frameReady = true;
             readyForCommit(surfaceIndex);
+            // A video left waiting stays on its first frame. Paused only when
+            // the window did not cut to it at once: a pause followed at once
+            // by play stalls the pipeline here.
+            if (first && isVideo && !active)
+                surfacePlayer.pause();
         }
 
         function clearSurface() {
@@ -333,10 +337,16 @@ Window {
         // at the instant of a cut, makes the incoming player fail: pause now
         // (silent at once), stop and empty it a little later.
         function releasePlayer() {
-            if (String(surfacePlayer.source) === "")
+            if (String(surfacePlayer.source) === "" || playerRelease.running)
                 return;
             surfacePlayer.pause();
-            playerRelease.restart();
+            playerRelease.start();
+        }
+
+        function startVideo() {
+            frameWatcher.clear();
+            surfacePlayer.source = mediaUrl;
+            surfacePlayer.play();
         }
 
         // A player paused on its first frame lets its audio clock run on, so
@@ -375,6 +385,9 @@ Window {
             onTriggered: {
                 surfacePlayer.stop();
                 surfacePlayer.source = "";
+                frameWatcher.clear();
+                if (surface.holdsVideo())
+                    surface.startVideo();
             }
         }
 
