@@ -349,8 +349,9 @@ bool FakeBackend::isVideoPath(const QString& path) const
 // [stage]
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "testmedia.h"
 
 void FakeBackend::setStageScreenIndex(int index)
 {
@@ -359,19 +360,10 @@ void FakeBackend::setStageScreenIndex(int index)
 
 namespace {
 
-bool runFfmpeg(const QString& folder, const QStringList& args)
-{
-    QProcess ffmpeg;
-    ffmpeg.setWorkingDirectory(folder);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + args);
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit
-        && ffmpeg.exitCode() == 0;
-}
-
 QString makeStageMedia(const QString& folder)
 {
     const QString h264 = QStringLiteral("-c:v libx264 -pix_fmt yuv420p -g 25");
+    const QStringList quiet{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")};
     const QList<QString> jobs = {
         QStringLiteral("-f lavfi -i color=c=red:s=320x180 -frames:v 1 red.png"),
         QStringLiteral("-f lavfi -i color=c=lime:s=320x180 -frames:v 1 green.jpg"),
@@ -384,7 +376,7 @@ QString makeStageMedia(const QString& folder)
                        "%1 -c:a aac -shortest sound.mp4").arg(h264),
     };
     for (const QString& job : jobs) {
-        if (!runFfmpeg(folder, job.split(QLatin1Char(' '))))
+        if (!TestMedia::runFfmpeg(folder, quiet + job.split(QLatin1Char(' '))))
             return QString();
     }
     QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));

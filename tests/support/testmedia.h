@@ -15,6 +15,15 @@
 // random bytes. Each returns the file's absolute path, or "" on failure.
 namespace TestMedia {
 
+// Runs ffmpeg in a folder; true when it made its output.
+inline bool runFfmpeg(const QString& folder, const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(folder);
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
 inline QString makeTone(const QString& folder, const QString& fileName, double seconds,
                         int sampleRate = 44100)
 {
@@ -31,11 +40,7 @@ inline QString makeTone(const QString& folder, const QString& fileName, double s
     else
         arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
     arguments << path;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        return QString();
-    return path;
+    return runFfmpeg(folder, arguments) ? path : QString();
 }
 
 // A tone at a path of its own, its folder created when missing.
