@@ -350,11 +350,13 @@ Window {
         }
 
         // A player paused on its first frame lets its audio clock run on, so
-        // it would resume with the first seconds of sound lost: attaching its
-        // output afresh restarts the sound with the picture. Only for a clip
-        // with sound; re-attaching on a silent clip makes its later stop hang.
+        // it would resume with as much of its sound lost as it waited:
+        // attaching its output afresh restarts the sound with the picture
+        // (bench/stagesound/check.sh). Only for a paused clip with sound: on a
+        // playing one it silences the start, and on a silent clip its later
+        // stop hangs.
         function resumeWithSound() {
-            if (surfacePlayer.hasAudio) {
+            if (surfacePlayer.hasAudio && surfacePlayer.playbackState !== MediaPlayer.PlayingState) {
                 surfacePlayer.audioOutput = null;
                 surfacePlayer.audioOutput = surfaceAudio;
             }

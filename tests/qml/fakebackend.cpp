@@ -372,7 +372,9 @@ QString makeStageMedia(const QString& folder)
         QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 %1 cyan.mp4").arg(h264),
         QStringLiteral("-f lavfi -i color=c=magenta:s=320x240:r=25:d=0.6 %1 magenta-once.mp4").arg(h264),
         QStringLiteral("-f lavfi -i color=c=yellow:s=320x240:r=25:d=0.4 %1 yellow-loop.mp4").arg(h264),
-        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 -f lavfi -i sine=frequency=880:duration=2 "
+        // A 100 ms beep every half second: lost or late sound shows.
+        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=3 -f lavfi "
+                       "-i aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3 "
                        "%1 -c:a aac -shortest sound.mp4").arg(h264),
     };
     for (const QString& job : jobs) {
