@@ -170,20 +170,22 @@ Window {
         }
 
         // The QScreen the backend names, as the Window type takes it: a
-        // QScreen* assigned directly would land on the primary screen.
+        // QScreen* assigned directly would land on the primary screen. Names
+        // need not be unique, so name and geometry together count first.
         function screenFor(backendScreen) {
             if (!backendScreen)
                 return null;
             const screens = Qt.application.screens;
-            for (let i = 0; i < screens.length; ++i) {
-                if (screens[i].name === backendScreen.name)
-                    return screens[i];
-            }
             const g = backendScreen.geometry;
-            for (let i = 0; i < screens.length; ++i) {
-                const s = screens[i];
-                if (s.virtualX === g.x && s.virtualY === g.y && s.width === g.width && s.height === g.height)
-                    return s;
+            const sameName = s => s.name === backendScreen.name;
+            const samePlace = s => s.virtualX === g.x && s.virtualY === g.y && s.width === g.width
+                                   && s.height === g.height;
+            const tests = [s => sameName(s) && samePlace(s), samePlace, sameName];
+            for (const test of tests) {
+                for (let i = 0; i < screens.length; ++i) {
+                    if (test(screens[i]))
+                        return screens[i];
+                }
             }
             return null;
         }
