@@ -20,8 +20,6 @@ PACKAGES=(
   gstreamer1.0-alsa gstreamer1.0-pulseaudio ffmpeg
   # headless windows and screenshots
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core x11-utils xdotool imagemagick
-  # xrandr: two monitors on one Xvfb screen, to try the stage full screen
-  x11-xserver-utils
   # test peers and a dummy audio output for tests
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils
