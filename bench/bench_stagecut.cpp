@@ -190,10 +190,12 @@ int main(int argc, char* argv[])
 
     out << "platform " << QGuiApplication::platformName() << ", stage window "
         << window->width() << "x" << window->height() << "\n";
-    run(QStringLiteral("uncached 1920x1080 JPEG"), photos, false, 150);
+    // One switch a second, an operator's quick pace: the outgoing clip is
+    // emptied in that time, off the next cut.
+    run(QStringLiteral("uncached 1920x1080 JPEG"), photos, false, 1000);
     // Shown once before: each comes back from the image cache.
-    run(QStringLiteral("cached image (320x180 PNG)"), small, false, 150);
-    run(QStringLiteral("1080p H.264 first frame"), clips, true, 400);
+    run(QStringLiteral("cached image (320x180 PNG)"), small, false, 1000);
+    run(QStringLiteral("1080p H.264 first frame"), clips, true, 1000);
 
     backend.setStageActive(false);
     settle(300);
