@@ -170,20 +170,22 @@ Window {
         }
 
         // The QScreen the backend names, as the Window type takes it: a
-        // QScreen* assigned directly would land on the primary screen.
+        // QScreen* assigned directly would land on the primary screen. Names
+        // need not be unique, so name and geometry together count first.
         function screenFor(backendScreen) {
             if (!backendScreen)
                 return null;
             const screens = Qt.application.screens;
-            for (let i = 0; i < screens.length; ++i) {
-                if (screens[i].name === backendScreen.name)
-                    return screens[i];
-            }
             const g = backendScreen.geometry;
-            for (let i = 0; i < screens.length; ++i) {
-                const s = screens[i];
-                if (s.virtualX === g.x && s.virtualY === g.y && s.width === g.width && s.height === g.height)
-                    return s;
+            const sameName = s => s.name === backendScreen.name;
+            const samePlace = s => s.virtualX === g.x && s.virtualY === g.y && s.width === g.width
+                                   && s.height === g.height;
+            const tests = [s => sameName(s) && samePlace(s), samePlace, sameName];
+            for (const test of tests) {
+                for (let i = 0; i < screens.length; ++i) {
+                    if (test(screens[i]))
+                        return screens[i];
+                }
             }
             return null;
         }
@@ -274,12 +276,12 @@ Window {
                 clearSurface();
                 return;
             }
-            playerRelease.stop();
             if (video) {
                 stillImage.source = "";
                 frameWatcher.clear();
-                surfacePlayer.source = url;
-                surfacePlayer.play();
+                releasePlayer();
+                if (!playerRelease.running)
+                    startVideo();
             } else {
                 releasePlayer();
                 frameWatcher.clear();
@@ -290,12 +292,14 @@ Window {
         }
 
         function completeReady() {
-            if (!frameReady) {
-                frameReady = true;
-                if (isVideo && !active)
-                    surfacePlayer.pause();
-            }
+            const first = !frameReady;
+            frameReady = true;
             readyForCommit(surfaceIndex);
+            // A video left waiting stays on its first frame. Paused only when
+            // the window did not cut to it at once: a pause followed at once
+            // by play stalls the pipeline here.
+            if (first && isVideo && !active)
+                surfacePlayer.pause();
         }
 
         function clearSurface() {
@@ -329,22 +333,40 @@ Window {
             surfacePlayer.play();
         }
 
-        // Stopping a playing player blocks the GUI thread for a moment and,
-        // at the instant of a cut, makes the incoming player fail: pause now
-        // (silent at once), stop and empty it a little later.
+        // A player that leaves the picture is paused at once (silent, and
+        // cheap) and emptied a little later: emptying or stopping a playing
+        // player blocks the GUI thread and, at the instant of a cut, makes the
+        // incoming player fail. Emptying it then keeps that cost off the next
+        // load, and a new clip for this surface waits for it, so no late
+        // frame of the old clip can pass for the new one.
         function releasePlayer() {
             if (String(surfacePlayer.source) === "")
                 return;
-            surfacePlayer.pause();
-            playerRelease.restart();
+            if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
+                surfacePlayer.pause();
+            if (!playerRelease.running)
+                playerRelease.start();
+        }
+
+        // The clip from its beginning, also when the paused player still
+        // holds this very clip.
+        function startVideo() {
+            frameWatcher.clear();
+            if (String(surfacePlayer.source) === mediaUrl)
+                surfacePlayer.position = 0;
+            else
+                surfacePlayer.source = mediaUrl;
+            surfacePlayer.play();
         }
 
         // A player paused on its first frame lets its audio clock run on, so
-        // it would resume with the first seconds of sound lost: attaching its
-        // output afresh restarts the sound with the picture. Only for a clip
-        // with sound; re-attaching on a silent clip makes its later stop hang.
+        // it would resume with as much of its sound lost as it waited:
+        // attaching its output afresh restarts the sound with the picture
+        // (bench/stagesound/check.sh). Only for a paused clip with sound: on a
+        // playing one it silences the start, and on a silent clip its later
+        // stop hangs.
         function resumeWithSound() {
-            if (surfacePlayer.hasAudio) {
+            if (surfacePlayer.hasAudio && surfacePlayer.playbackState !== MediaPlayer.PlayingState) {
                 surfacePlayer.audioOutput = null;
                 surfacePlayer.audioOutput = surfaceAudio;
             }
@@ -373,8 +395,10 @@ Window {
             interval: 100
             repeat: false
             onTriggered: {
-                surfacePlayer.stop();
                 surfacePlayer.source = "";
+                frameWatcher.clear();
+                if (surface.holdsVideo())
+                    surface.startVideo();
             }
         }
 

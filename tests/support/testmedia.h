@@ -15,9 +15,12 @@
 // stills, and files of random bytes. Each returns the file's absolute path, or "" on failure.
 namespace TestMedia {
 
-inline bool runFfmpeg(const QStringList& arguments)
+// Runs ffmpeg (in a folder, when given); true when it made its output.
+inline bool runFfmpeg(const QStringList& arguments, const QString& folder = QString())
 {
     QProcess ffmpeg;
+    if (!folder.isEmpty())
+        ffmpeg.setWorkingDirectory(folder);
     ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
