@@ -480,6 +480,10 @@ QStringList FakeBackend::makeMedia(int count, const QVariantList& videos, int wi
 // [/cue]
 
 // [slides]
+void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
+{
+    librarySlides.replace(row, slideFromMap(map));
+}
 // [/slides]
 
 // [hostwindows]

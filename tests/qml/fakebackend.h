@@ -174,6 +174,9 @@ public:
                                       int height = 36);
     // [/cue]
     // [slides] operations and test helpers
+    // Changes one row of librarySlides in place (a map as for setSlides) and
+    // announces it with all roles, as every backend edit of a slide does.
+    Q_INVOKABLE void setLibrarySlide(int row, const QVariantMap& map);
     // [/slides]
     // [hostwindows] operations and test helpers
     // The example address the host link names when no host is entered.
