@@ -170,20 +170,22 @@ Window {
         }
 
         // The QScreen the backend names, as the Window type takes it: a
-        // QScreen* assigned directly would land on the primary screen.
+        // QScreen* assigned directly would land on the primary screen. Names
+        // need not be unique, so name and geometry together count first.
         function screenFor(backendScreen) {
             if (!backendScreen)
                 return null;
             const screens = Qt.application.screens;
-            for (let i = 0; i < screens.length; ++i) {
-                if (screens[i].name === backendScreen.name)
-                    return screens[i];
-            }
             const g = backendScreen.geometry;
-            for (let i = 0; i < screens.length; ++i) {
-                const s = screens[i];
-                if (s.virtualX === g.x && s.virtualY === g.y && s.width === g.width && s.height === g.height)
-                    return s;
+            const sameName = s => s.name === backendScreen.name;
+            const samePlace = s => s.virtualX === g.x && s.virtualY === g.y && s.width === g.width
+                                   && s.height === g.height;
+            const tests = [s => sameName(s) && samePlace(s), samePlace, sameName];
+            for (const test of tests) {
+                for (let i = 0; i < screens.length; ++i) {
+                    if (test(screens[i]))
+                        return screens[i];
+                }
             }
             return null;
         }
@@ -274,12 +276,14 @@ Window {
                 clearSurface();
                 return;
             }
-            playerRelease.stop();
             if (video) {
                 stillImage.source = "";
                 frameWatcher.clear();
-                surfacePlayer.source = url;
-                surfacePlayer.play();
+                // A player that still holds a clip is emptied first, so no
+                // late frame of that clip can pass for the new one.
+                releasePlayer();
+                if (!playerRelease.running)
+                    startVideo();
             } else {
                 releasePlayer();
                 frameWatcher.clear();
@@ -290,12 +294,14 @@ Window {
         }
 
         function completeReady() {
-            if (!frameReady) {
-                frameReady = true;
-                if (isVideo && !active)
-                    surfacePlayer.pause();
-            }
+            const first = !frameReady;
+            frameReady = true;
             readyForCommit(surfaceIndex);
+            // A video left waiting stays on its first frame. Paused only when
+            // the window did not cut to it at once: a pause followed at once
+            // by play stalls the pipeline here.
+            if (first && isVideo && !active)
+                surfacePlayer.pause();
         }
 
         function clearSurface() {
@@ -333,18 +339,26 @@ Window {
         // at the instant of a cut, makes the incoming player fail: pause now
         // (silent at once), stop and empty it a little later.
         function releasePlayer() {
-            if (String(surfacePlayer.source) === "")
+            if (String(surfacePlayer.source) === "" || playerRelease.running)
                 return;
             surfacePlayer.pause();
-            playerRelease.restart();
+            playerRelease.start();
+        }
+
+        function startVideo() {
+            frameWatcher.clear();
+            surfacePlayer.source = mediaUrl;
+            surfacePlayer.play();
         }
 
         // A player paused on its first frame lets its audio clock run on, so
-        // it would resume with the first seconds of sound lost: attaching its
-        // output afresh restarts the sound with the picture. Only for a clip
-        // with sound; re-attaching on a silent clip makes its later stop hang.
+        // it would resume with as much of its sound lost as it waited:
+        // attaching its output afresh restarts the sound with the picture
+        // (bench/stagesound/check.sh). Only for a paused clip with sound: on a
+        // playing one it silences the start, and on a silent clip its later
+        // stop hangs.
         function resumeWithSound() {
-            if (surfacePlayer.hasAudio) {
+            if (surfacePlayer.hasAudio && surfacePlayer.playbackState !== MediaPlayer.PlayingState) {
                 surfacePlayer.audioOutput = null;
                 surfacePlayer.audioOutput = surfaceAudio;
             }
@@ -375,6 +389,9 @@ Window {
             onTriggered: {
                 surfacePlayer.stop();
                 surfacePlayer.source = "";
+                frameWatcher.clear();
+                if (surface.holdsVideo())
+                    surface.startVideo();
             }
         }
 

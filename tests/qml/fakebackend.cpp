@@ -350,8 +350,9 @@ bool FakeBackend::isVideoPath(const QString& path) const
 // [stage]
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "testmedia.h"
 
 void FakeBackend::setStageScreenIndex(int index)
 {
@@ -360,19 +361,10 @@ void FakeBackend::setStageScreenIndex(int index)
 
 namespace {
 
-bool runFfmpeg(const QString& folder, const QStringList& args)
-{
-    QProcess ffmpeg;
-    ffmpeg.setWorkingDirectory(folder);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + args);
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit
-        && ffmpeg.exitCode() == 0;
-}
-
 QString makeStageMedia(const QString& folder)
 {
     const QString h264 = QStringLiteral("-c:v libx264 -pix_fmt yuv420p -g 25");
+    const QStringList quiet{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")};
     const QList<QString> jobs = {
         QStringLiteral("-f lavfi -i color=c=red:s=320x180 -frames:v 1 red.png"),
         QStringLiteral("-f lavfi -i color=c=lime:s=320x180 -frames:v 1 green.jpg"),
@@ -381,11 +373,13 @@ QString makeStageMedia(const QString& folder)
         QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 %1 cyan.mp4").arg(h264),
         QStringLiteral("-f lavfi -i color=c=magenta:s=320x240:r=25:d=0.6 %1 magenta-once.mp4").arg(h264),
         QStringLiteral("-f lavfi -i color=c=yellow:s=320x240:r=25:d=0.4 %1 yellow-loop.mp4").arg(h264),
-        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 -f lavfi -i sine=frequency=880:duration=2 "
+        // A 100 ms beep every half second: lost or late sound shows.
+        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=3 -f lavfi "
+                       "-i aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3 "
                        "%1 -c:a aac -shortest sound.mp4").arg(h264),
     };
     for (const QString& job : jobs) {
-        if (!runFfmpeg(folder, job.split(QLatin1Char(' '))))
+        if (!TestMedia::runFfmpeg(folder, quiet + job.split(QLatin1Char(' '))))
             return QString();
     }
     QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));

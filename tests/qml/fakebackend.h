@@ -149,7 +149,7 @@ public:
     // folder; returns the folder's URL with a trailing "/" (empty on failure).
     // Stills: red.png, green.jpg, blue.jpg (1920x1080), "white space.png",
     // broken.png; clips: cyan.mp4 (2 s), magenta-once.mp4 (0.6 s),
-    // yellow-loop.mp4 (0.4 s), sound.mp4 (2 s, 880 Hz tone), broken.mp4.
+    // yellow-loop.mp4 (0.4 s), sound.mp4 (3 s, a beep each 0.5 s), broken.mp4.
     Q_INVOKABLE QString stageMediaFolder();
     // [/stage]
     // [quickslots] operations and test helpers

@@ -15,9 +15,11 @@
 // stills, and files of random bytes. Each returns the file's absolute path, or "" on failure.
 namespace TestMedia {
 
-inline bool runFfmpeg(const QStringList& arguments)
+// Runs ffmpeg in a folder; true when it made its output.
+inline bool runFfmpeg(const QString& folder, const QStringList& arguments)
 {
     QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(folder);
     ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
@@ -38,7 +40,7 @@ inline QString makeTone(const QString& folder, const QString& fileName, double s
     else
         arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
     arguments << path;
-    return runFfmpeg(arguments) ? path : QString();
+    return runFfmpeg(folder, arguments) ? path : QString();
 }
 
 // A test picture: an H.264 clip (no sound) of the given length, or a still
@@ -52,7 +54,7 @@ inline QString makeClip(const QString& folder, const QString& fileName, double s
                                 QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds),
                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
                                 QStringLiteral("yuv420p"), path};
-    return runFfmpeg(arguments) ? path : QString();
+    return runFfmpeg(folder, arguments) ? path : QString();
 }
 
 inline QString makeStill(const QString& folder, const QString& fileName, int width, int height)
@@ -62,7 +64,7 @@ inline QString makeStill(const QString& folder, const QString& fileName, int wid
                                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                 QStringLiteral("testsrc=size=%1x%2:rate=1").arg(width).arg(height),
                                 QStringLiteral("-frames:v"), QStringLiteral("1"), path};
-    return runFfmpeg(arguments) ? path : QString();
+    return runFfmpeg(folder, arguments) ? path : QString();
 }
 
 // A tone at a path of its own, its folder created when missing.

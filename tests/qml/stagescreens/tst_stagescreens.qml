@@ -76,13 +76,13 @@ VantreloTestCase {
     }
 
     function verifyFullScreenOnStage() {
-        compare(stage.screen.name, "Stage");
+        compare([stage.screen.virtualX, stage.screen.width], [1920, 1280], "on the stage screen");
         tryCompare(stage, "visibility", Window.FullScreen, 1000);
         compare([stage.x, stage.y, stage.width, stage.height], [1920, 0, 1280, 720]);
     }
 
     function verifyWindowed() {
-        compare(stage.screen.name, "Control");
+        compare([stage.screen.virtualX, stage.screen.width], [0, 1920], "on the control screen");
         tryCompare(stage, "visibility", Window.Windowed, 1000);
         compare([stage.x, stage.y, stage.width, stage.height], [140, 100, 960, 540]);
     }
@@ -155,7 +155,7 @@ VantreloTestCase {
         attachScreens(1);
         backend.setStageScreenIndex(-1);
         request("red.png");
-        compare(stage.screen.name, "Control");
+        compare(stage.screen.virtualX, 0);
         waitShown("red.png");
     }
 }
