@@ -29,10 +29,11 @@ AppPanel {
     // a still or nothing leaves the player stopped and the output empty.
     // A playing player is paused first and switched a moment later: stopping
     // it or changing its source while it plays stalls this thread for about
-    // 300 ms, which would freeze the whole interface at each step.
+    // 300 ms, which would freeze the whole interface at each step. Quick
+    // steps in a row wait for the one switch.
     onActivePreviewVideoUrlChanged: {
         previewVideoReady = false
-        if (previewPlayer.playbackState === MediaPlayer.PlayingState) {
+        if (sourceSwitch.running || previewPlayer.playbackState === MediaPlayer.PlayingState) {
             previewPlayer.pause()
             sourceSwitch.restart()
         } else {

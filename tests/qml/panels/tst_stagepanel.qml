@@ -334,6 +334,38 @@ VantreloTestCase {
         compare(String(part(panel, "previewPlayer").source), otherClipUrl)
     }
 
+    // Steps quicker than the player's switch: the preview ends on the last
+    // media, a video of it playing from its start.
+    function test_quickStepsEndOnTheLastMedia_data() {
+        return [
+            { tag: "video, still, other video", steps: ["clip", "still", "other"], video: "other" },
+            { tag: "video, still, same video", steps: ["clip", "still", "clip"], video: "clip" },
+            { tag: "video, other video, still", steps: ["clip", "other", "still"], video: "" }
+        ]
+    }
+
+    function test_quickStepsEndOnTheLastMedia(data) {
+        const panel = make()
+        const player = part(panel, "previewPlayer")
+        const url = name => name === "clip" ? clipUrl : name === "other" ? otherClipUrl : stillUrl
+        stage(panel, url(data.steps[0]), "", "1/3", true)
+        tryCompare(panel, "previewVideoReady", true, 10000)
+        wait(200)
+        stage(panel, url(data.steps[1]), "", "2/3", true)
+        stage(panel, url(data.steps[2]), "", "3/3", true)
+        verify(!panel.previewVideoReady)
+        if (data.video === "") {
+            tryCompare(player, "playbackState", MediaPlayer.StoppedState, 5000)
+            compare(String(player.source), "")
+            compare(shown(panel), "still")
+        } else {
+            tryCompare(panel, "previewVideoReady", true, 10000)
+            compare(String(player.source), url(data.video))
+            compare(player.playbackState, MediaPlayer.PlayingState)
+            verify(player.position < 200, "from its start: at " + player.position + " ms")
+        }
+    }
+
     // A video that turns into a still or nothing leaves the player stopped.
     function test_videoToStillOrNothing_data() {
         return [{ tag: "still", to: "still" }, { tag: "closed", to: "" }]
