@@ -88,7 +88,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
     connect(opened, &QAudioSink::stateChanged, this, [this, opened](QAudio::State state) {
         // A device that fails or goes away leaves the clock to end the sounds.
         if (state == QAudio::StoppedState && opened == sink && opened->error() != QAudio::NoError)
-            dropSink();
+            dropSink(QStringLiteral("the output device failed"));
     });
     opened->start(source);
     if (opened->error() != QAudio::NoError) {
@@ -108,7 +108,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
         stallCheck->setInterval(StallCheckMs);
         connect(stallCheck, &QTimer::timeout, this, [this] {
             if (onDevice && lastPull.elapsed() > StallMs)
-                dropSink();
+                dropSink(QStringLiteral("the output device stopped taking sound"));
         });
     }
     stallCheck->start();
@@ -116,7 +116,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
 }
 
 // The device failed or stalled: the clock ends the sounds from here on.
-void OutputWorker::dropSink()
+void OutputWorker::dropSink(const QString& reason)
 {
     onDevice = false;
     if (stallCheck)
@@ -127,6 +127,7 @@ void OutputWorker::dropSink()
     }
     startClock();
     emit deviceLost();
+    emit outputLost(reason);
 }
 
 // Qt 6.4's PulseAudio sink crashes when it is deleted after its server went

@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(board.voices(), 0);
 
         // No message to the host for a fixed sample that did not start.
-        board.backend.setStatus(QString());
+        setStatusOf(board.backend, QString());
         board.backend.playFixedSample(1, true);
         QCOMPARE(statusOf(board.backend), expected);
         QCOMPARE(board.backend.activePlaybackCountFor(&board.fixed, 1), 0);

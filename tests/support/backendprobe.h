@@ -12,6 +12,12 @@ inline QString statusOf(const SamplerBackend& backend)
     return backend.property("statusMessage").toString();
 }
 
+// Writes the status line as QML would.
+inline void setStatusOf(SamplerBackend& backend, const QString& text)
+{
+    backend.setProperty("statusMessage", text);
+}
+
 inline QStringList sampleNames(const SampleListModel& model)
 {
     QStringList names;
