@@ -14,7 +14,7 @@ Item {
     required property var tile
 
     ToolTip.visible: face.tile.hovered
-    ToolTip.delay: 650
+    ToolTip.delay: AppTheme.tooltipDelay
     ToolTip.timeout: 7500
     ToolTip.text: "Left: media + P1 sound\nRight: media + OK sound\nWheel click: media only"
 

@@ -130,8 +130,7 @@ Item {
                     height: workspace.tileHeight
                     radius: AppTheme.tileRadius
                     clip: true
-                    color: tileMouse.pressed ? AppTheme.tilePressed
-                         : tileMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
+                    color: AppTheme.tileFill(tileMouse.pressed, false, tileMouse.containsMouse)
                     border.width: seen ? 2 : 1
                     border.color: seen ? AppTheme.success
                                 : isCurrent ? AppTheme.accent : AppTheme.border

@@ -192,10 +192,13 @@ CueTestCase {
     function test_wheelStopsAtTheEnd() {
         const ws = makeWorkspace({ width: 592, height: 228, media: 7 })
         const flick = part(ws, "previewFlick")
+        tile(ws, 6)
+        // Beside the tiles, where no tile's tooltip comes up over the grid.
         for (let i = 0; i < 10; ++i)
-            mouseWheel(flick, 100, 100, 0, -120)
-        tryCompare(flick, "moving", false)
-        compare(flick.contentY, 150)
+            mouseWheel(flick, flick.width - 20, 100, 0, -120)
+        tryCompare(flick, "contentY", 150, 3000)
+        tryCompare(flick, "moving", false, 3000)
+        compare(flick.contentY, 150, "no overshoot")
     }
 
     // The shared tooltip of the window, while it shows.
