@@ -3,7 +3,9 @@
 // frame swapped after a scene sync that follows the cut), over 50 switches
 // each for an uncached 1920×1080 JPEG, a cached image and the first frame of
 // a 1080p H.264 clip. Each cut is checked in a grab of the window, outside
-// the timing. Prints milliseconds. Run it with real pixels:
+// the timing. Also the largest gap of a 5 ms GUI-thread timer during each
+// series: how long the interface froze. Prints milliseconds. Run it with real
+// pixels:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb ./build/bench/bench_stagecut
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -155,8 +158,19 @@ int main(int argc, char* argv[])
     backend.setStageActive(true);
     settle(1000);
 
+    QElapsedTimer sinceTick;
+    qint64 largestGapMs = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        largestGapMs = qMax(largestGapMs, sinceTick.restart());
+    });
+
     const auto run = [&](const QString& name, const QStringList& urls, bool video, int pause) {
         QList<double> values;
+        largestGapMs = 0;
+        sinceTick.start();
+        ticker.start();
         int failed = 0;
         for (int i = 0; i < Switches; ++i) {
             const double ms = measureSwitch(&backend, window, urls.at(i % urls.size()), video);
@@ -167,9 +181,10 @@ int main(int argc, char* argv[])
             settle(pause);
         }
         out << name << ": " << (values.isEmpty() ? QStringLiteral("no cut") : figures(values));
+        ticker.stop();
         if (failed)
             out << ", " << failed << " not cut";
-        out << "\n";
+        out << "; largest GUI gap " << largestGapMs << " ms\n";
         out.flush();
     };
 

@@ -279,8 +279,6 @@ Window {
             if (video) {
                 stillImage.source = "";
                 frameWatcher.clear();
-                // A player that still holds a clip is emptied first, so no
-                // late frame of that clip can pass for the new one.
                 releasePlayer();
                 if (!playerRelease.running)
                     startVideo();
@@ -335,19 +333,29 @@ Window {
             surfacePlayer.play();
         }
 
-        // Stopping a playing player blocks the GUI thread for a moment and,
-        // at the instant of a cut, makes the incoming player fail: pause now
-        // (silent at once), stop and empty it a little later.
+        // A player that leaves the picture is paused at once (silent, and
+        // cheap) and emptied a little later: emptying or stopping a playing
+        // player blocks the GUI thread and, at the instant of a cut, makes the
+        // incoming player fail. Emptying it then keeps that cost off the next
+        // load, and a new clip for this surface waits for it, so no late
+        // frame of the old clip can pass for the new one.
         function releasePlayer() {
-            if (String(surfacePlayer.source) === "" || playerRelease.running)
+            if (String(surfacePlayer.source) === "")
                 return;
-            surfacePlayer.pause();
-            playerRelease.start();
+            if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
+                surfacePlayer.pause();
+            if (!playerRelease.running)
+                playerRelease.start();
         }
 
+        // The clip from its beginning, also when the paused player still
+        // holds this very clip.
         function startVideo() {
             frameWatcher.clear();
-            surfacePlayer.source = mediaUrl;
+            if (String(surfacePlayer.source) === mediaUrl)
+                surfacePlayer.position = 0;
+            else
+                surfacePlayer.source = mediaUrl;
             surfacePlayer.play();
         }
 
@@ -387,7 +395,6 @@ Window {
             interval: 100
             repeat: false
             onTriggered: {
-                surfacePlayer.stop();
                 surfacePlayer.source = "";
                 frameWatcher.clear();
                 if (surface.holdsVideo())
