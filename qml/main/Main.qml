@@ -66,6 +66,8 @@ ApplicationWindow {
                 anchors.top: parent.top
                 height: 42
                 maximized: root.maximized
+                onHostRequested: hostPopup.open()
+                onRemoteRequested: remoteWindow.openRemote()
                 onHelpRequested: helpPopup.open()
                 onMinimizeRequested: root.showMinimized()
                 onMaximizeRequested: root.maximized ? root.showNormal() : root.showMaximized()
@@ -83,8 +85,13 @@ ApplicationWindow {
                 anchors.bottom: parent.bottom
                 anchors.top: titleBar.bottom
                 backend: root.backend
+                timerRunning: timerWindow.running
+                onAssignQuickSlotRequested: index => assignPopup.openFor(index)
                 onEditSampleRequested: (index, sampleName, volume, stopSounds, sampleColor) =>
                     sampleDialog.openEditor(index, sampleName, volume, stopSounds, sampleColor)
+                onTimerRequested: timerWindow.openTimer()
+                onManagerRequested: slideManagerWindow.openManager()
+                onPreviewRequested: previewSelectWindow.openPreview()
             }
         }
     }
@@ -163,6 +170,15 @@ ApplicationWindow {
         height: thickness + 5
     }
 
+    // Every popup and window is created once with the main window and lives
+    // for the whole run; the views only ask, the main window opens.
+    AssignSlidePopup {
+        id: assignPopup
+        objectName: "assignPopup"
+        parent: Overlay.overlay
+        backend: root.backend
+    }
+
     SampleDialog {
         id: sampleDialog
         objectName: "sampleDialog"
@@ -174,6 +190,51 @@ ApplicationWindow {
         id: helpPopup
         objectName: "helpPopup"
         parent: Overlay.overlay
+    }
+
+    HostPopup {
+        id: hostPopup
+        objectName: "hostPopup"
+        parent: Overlay.overlay
+        backend: root.backend
+        // The position at the moment of the request, not a live binding.
+        onInfoRequested: hostInfoWindow.openInfo(root.x, root.y)
+    }
+
+    // Secondary windows: top-levels declared inside the main window, so they
+    // stay transient for it. The owner position is read only when one opens.
+    HostInfoWindow {
+        id: hostInfoWindow
+        objectName: "hostInfoWindow"
+    }
+
+    SlideManagerWindow {
+        id: slideManagerWindow
+        objectName: "slideManagerWindow"
+        backend: root.backend
+        ownerX: root.x
+        ownerY: root.y
+    }
+
+    TimerWindow {
+        id: timerWindow
+        objectName: "timerWindow"
+    }
+
+    PreviewSelectWindow {
+        id: previewSelectWindow
+        objectName: "previewSelectWindow"
+        backend: root.backend
+        ownerX: root.x
+        ownerY: root.y
+    }
+
+    RemoteWindow {
+        id: remoteWindow
+        objectName: "remoteWindow"
+        backend: root.backend
+        ownerX: root.x
+        ownerY: root.y
     }
 
     // Shown and hidden by the backend's stage state alone.
