@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "audio/audioengine.h"
+#include "audio/pcmbuffer.h"
+#include "audio/pcmcache.h"
 #include "backend/samplerbackend.h"
 #include "store/samplelistmodel.h"
 
@@ -24,4 +27,16 @@ inline QStringList sampleNames(const SampleListModel& model)
     for (const SampleData& sample : model.items())
         names.append(sample.name);
     return names;
+}
+
+// Whether every file, already asked for (played or preloaded), is in memory
+// whole: from then on its plays start from memory and the cache keeps its size.
+inline bool allDecoded(SamplerBackend& backend, const QStringList& paths)
+{
+    PcmCache& cache = backend.audioEngine().pcmCache();
+    for (const QString& path : paths) {
+        if (cache.acquire(path).buffer->isDecoding())
+            return false;
+    }
+    return true;
 }
