@@ -88,24 +88,40 @@ VantreloTestCase {
     }
 
     function test_opensFullScreenAfterViewportWait() {
-        attachScreens(2);
-        const started = Date.now();
-        request("red.png");
-        verify(stage.waitingForViewport);
-        // A newer request inside the 90 ms loads nothing yet.
-        wait(30);
-        request("green.jpg");
-        wait(20);
-        verify(Date.now() - started < 85, "the test itself was not held up");
-        compare(stage.surfaceAt(0).mediaUrl, "");
-        compare(stage.surfaceAt(1).mediaUrl, "");
-        compare(stage.layoutGeneration, 0);
-        // Then the newest request, under the new generation, in surfaceB.
-        waitShown("green.jpg");
-        compare(stage.activeSurfaceIndex, 1);
-        compare(stage.layoutGeneration, 1);
-        compare(activeSurface().loadedGeneration, 1);
-        verifyFullScreenOnStage();
+        // What the 90 ms wait shows can only be judged on a run that the
+        // machine did not hold up past it; a loaded machine gets a few runs.
+        const runs = 5;
+        for (let run = 1; run <= runs; ++run) {
+            if (run > 1) {
+                cleanup();
+                init();
+            }
+            attachScreens(2);
+            const started = Date.now();
+            request("red.png");
+            verify(stage.waitingForViewport);
+            // A newer request inside the 90 ms loads nothing yet.
+            wait(30);
+            request("green.jpg");
+            wait(20);
+            const early = [stage.surfaceAt(0).mediaUrl, stage.surfaceAt(1).mediaUrl, stage.layoutGeneration];
+            const elapsed = Date.now() - started;
+            if (elapsed >= 85) {
+                console.log("run " + run + " held up for " + elapsed + " ms; running it again");
+                continue;
+            }
+            compare(early[0], "");
+            compare(early[1], "");
+            compare(early[2], 0);
+            // Then the newest request, under the new generation, in surfaceB.
+            waitShown("green.jpg");
+            compare(stage.activeSurfaceIndex, 1);
+            compare(stage.layoutGeneration, 1);
+            compare(activeSurface().loadedGeneration, 1);
+            verifyFullScreenOnStage();
+            return;
+        }
+        fail("each of " + runs + " runs was held up past 85 ms: the test itself never ran unheld");
     }
 
     function test_screenRemovedThenAdded() {
