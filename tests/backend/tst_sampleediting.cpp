@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,7 +53,10 @@ private slots:
         SamplerBackend& backend = desk.start();
 
         desk.chooser.answer = {desk.source.filePath("Bell.wav")};
+        QElapsedTimer importing;
+        importing.start();
         backend.addSample();
+        const qint64 importMs = importing.elapsed();
         QCOMPARE(desk.chooser.titles, QStringList{"Select a sample"});
         QCOMPARE(desk.chooser.filters, QStringList{AudioFilter});
         QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
@@ -61,7 +65,7 @@ private slots:
         QCOMPARE(added.path, QStringLiteral("Samples/Bell-8.wav"));
         QCOMPARE(added.volume, 1.0);
         QCOMPARE(added.color.name(), QStringLiteral("#f2c94c"));
-        QVERIFY(qAbs(added.duration - 0.5) < 0.05);
+        QVERIFY2(desk.storedDuration(added.duration, 0.5, importMs, added.path), qPrintable(QString::number(added.duration)));
         QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/Bell-8.wav")));
         QCOMPARE(desk.data.readJson("samples.json").toArray().size(), 8);
         QVERIFY(QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));

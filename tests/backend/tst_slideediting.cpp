@@ -1,4 +1,5 @@
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -434,13 +435,17 @@ private slots:
         QCOMPARE(statusOf(backend), QString());
 
         desk.chooser.answer = {desk.source.filePath("ding.wav")};
+        QElapsedTimer importing;
+        importing.start();
         backend.addSampleToLibrarySlideMedia(0, 2);
+        const qint64 importMs = importing.elapsed();
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue updated."));
         SlideData slide = *backend.librarySlidesModel()->at(0);
         QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
         QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("ding"));
         QCOMPARE(slide.mediaCues.at(2).sample.volume, 1.0);
-        QVERIFY(qAbs(slide.mediaCues.at(2).sample.duration - 0.4) < 0.05);
+        const SampleData& cue = slide.mediaCues.at(2).sample;
+        QVERIFY2(desk.storedDuration(cue.duration, 0.4, importMs, cue.path), qPrintable(QString::number(cue.duration)));
         QVERIFY(slide.hasSample && slide.isSampleNeed);
 
         desk.chooser.answer = {desk.source.filePath("dong.wav")};

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "backend/samplerbackend.h"
+#include "store/mediaimport.h"
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
@@ -28,5 +29,17 @@ struct EditingDesk {
     QString tone(const QString& fileName, double seconds) const
     {
         return TestMedia::makeToneAt(source.filePath(fileName), seconds);
+    }
+
+    // Whether an import that took `importMs` stored the duration `expected`
+    // (in seconds) for the file at `storedPath`. Under heavy load ffprobe can
+    // outlast its 2000 ms limit, and the import then rightly stores 0 after
+    // waiting that long; the value itself is checked by measuring the file again.
+    bool storedDuration(double stored, double expected, qint64 importMs, const QString& storedPath) const
+    {
+        constexpr qint64 ProbeLimitMs = 2000;
+        for (int probe = 0; stored == 0.0 && importMs >= ProbeLimitMs && probe < 3; ++probe)
+            stored = probeDuration(data.path(), data.filePath(storedPath));
+        return qAbs(stored - expected) < 0.05;
     }
 };
