@@ -15,11 +15,6 @@ VantreloTestCase {
         return createTemporaryObject(fakeBackendComponent, hostCase)
     }
 
-    // The recorded calls as "name(arg, …)" texts.
-    function callTexts(backend) {
-        return backend.calls.map(call => call.name + "(" + call.args.map(a => String(a)).join(", ") + ")")
-    }
-
     function clickPart(root, name, button) {
         const item = part(root, name)
         mouseClick(item, item.width / 2, item.height / 2, button === undefined ? Qt.LeftButton : button)

@@ -180,8 +180,4 @@ VantreloTestCase {
         }
         return null
     }
-
-    function callTexts(backend) {
-        return backend.calls.map(call => call.name + "(" + call.args.map(a => String(a)).join(", ") + ")")
-    }
 }

@@ -49,8 +49,7 @@ VantreloTestCase {
 
     // Calls to the backend and requests to the owner, as "name(args)" texts.
     function events(panel) {
-        return panel.backend.calls.map(call => call.name + "(" + call.args.map(a => String(a)).join(", ") + ")")
-                                  .concat(panel.requests)
+        return callTexts(panel.backend).concat(panel.requests)
     }
 
     function openStage(panel, slot) {

@@ -80,11 +80,6 @@ VantreloTestCase {
         return names
     }
 
-    // The recorded calls, as "name(arg, …)" texts for readable comparisons.
-    function callTexts(backend) {
-        return backend.calls.map(call => call.name + "(" + call.args.map(a => String(a)).join(", ") + ")")
-    }
-
     // Types into a text field as the operator does, one key at a time.
     function typeInto(field, text) {
         mouseClick(field)
