@@ -79,7 +79,7 @@ void SamplerBackend::createLibrarySlide()
         setStatus(QStringLiteral("Could not create slide folder."));
         return;
     }
-    SlideData slide = SlideData();
+    SlideData slide;
     slide.folderName = name;
     slide.catalogPath = catalog;
     librarySlides.append(slide);
