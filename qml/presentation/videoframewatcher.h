@@ -27,6 +27,8 @@ public:
     QVideoSink* videoSink() const;
     void setVideoSink(QVideoSink* sink);
 
+    // A picture has reached the sink since the last clear() or new sink;
+    // an empty frame afterwards does not reset it.
     bool hasFrame() const { return m_hasFrame; }
 
     bool holdLastFrame() const { return m_holdLastFrame; }
