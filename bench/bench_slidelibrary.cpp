@@ -11,6 +11,7 @@
 
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
+#include "largelibrary.h"
 
 namespace {
 
@@ -18,33 +19,6 @@ constexpr int SlideCount = 1000;
 constexpr int MediaPerSlide = 20;
 constexpr int Runs = 15;
 constexpr double TargetMs = 150.0;
-
-QList<SlideData> makeLibrary()
-{
-    QList<SlideData> library;
-    for (int s = 1; s <= SlideCount; ++s) {
-        SlideData slide;
-        slide.folderName = QStringLiteral("Round_%1").arg(s, 4, 10, QLatin1Char('0'));
-        slide.catalogPath = QStringLiteral("Content/") + slide.folderName;
-        slide.type = QStringLiteral("Quiz");
-        for (int m = 1; m <= MediaPerSlide; ++m) {
-            const bool video = m % 4 == 0;
-            const QString base = QStringLiteral("%1/media-%2").arg(slide.catalogPath).arg(m);
-            slide.mediaPaths.append(base + (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg")));
-            SlideData::MediaCue cue;
-            cue.sample.name = QStringLiteral("media-%1-cue").arg(m);
-            cue.sample.path = base + QStringLiteral("-cue-%1.wav").arg(m);
-            cue.sample.duration = 2.5 + m;
-            cue.sample.volume = 0.8;
-            cue.enabled = true;
-            cue.repeats = video;
-            slide.mediaCues.append(cue);
-        }
-        slide.hasSample = slide.isSampleNeed = true;
-        library.append(slide);
-    }
-    return library;
-}
 
 double writeOnce(const QString& path, const QList<SlideData>& library)
 {
@@ -99,7 +73,7 @@ int main()
     if (!dir.isValid())
         return 2;
     const QString path = dir.filePath(QStringLiteral("SaveData/slides.json"));
-    const QList<SlideData> library = makeLibrary();
+    const QList<SlideData> library = makeLargeLibrary(SlideCount, MediaPerSlide);
 
     // The first write has no previous version to keep; later ones also rotate the backup.
     const double first = writeOnce(path, library);

@@ -8,6 +8,8 @@ PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qt6-websockets-dev
+  # qmllint, run by the test suite
+  qt6-declarative-dev-tools
   # QML runtime modules
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
@@ -20,6 +22,8 @@ PACKAGES=(
   gstreamer1.0-alsa gstreamer1.0-pulseaudio ffmpeg
   # headless windows and screenshots
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core x11-utils xdotool imagemagick
+  # a window manager, for trying moves and resizes of the frameless windows
+  openbox
   # test peers and a dummy audio output for tests
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils

@@ -1,7 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the application. Its data
-# folder (SaveData, Samples, Content) is the folder of the executable.
+# Installs what is missing, builds the application alone, copies it into its
+# home folder outside the build tree and starts it there. Its data folder
+# (SaveData, Samples, Content) is that home folder, so a clean rebuild
+# (rm -rf build) never touches the operator's samples and slides.
+# VANTRELO_HOME chooses another home folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-exec ./build/src/app/Vantrelo "$@"
+home="${VANTRELO_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/Vantrelo}"
+
+bash scripts/install-deps.sh
+if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build-configure.log 2>&1 \
+        || { cat build-configure.log; exit 1; }
+    rm -f build-configure.log
+fi
+cmake --build build --target vantrelo --parallel "$(nproc)"
+
+mkdir -p "$home"
+# Copied beside, then renamed: a running copy keeps its file.
+cp build/src/app/Vantrelo "$home/Vantrelo.new"
+mv -f "$home/Vantrelo.new" "$home/Vantrelo"
+cd "$home"
+exec ./Vantrelo "$@"

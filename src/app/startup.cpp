@@ -5,6 +5,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 #ifdef Q_OS_WIN
 #include <shobjidl.h>
@@ -13,7 +14,7 @@
 #include "backend/samplerbackend.h"
 #include "quitonsignal.h"
 
-int runApplication(int argc, char* argv[], const QUrl& root)
+int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Widget support: the native file dialogs need it.
@@ -35,6 +36,10 @@ int runApplication(int argc, char* argv[], const QUrl& root)
     // Declared before the engine so that it outlives every QML binding.
     SamplerBackend backend;
 
+    // The main window is transparent around its rounded frame: its scene
+    // needs an alpha channel, which must be asked for before any window exists.
+    QQuickWindow::setDefaultAlphaBuffer(true);
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("samplerBackend"), &backend);
@@ -42,6 +47,8 @@ int runApplication(int argc, char* argv[], const QUrl& root)
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         []() { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
     engine.load(root);
+    if (rootLoaded && !engine.rootObjects().isEmpty())
+        rootLoaded(engine.rootObjects().constFirst());
 
     return app.exec();
 }

@@ -65,6 +65,7 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
         else
             emit voiceFinished(voice);
     });
+    connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);
     if (output == Output::DefaultDevice) {
         deviceRetry = new QTimer(this);
         deviceRetry->setInterval(DeviceRetryMs);

@@ -54,6 +54,8 @@ public:
 signals:
     void voiceFinished(quint64 voice);
     void voiceFailed(quint64 voice, const QString& errorText);
+    // The output device failed or went away; sounds run on, unheard.
+    void outputLost(const QString& reason);
 
 private:
     void offerDefaultDevice();

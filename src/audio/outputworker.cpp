@@ -89,7 +89,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
             return;
         // A device that fails or goes away leaves the clock to end the sounds.
         if (state == QAudio::StoppedState && opened->error() != QAudio::NoError)
-            dropSink();
+            dropSink(QStringLiteral("the output device failed"));
         // In push mode the sink falls idle only when its queue ran out.
         else if (state == QAudio::IdleState && wroteOnce)
             sinkRanDry();
@@ -126,7 +126,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
         stallCheck->setInterval(StallCheckMs);
         connect(stallCheck, &QTimer::timeout, this, [this] {
             if (onDevice && lastProgress.elapsed() > StallMs)
-                dropSink();
+                dropSink(QStringLiteral("the output device stopped taking sound"));
         });
     }
     stallCheck->start();
@@ -135,7 +135,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
 }
 
 // The device failed or stalled: the clock ends the sounds from here on.
-void OutputWorker::dropSink()
+void OutputWorker::dropSink(const QString& reason)
 {
     onDevice = false;
     if (feedTimer)
@@ -149,6 +149,7 @@ void OutputWorker::dropSink()
     input = nullptr;
     startClock();
     emit deviceLost();
+    emit outputLost(reason);
 }
 
 // Replaces a stream that stopped for good with a new one on its device; the
@@ -162,7 +163,7 @@ void OutputWorker::restartSink()
     sink = nullptr;
     input = nullptr;
     if (!openSink(sinkDevice))
-        dropSink();
+        dropSink(QStringLiteral("the output device failed"));
 }
 
 // Qt 6.4's PulseAudio sink crashes when it is deleted after its server went

@@ -52,10 +52,12 @@ signals:
     // The output runs on the clock: no device, or the device failed.
     void deviceLost();
     void deviceRestored();
+    // The device that played the sound failed or stalled (once per loss).
+    void outputLost(const QString& reason);
 
 private:
     bool openSink(const QAudioDevice& device);
-    void dropSink();
+    void dropSink(const QString& reason);
     void restartSink();
     void abandon(QAudioSink* failed);
     void feed();

@@ -1,195 +1,54 @@
-// The host link's connection: connecting within a time limit, the handlers
-// of the connect timer and the socket, and the remembered host.
-//
-// Aborting or closing the socket can run the disconnected handler before the
-// call returns, so code after such a call re-reads the members.
+// The host link as the operator uses it: the remembered host, the answer
+// sounds' messages, and a player's call that plays "P1". The link itself
+// (connection, handshake, frames) is the HostLink object.
 #include "samplerbackend.h"
 
-#include <QDir>
-#include <QSaveFile>
+#include "hostlink/hostprotocol.h"
+#include "store/hostfile.h"
 
-#include "backendconstants.h"
-
-namespace {
-
-const QString DisconnectedText = QStringLiteral("Host disconnected.");
-
-QString timeoutText()
+void SamplerBackend::connectHostLink()
 {
-    return QStringLiteral("Host timeout after %1s. Check IP, port, and WebSocket server.")
-        .arg(HostConnectTimeoutMs / 1000);
+    connect(&hostLink, &HostLink::statusChanged, this, &SamplerBackend::setStatus);
+    connect(&hostLink, &HostLink::connectedChanged, this, &SamplerBackend::connectionChanged);
+    connect(&hostLink, &HostLink::textReceived, this, &SamplerBackend::handleHostText);
 }
 
-}  // namespace
+bool SamplerBackend::isConnected() const
+{
+    return hostLink.isConnected();
+}
 
 void SamplerBackend::connectHost(const QString& host)
 {
     const QString text = host.trimmed();
-    if (text.isEmpty()) {
-        setStatus(QStringLiteral("Enter host as ") + QLatin1String(HostExampleAddress)
-                  + QLatin1Char('.'));
-        return;
+    if (!text.isEmpty()) {
+        savedHost = text;
+        emit savedHostChanged();
     }
-    savedHost = text;
-    emit savedHostChanged();
-
-    HostAddress address = parseHostAddress(text);
-    if (address.problem == HostAddress::Problem::Invalid) {
-        setStatus(QStringLiteral("Invalid host address."));
-        return;
-    }
-    if (address.problem == HostAddress::Problem::Scheme) {
-        setStatus(QStringLiteral("Host must use ws:// or wss://."));
-        return;
-    }
-
-    hostPendingStatus.clear();
-    webSocketReady = false;
-    hostBuffer.clear();
-    hostReader.reset();
-    hostClosing = false;
-    hostCloseTimer.stop();
-    hostDrainTimer.stop();
-    hostSocket.abort();
-
-    // The request and "host.txt" follow this address, whatever the field
-    // holds by the time the host answers.
-    hostAddress = address;
-    if (address.secure) {
-        hostSocket.connectToHostEncrypted(address.host, address.port, QIODevice::ReadWrite,
-                                          QAbstractSocket::AnyIPProtocol);
-    } else {
-        hostSocket.connectToHost(address.host, address.port, QIODevice::ReadWrite,
-                                 QAbstractSocket::AnyIPProtocol);
-    }
-    hostTimeoutTimer.start(HostConnectTimeoutMs);
-    setStatus(QStringLiteral("Connecting to host %1:%2...").arg(address.host).arg(address.port));
+    hostLink.connectTo(text);
 }
 
 void SamplerBackend::disconnectHost()
 {
-    hostTimeoutTimer.stop();
-    hostPendingStatus = DisconnectedText;
-
-    if (isHostSettingUp()) {
-        // A graceful close would abandon the attempt without any report.
-        hostSocket.abort();
-        if (hostPendingStatus.isEmpty())
-            return;  // the disconnected handler has reported
-    } else if (hostSocket.state() != QAbstractSocket::UnconnectedState) {
-        if (webSocketReady) {
-            // An open link says goodbye first and waits for the host's close.
-            webSocketReady = false;
-            hostClosing = true;
-            sendWebSocketFrame(WebSocket::Close, WebSocket::closePayload(WebSocket::NormalClosure));
-            hostCloseTimer.start();
-            emit connectionChanged();
-        } else {
-            closeHostGracefully();
-        }
-        return;
-    }
-
-    webSocketReady = false;
-    hostBuffer.clear();
-    hostReader.reset();
-    setStatus(DisconnectedText);
-    hostPendingStatus.clear();
-    emit connectionChanged();
+    hostLink.disconnectFromHost();
 }
 
 void SamplerBackend::sendHostMessage(const QString& message)
 {
-    if (!isConnected()) {
+    if (!hostLink.sendText(message)) {
         setStatus(QStringLiteral("Host is not connected. Message not sent: ") + message);
         return;
     }
-    sendWebSocketText(message);
     setStatus(QStringLiteral("Sent to host: ") + message);
 }
 
-void SamplerBackend::saveHost(const QString& host)
+void SamplerBackend::handleHostText(const QString& text)
 {
-    QDir().mkpath(saveDir());
-    // All or nothing: a failed write keeps the previous address.
-    QSaveFile file(QDir(saveDir()).absoluteFilePath(QStringLiteral("host.txt")));
-    if (!file.open(QIODevice::WriteOnly))
+    if (HostProtocol::isPlayerMessage(text)) {
+        setStatus(QStringLiteral("Received from host: ") + text + QStringLiteral(". Playing P1."));
+        // "P1" plays in edit mode too: a player message never opens a dialog.
+        startPlayback(&fixedSamples, 0, true, nullptr);
         return;
-    const QByteArray text = host.trimmed().toUtf8();
-    if (file.write(text) != text.size())
-        return;  // the save file discards the write
-    file.commit();
-}
-
-void SamplerBackend::handleHostTimeout()
-{
-    if (webSocketReady || hostSocket.state() == QAbstractSocket::UnconnectedState)
-        return;
-    const QString text = timeoutText();
-    hostPendingStatus = text;
-    webSocketReady = false;
-    hostBuffer.clear();
-    hostSocket.abort();
-    setStatus(text);
-    emit connectionChanged();
-}
-
-void SamplerBackend::handleHostConnected()
-{
-    setStatus(QStringLiteral("Host TCP connected. Sending WebSocket upgrade..."));
-    sendWebSocketHandshake(hostAddress.url);
-}
-
-void SamplerBackend::handleHostDisconnected()
-{
-    hostTimeoutTimer.stop();
-    hostCloseTimer.stop();
-    hostDrainTimer.stop();
-    webSocketReady = false;
-    hostClosing = false;
-    hostBuffer.clear();
-    hostReader.reset();
-    setStatus(hostPendingStatus.isEmpty() ? DisconnectedText : hostPendingStatus);
-    hostPendingStatus.clear();
-    emit connectionChanged();
-}
-
-// Certificate errors are never ignored: they end the TLS handshake here, with
-// their reason in the socket's error text.
-void SamplerBackend::handleHostError()
-{
-    hostTimeoutTimer.stop();
-    webSocketReady = false;
-    const QString text = hostPendingStatus.isEmpty()
-        ? QStringLiteral("Host connection error: ") + hostSocket.errorString()
-        : hostPendingStatus;
-    // The disconnection that follows a failed TLS handshake shows the reason
-    // again instead of replacing it.
-    if (hostSocket.error() == QAbstractSocket::SslHandshakeFailedError
-        && hostSocket.state() != QAbstractSocket::UnconnectedState)
-        hostPendingStatus = text;
-    setStatus(text);
-    emit connectionChanged();
-}
-
-// A graceful close, bounded in time: a host that stops reading would keep the
-// socket closing for ever.
-void SamplerBackend::closeHostGracefully()
-{
-    hostCloseTimer.start();
-    hostSocket.disconnectFromHost();
-}
-
-// Looking the host up, connecting, or (for "wss") the TLS handshake.
-bool SamplerBackend::isHostSettingUp() const
-{
-    switch (hostSocket.state()) {
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        return true;
-    case QAbstractSocket::ConnectedState:
-        return hostAddress.secure && !hostSocket.isEncrypted();
-    default:
-        return false;
     }
+    setStatus(QStringLiteral("Received from host: ") + text);
 }

@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTimer>
+
+#include <optional>
 
 #include "backendconstants.h"
+#include "store/hostfile.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
 #include "store/storagepaths.h"
@@ -34,7 +38,24 @@ QJsonArray toJsonArray(const QList<SlideData>& records)
     return array;
 }
 
+// The records of a JSON array file by position: each object element read by
+// fromJson, anything else as nothing. Every loader starts here and decides on
+// its own what it keeps and what takes the place of the rest.
+template <typename Record>
+QList<std::optional<Record>> readRecords(const QString& path, Record (*fromJson)(const QJsonObject&))
+{
+    QList<std::optional<Record>> records;
+    for (const QJsonValue& value : readJsonDocument(path).array())
+        records.append(value.isObject() ? std::optional<Record>(fromJson(value.toObject())) : std::nullopt);
+    return records;
+}
+
 } // namespace
+
+QString SamplerBackend::savePath(const QString& fileName) const
+{
+    return QDir(saveDir()).absoluteFilePath(fileName);
+}
 
 void SamplerBackend::loadAll()
 {
@@ -42,7 +63,7 @@ void SamplerBackend::loadAll()
     QDir().mkpath(samplesDir());
     QDir().mkpath(contentDir());
 
-    savedHost = loadHost();
+    savedHost = loadHostText(saveDir());
     emit savedHostChanged();
 
     loadSamples();
@@ -50,19 +71,11 @@ void SamplerBackend::loadAll()
     loadQuickSlides();
 }
 
-QString SamplerBackend::loadHost() const
-{
-    QFile file(QDir(saveDir()).absoluteFilePath(QStringLiteral("host.txt")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
-
 // A stored file that loading may keep: inside the data folder and present.
 bool SamplerBackend::isUsableStoredFile(const QString& storedPath) const
 {
     const QString path = absolutePath(storedPath);
-    return !path.isEmpty() && isManagedPath(path) && QFileInfo::exists(path);
+    return !path.isEmpty() && isInsideDataFolder(dataFolder, path) && QFileInfo::exists(path);
 }
 
 // A sound file that loading may keep: as above, and a file, not a folder.
@@ -74,13 +87,9 @@ bool SamplerBackend::isUsableSoundFile(const QString& storedPath) const
 void SamplerBackend::loadSamples()
 {
     QList<SampleData> kept;
-    const QJsonDocument samplesDocument = readJsonDocument(QDir(saveDir()).absoluteFilePath(SamplesFile));
-    for (const QJsonValue& value : samplesDocument.array()) {
-        if (!value.isObject())
-            continue;
-        const SampleData sample = sampleFromJson(value.toObject());
-        if (isUsableSoundFile(sample.path))
-            kept.append(sample);
+    for (const std::optional<SampleData>& sample : readRecords(savePath(SamplesFile), sampleFromJson)) {
+        if (sample && isUsableSoundFile(sample->path))
+            kept.append(*sample);
     }
     samples.reset(kept);
 
@@ -91,11 +100,11 @@ void SamplerBackend::loadSamples()
         sample.path = QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1);
         fixed.append(sample);
     }
-    const QJsonArray fixedArray = readJsonDocument(QDir(saveDir()).absoluteFilePath(FixedSamplesFile)).array();
-    for (int j = 0; j < 4 && j < fixedArray.size(); ++j) {
-        if (!fixedArray.at(j).isObject())
+    const QList<std::optional<SampleData>> stored = readRecords(savePath(FixedSamplesFile), sampleFromJson);
+    for (int j = 0; j < 4 && j < stored.size(); ++j) {
+        if (!stored.at(j))
             continue;
-        const SampleData s = sampleFromJson(fixedArray.at(j).toObject());
+        const SampleData& s = *stored.at(j);
         SampleData& target = fixed[j];
         if (!s.name.isEmpty())
             target.name = s.name;
@@ -112,49 +121,48 @@ void SamplerBackend::loadSamples()
 void SamplerBackend::loadSlides()
 {
     QList<SlideData> kept;
-    const QJsonDocument document = readJsonDocument(QDir(saveDir()).absoluteFilePath(SlidesFile));
-    for (const QJsonValue& value : document.array()) {
-        if (!value.isObject())
-            continue;
-        const SlideData slide = slideFromJson(value.toObject());
-        if (isSlideValid(slide))
-            kept.append(slide);
+    for (const std::optional<SlideData>& slide : readRecords(savePath(SlidesFile), slideFromJson)) {
+        if (slide && isSlideValid(*slide))
+            kept.append(*slide);
     }
     librarySlides.reset(kept);
 }
 
 void SamplerBackend::loadQuickSlides()
 {
-    const QJsonArray array = readJsonDocument(QDir(saveDir()).absoluteFilePath(QuickSlidesFile)).array();
+    const QList<std::optional<SlideData>> stored = readRecords(savePath(QuickSlidesFile), slideFromJson);
     QList<SlideData> slotRecords;
     for (int i = 0; i < QuickSlideCount; ++i) {
-        SlideData slot = createDefaultSlide();
-        if (i < array.size() && array.at(i).isObject()) {
-            const SlideData slide = slideFromJson(array.at(i).toObject());
-            if (isSlideValid(slide))
-                slot = copySlide(slide);
-        }
-        slotRecords.append(slot);
+        const std::optional<SlideData> slide = stored.value(i);
+        slotRecords.append(slide && isSlideValid(*slide) ? *slide : SlideData());
     }
     quickSlides.reset(slotRecords);
 }
 
-void SamplerBackend::saveSamples() const
+// A file that cannot be written is skipped and the rest saved as ever; the
+// operator must not believe it saved. The report comes once the edit that
+// saved has written its own status, so the failure is what stays on the line.
+void SamplerBackend::saveFile(const QString& fileName, const QJsonDocument& document)
 {
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(SamplesFile), QJsonDocument(toJsonArray(samples.items())));
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(FixedSamplesFile),
-                      QJsonDocument(toJsonArray(fixedSamples.items())));
+    if (writeJsonDocument(savePath(fileName), document))
+        return;
+    QTimer::singleShot(0, this, [this, fileName] { setStatus(QStringLiteral("Could not save %1.").arg(fileName)); });
 }
 
-void SamplerBackend::saveSlides() const
+void SamplerBackend::saveSamples()
 {
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(SlidesFile), QJsonDocument(toJsonArray(librarySlides.items())));
+    saveFile(SamplesFile, QJsonDocument(toJsonArray(samples.items())));
+    saveFile(FixedSamplesFile, QJsonDocument(toJsonArray(fixedSamples.items())));
 }
 
-void SamplerBackend::saveQuickSlides() const
+void SamplerBackend::saveSlides()
 {
-    writeJsonDocument(QDir(saveDir()).absoluteFilePath(QuickSlidesFile),
-                      QJsonDocument(toJsonArray(quickSlides.items())));
+    saveFile(SlidesFile, QJsonDocument(toJsonArray(librarySlides.items())));
+}
+
+void SamplerBackend::saveQuickSlides()
+{
+    saveFile(QuickSlidesFile, QJsonDocument(toJsonArray(quickSlides.items())));
 }
 
 void SamplerBackend::saveAll()
@@ -171,7 +179,7 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     if (slide.catalogPath.isEmpty())
         return false;
     const QString folder = absolutePath(slide.catalogPath);
-    if (!isManagedPath(folder) || !QFileInfo(folder).isDir())
+    if (!isInsideDataFolder(dataFolder, folder) || !QFileInfo(folder).isDir())
         return false;
     if (!slide.folderName.isEmpty()
         && QFileInfo(QDir::cleanPath(folder)).fileName().compare(slide.folderName, Qt::CaseInsensitive) != 0)
@@ -189,22 +197,6 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     return true;
 }
 
-bool SamplerBackend::isDefaultSlide(const SlideData& slide)
-{
-    return slide.folderName.isEmpty() && slide.mediaPaths.isEmpty() && !slide.hasSample && !slide.isSampleNeed
-        && slide.catalogPath.isEmpty();
-}
-
-SlideData SamplerBackend::createDefaultSlide() const
-{
-    return SlideData();
-}
-
-SlideData SamplerBackend::copySlide(const SlideData& slide) const
-{
-    return slide;
-}
-
 void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
 {
     while (slide.mediaCues.size() < slide.mediaPaths.size())
@@ -212,15 +204,10 @@ void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
     while (slide.mediaCues.size() > slide.mediaPaths.size()) {
         const SlideData::MediaCue cue = slide.mediaCues.takeLast();
         if (cue.enabled)
-            cleanupStoredFile(cue.sample.path);
+            releaseStoredFile(cue.sample.path, ownSlideFolder(slide));
     }
     slide.hasSample = hasAnyMediaCue(slide);
     slide.isSampleNeed = slide.hasSample;
-}
-
-qint64 SamplerBackend::playableMediaCount(const SlideData& slide) const
-{
-    return slide.mediaPaths.size();
 }
 
 void SamplerBackend::refreshAssignedSlides()
@@ -242,7 +229,7 @@ void SamplerBackend::refreshAssignedSlides()
                 break;
             }
         }
-        quickSlides.replace(i, match && isSlideValid(*match) ? copySlide(*match) : createDefaultSlide());
+        quickSlides.replace(i, match && isSlideValid(*match) ? *match : SlideData());
     }
     syncStageToCurrentSlide();
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include "backendconstants.h"
+#include "backendlog.h"
+#include "hostlink/hostprotocol.h"
 
 void SamplerBackend::connectAudioEngine()
 {
@@ -13,11 +15,18 @@ void SamplerBackend::connectAudioEngine()
     connect(&sound, &AudioEngine::voiceFinished, this, &SamplerBackend::cleanupFinishedPlayback);
     connect(&sound, &AudioEngine::voiceFailed, this, [this](quint64 voice, const QString& errorText) {
         // A stopped sound reports nothing any more.
-        if (playbackIndexOf(voice) < 0)
+        if (playbackIndexOf(voice) < 0) {
+            qCDebug(lcAudio) << "a stopped sound failed:" << errorText;
             return;
+        }
         if (!errorText.isEmpty())
             setStatus(QStringLiteral("Audio error: ") + errorText);
         cleanupFinishedPlayback(voice);
+    });
+    // Sounds carry on by the clock, unheard: the operator must know.
+    connect(&sound, &AudioEngine::outputLost, this, [this](const QString& reason) {
+        qCWarning(lcAudio) << "output lost:" << reason;
+        setStatus(QStringLiteral("Audio error: ") + reason);
     });
 }
 
@@ -59,9 +68,9 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
     if (!startPlayback(&fixedSamples, index, true, nullptr))
         return;
     if (index == 1)
-        sendHostMessage(QStringLiteral("RIGHT"));
+        sendHostMessage(QString::fromLatin1(HostProtocol::Right));
     else if (index == 2)
-        sendHostMessage(QStringLiteral("WRONG"));
+        sendHostMessage(QString::fromLatin1(HostProtocol::Wrong));
     if (advanceSlide)
         nextSlide();
 }
@@ -78,6 +87,7 @@ bool SamplerBackend::startPlayback(SampleListModel* model, int row, bool reportM
 
     const QString filePath = absolutePath(storedPath);
     if (filePath.isEmpty() || !QFileInfo(filePath).isFile()) {
+        qCWarning(lcAudio) << "sound file not found:" << storedPath;
         if (reportMissing)
             setStatus(QStringLiteral("Sample file not found: ") + storedPath);
         return false;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <functional>
 
 #include "backendconstants.h"
 #include "filechooser.h"
@@ -15,20 +16,22 @@
 // Copies a chosen sound into the folder and fills path and duration of the
 // record; leaves the old file alone. Throws when the copy fails.
 void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
-                                     const QString& baseName, int index)
+                                     const QString& baseName, int index, const QString& rootFolder)
 {
-    const QString copy = copyFileTo(chosen, folder, baseName, index);
-    record.path = storagePath(copy);
-    record.duration = probeDuration(copy);
+    const QString copy = ::copyFileTo(rootFolder.isEmpty() ? baseDir() : rootFolder, chosen, folder, baseName, index);
+    record.path = absoluteToStored(dataFolder, copy);
+    record.duration = ::probeDuration(dataFolder, copy);
 }
 
 // Deletes the file the record used before an import, unless the import wrote
-// over the same path.
-void SamplerBackend::cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored)
+// over the same path. Called once the record names the new file.
+void SamplerBackend::cleanupReplacedFile(const QString& oldStored, const QString& newStored,
+                                         const QString& ownerFolder)
 {
+    const QString oldAbsolute = absolutePath(oldStored);
     if (oldAbsolute.isEmpty() || QDir::cleanPath(oldAbsolute) == QDir::cleanPath(absolutePath(newStored)))
         return;
-    cleanupStoredFile(storagePath(oldAbsolute));
+    releaseStoredFile(oldStored, ownerFolder);
 }
 
 void SamplerBackend::addSample()
@@ -67,33 +70,50 @@ void SamplerBackend::updateSample(int index, const QString& name, double volume,
     saveSamples();
 }
 
-void SamplerBackend::changeSampleFile(int index)
+// The shared steps of giving a sample row a new sound: ask, copy the chosen
+// file into "Samples" under the name `baseName` gives it, let `finish` adjust
+// the record, then the old file goes (where it may), the row is saved and its
+// sound preloaded. The row is taken as it is after the dialog, with its
+// playing flag as it is now. False when cancelled, gone or failed (reported
+// after failurePrefix).
+bool SamplerBackend::replaceSampleSound(SampleListModel& model, int index, const QString& title,
+                                        const std::function<QString(const QString&)>& baseName, int tag,
+                                        const QString& failurePrefix,
+                                        const std::function<void(SampleData&, const QString&)>& finish)
 {
-    if (!samples.at(index))
-        return;
-    const QString chosen =
-        fileChooser->openFile(QStringLiteral("Choose replacement"), QLatin1String(AudioImportFilter));
-    // The dialog runs an event loop: take the row again, with its playing flag as it is now.
-    SampleData* sample = samples.at(index);
-    if (chosen.isEmpty() || !sample)
-        return;
-    SampleData updated = *sample;
-    const QString old = absolutePath(updated.path);
-    const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
+    QStringList files;
+    SampleData* row = chooseFilesFor([&] { return model.at(index); }, title, AudioImportFilter, false, files);
+    if (!row)
+        return false;
+    const QString chosen = files.first();
+    SampleData updated = *row;
+    const QString old = updated.path;
     try {
-        importSoundInto(updated, chosen, samplesDir(), fileBaseNameForCopy(chosen), tag);
+        importSoundInto(updated, chosen, samplesDir(), baseName(chosen), tag);
     } catch (const std::exception& error) {
-        setStatus(QStringLiteral("Sample replace failed: ") + QString::fromUtf8(error.what()));
-        return;
+        setStatus(failurePrefix + QString::fromUtf8(error.what()));
+        return false;
     }
-    if (updated.name.trimmed().isEmpty())
-        updated.name = QFileInfo(chosen).completeBaseName();
-    cleanupReplacedFile(old, updated.path);
-    *sample = updated;
-    samples.notifyChanged(index);
+    finish(updated, chosen);
+    *row = updated;
+    cleanupReplacedFile(old, updated.path, samplesDir());
+    model.notifyChanged(index);
     saveSamples();
     preloadSample(updated.path);
-    setStatus(QStringLiteral("Sample file replaced."));
+    return true;
+}
+
+void SamplerBackend::changeSampleFile(int index)
+{
+    const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
+    const bool replaced = replaceSampleSound(
+        samples, index, QStringLiteral("Choose replacement"), fileBaseNameForCopy, tag,
+        QStringLiteral("Sample replace failed: "), [](SampleData& sample, const QString& chosen) {
+            if (sample.name.trimmed().isEmpty())
+                sample.name = QFileInfo(chosen).completeBaseName();
+        });
+    if (replaced)
+        setStatus(QStringLiteral("Sample file replaced."));
 }
 
 void SamplerBackend::deleteSample(int index)
@@ -103,8 +123,8 @@ void SamplerBackend::deleteSample(int index)
         return;
     const QString path = sample->path;
     removeActiveFor(&samples, index);
-    cleanupStoredFile(path);
     samples.removeAt(index);
+    releaseStoredFile(path, samplesDir());
     reindexActiveRowsAfterRemoval(&samples, index);
     saveSamples();
 }
@@ -120,25 +140,11 @@ void SamplerBackend::moveSample(int from, int to)
 
 void SamplerBackend::replaceFixedSample(int index)
 {
-    if (!fixedSamples.at(index))
-        return;
-    const QString chosen = fileChooser->openFile(QStringLiteral("Choose fixed cue"), QLatin1String(AudioImportFilter));
-    SampleData* fixed = fixedSamples.at(index);
-    if (chosen.isEmpty() || !fixed)
-        return;
-    SampleData updated = *fixed;
-    const QString old = absolutePath(updated.path);
-    try {
-        importSoundInto(updated, chosen, samplesDir(), QString::number(index + 1) + QStringLiteral("fixed-sample"), 0);
-    } catch (const std::exception& error) {
-        setStatus(QStringLiteral("Cue replace failed: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    updated.name = QString::fromLatin1(FixedSampleNames[index]);
-    cleanupReplacedFile(old, updated.path);
-    *fixed = updated;
-    fixedSamples.notifyChanged(index);
-    saveSamples();
-    preloadSample(updated.path);
-    setStatus(QStringLiteral("Cue replaced."));
+    const QString baseName = QString::number(index + 1) + QStringLiteral("fixed-sample");
+    const bool replaced = replaceSampleSound(
+        fixedSamples, index, QStringLiteral("Choose fixed cue"), [&](const QString&) { return baseName; }, 0,
+        QStringLiteral("Cue replace failed: "),
+        [&](SampleData& fixed, const QString&) { fixed.name = QString::fromLatin1(FixedSampleNames[index]); });
+    if (replaced)
+        setStatus(QStringLiteral("Cue replaced."));
 }

@@ -32,6 +32,12 @@ bool SamplerBackend::isOwnSlideFolder(const QString& folder) const
     return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(contentDir(), folder);
 }
 
+QString SamplerBackend::ownSlideFolder(const SlideData& slide) const
+{
+    const QString folder = absolutePath(slide.catalogPath);
+    return isOwnSlideFolder(folder) ? folder : QString();
+}
+
 // Every change of the library ends alike: quick slots follow, both files saved.
 void SamplerBackend::libraryChanged()
 {
@@ -51,7 +57,7 @@ void SamplerBackend::assignQuickSlide(int quickIndex, int libraryIndex)
     const SlideData* slide = librarySlides.at(libraryIndex);
     if (!slide || quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
-    quickSlides.replace(quickIndex, copySlide(*slide));
+    quickSlides.replace(quickIndex, *slide);
     syncStageToCurrentSlide();
     saveQuickSlides();
 }
@@ -60,7 +66,7 @@ void SamplerBackend::clearQuickSlide(int quickIndex)
 {
     if (quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
-    quickSlides.replace(quickIndex, createDefaultSlide());
+    quickSlides.replace(quickIndex, SlideData());
     syncStageToCurrentSlide();
     saveQuickSlides();
 }
@@ -73,7 +79,7 @@ void SamplerBackend::createLibrarySlide()
         setStatus(QStringLiteral("Could not create slide folder."));
         return;
     }
-    SlideData slide = createDefaultSlide();
+    SlideData slide;
     slide.folderName = name;
     slide.catalogPath = catalog;
     librarySlides.append(slide);
@@ -139,14 +145,13 @@ void SamplerBackend::deleteLibrarySlide(int index)
 
 void SamplerBackend::addMediaToLibrarySlide(int index)
 {
-    if (!librarySlides.at(index))
+    QStringList chosen;
+    SlideData* slide = chooseFilesFor([&] { return librarySlides.at(index); }, QStringLiteral("Choose slide media"),
+                                      MediaImportFilter, true, chosen);
+    if (!slide)
         return;
-    const QStringList chosen =
-        fileChooser->openFiles(QStringLiteral("Choose slide media"), QLatin1String(MediaImportFilter));
-    SlideData* slide = librarySlides.at(index);
-    if (chosen.isEmpty() || !slide)
-        return;
-    // The copy creates the folder, and only inside the data folder.
+    // The copy creates the folder, and only strictly below "Content": a
+    // hand-edited catalog path naming another folder takes no imports.
     const QString folder = absolutePath(slide->catalogPath);
 
     int next = int(slide->mediaPaths.size()) + 1;
@@ -154,9 +159,9 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     QStringList newMedia;
     try {
         for (const QString& file : chosen) {
-            const QString copy = copyFileTo(file, folder, fileBaseNameForCopy(file), next++);
+            const QString copy = ::copyFileTo(contentDir(), file, folder, fileBaseNameForCopy(file), next++);
             copies.append(QDir::cleanPath(copy));
-            newMedia.append(storagePath(copy));
+            newMedia.append(absoluteToStored(dataFolder, copy));
         }
     } catch (const std::exception& error) {
         for (const QString& copy : std::as_const(copies))
@@ -199,10 +204,12 @@ void SamplerBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
     if (!slide)
         return;
     ensureMediaCueCount(*slide);
-    cleanupStoredFile(slide->mediaPaths.takeAt(mediaIndex));
+    const QString media = slide->mediaPaths.takeAt(mediaIndex);
     const SlideData::MediaCue cue = slide->mediaCues.takeAt(mediaIndex);
+    const QString folder = ownSlideFolder(*slide);
+    releaseStoredFile(media, folder);
     if (cue.enabled)
-        cleanupStoredFile(cue.sample.path);
+        releaseStoredFile(cue.sample.path, folder);
     ensureMediaCueCount(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Slide media removed."));
@@ -228,14 +235,13 @@ void SamplerBackend::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex,
 
 void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
-    if (!librarySlideWithMedia(slideIndex, mediaIndex))
+    QStringList files;
+    SlideData* slide = chooseFilesFor([&] { return librarySlideWithMedia(slideIndex, mediaIndex); },
+                                      QStringLiteral("Choose slide sample"), AudioImportFilter, false, files);
+    if (!slide)
         return;
-    const QString chosen =
-        fileChooser->openFile(QStringLiteral("Choose slide sample"), QLatin1String(AudioImportFilter));
-    SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
-    if (chosen.isEmpty() || !slide)
-        return;
-    // The copy creates the folder, and only inside the data folder.
+    const QString chosen = files.first();
+    // As for media: only strictly below "Content".
     const QString folder = absolutePath(slide->catalogPath);
     ensureMediaCueCount(*slide);
 
@@ -245,7 +251,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     sound.name = QFileInfo(chosen).completeBaseName();
     try {
         const QString base = QFileInfo(slide->mediaPaths.at(mediaIndex)).completeBaseName() + QStringLiteral("-cue");
-        importSoundInto(sound, chosen, folder, base, mediaIndex + 1);
+        importSoundInto(sound, chosen, folder, base, mediaIndex + 1, contentDir());
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
         return;
@@ -253,7 +259,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     cue.sample = sound;
     cue.enabled = true;
     slide->hasSample = slide->isSampleNeed = true;
-    cleanupReplacedFile(absolutePath(old), sound.path);
+    cleanupReplacedFile(old, sound.path, ownSlideFolder(*slide));
     librarySlideChanged(slideIndex);
     preloadSample(sound.path);
     setStatus(QStringLiteral("Media cue updated."));
@@ -268,10 +274,11 @@ void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaI
     SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
     if (!cue.enabled)
         return;
-    cleanupStoredFile(cue.sample.path);
+    const QString sound = cue.sample.path;
     const bool repeats = cue.repeats;
     cue = SlideData::MediaCue();
     cue.repeats = repeats;
+    releaseStoredFile(sound, ownSlideFolder(*slide));
     slide->hasSample = slide->isSampleNeed = hasAnyMediaCue(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Media cue removed."));

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include "backendlog.h"
+
 namespace {
 
 QString fileUrl(const QString& path)
@@ -51,7 +53,7 @@ QString SamplerBackend::slideCounterText() const
     const SlideData* slot = openSlot();
     if (!slot || currentMediaIndex < 0 || slot->mediaPaths.isEmpty())
         return QStringLiteral("0/0");
-    return QStringLiteral("%1/%2").arg(currentMediaIndex + 1).arg(playableMediaCount(*slot));
+    return QStringLiteral("%1/%2").arg(currentMediaIndex + 1).arg(slot->mediaPaths.size());
 }
 
 void SamplerBackend::playQuickSlide(int index)
@@ -77,10 +79,11 @@ void SamplerBackend::syncStageToCurrentSlide()
         return;
     const SlideData* slot = openSlot();
     if (!slot || isDefaultSlide(*slot)) {
+        qCInfo(lcStage) << "the open quick slot was emptied: the stage closes";
         closeStage();
         return;
     }
-    const int count = int(playableMediaCount(*slot));
+    const int count = int(slot->mediaPaths.size());
     if (count > 0) {
         currentMediaIndex = qBound(0, currentMediaIndex, count - 1);
         showSlideMedia();
@@ -96,7 +99,7 @@ void SamplerBackend::syncStageToCurrentSlide()
 void SamplerBackend::showSlideMedia()
 {
     const SlideData* slot = openSlot();
-    const int count = slot ? int(playableMediaCount(*slot)) : 0;
+    const int count = slot ? int(slot->mediaPaths.size()) : 0;
     if (slot && currentMediaIndex >= 0 && currentMediaIndex < count) {
         currentMediaPath = absolutePath(slot->mediaPaths.at(currentMediaIndex));
         nextMediaPath = currentMediaIndex + 1 < count ? absolutePath(slot->mediaPaths.at(currentMediaIndex + 1))
@@ -124,7 +127,7 @@ void SamplerBackend::updatePreviewModel()
 void SamplerBackend::nextSlide()
 {
     const SlideData* slot = openSlot();
-    if (!slot || currentMediaIndex + 1 >= playableMediaCount(*slot))
+    if (!slot || currentMediaIndex + 1 >= slot->mediaPaths.size())
         return;
     ++currentMediaIndex;
     showSlideMedia();
@@ -141,7 +144,7 @@ void SamplerBackend::previousSlide()
 void SamplerBackend::playPreviewMedia(int previewIndex, int action)
 {
     const SlideData* slot = openSlot();
-    if (!slot || previewIndex < 0 || previewIndex >= playableMediaCount(*slot))
+    if (!slot || previewIndex < 0 || previewIndex >= slot->mediaPaths.size())
         return;
     currentMediaIndex = previewIndex;
     previewItems.dim(previewIndex);

@@ -2,10 +2,12 @@
 #include "samplerbackend.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
+#include "store/storelog.h"
 
 QString SamplerBackend::baseDir() const
 {
@@ -43,19 +45,44 @@ bool SamplerBackend::isVideoPath(const QString& path) const
     return isVideoFileName(path);
 }
 
-QString SamplerBackend::storagePath(const QString& path) const
+void SamplerBackend::releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const
 {
-    return absoluteToStored(dataFolder, path);
-}
-
-bool SamplerBackend::isManagedPath(const QString& path) const
-{
-    return isInsideDataFolder(dataFolder, path);
-}
-
-void SamplerBackend::cleanupStoredFile(const QString& storedPath) const
-{
+    const QString path = absolutePath(storedPath);
+    if (path.isEmpty())
+        return;
+    if (ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path)) {
+        qCInfo(lcStore) << "kept" << storedPath << ": not inside the folder it belongs to";
+        return;
+    }
+    if (isNamedByARecord(path)) {
+        qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
+        return;
+    }
     removeStoredFile(dataFolder, storedPath);
+}
+
+// Quick slots hold copies of library slides, so the library speaks for them.
+bool SamplerBackend::isNamedByARecord(const QString& absolutePath) const
+{
+    const QString target = QFileInfo(absolutePath).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    const auto names = [&](const QString& stored) {
+        return !stored.isEmpty() && QFileInfo(this->absolutePath(stored)).canonicalFilePath() == target;
+    };
+    for (const SampleListModel* model : {&samples, &fixedSamples}) {
+        for (const SampleData& sample : model->items()) {
+            if (names(sample.path))
+                return true;
+        }
+    }
+    for (const SlideData& slide : librarySlides.items()) {
+        for (const QString& stored : storedPathsOf(slide)) {
+            if (names(stored))
+                return true;
+        }
+    }
+    return false;
 }
 
 QString SamplerBackend::uniqueSlideName() const
@@ -64,15 +91,4 @@ QString SamplerBackend::uniqueSlideName() const
     for (const SlideData& slide : librarySlides.items())
         folderNames.append(slide.folderName);
     return ::uniqueSlideName(contentDir(), folderNames);
-}
-
-QString SamplerBackend::copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName,
-                                   int index)
-{
-    return ::copyFileTo(baseDir(), sourcePath, targetFolder, baseName, index);
-}
-
-double SamplerBackend::probeDuration(const QString& path) const
-{
-    return ::probeDuration(baseDir(), path);
 }

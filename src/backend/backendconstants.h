@@ -1,10 +1,7 @@
 #pragma once
 
 inline constexpr int QuickSlideCount = 12;        // quick slots
-inline constexpr int HostConnectTimeoutMs = 7000;  // connect timer
 inline constexpr int MaxActivePlaybacks = 24;      // sounds at once
-inline constexpr int HostCloseTimeoutMs = 3000;    // a close the host never completes
-inline constexpr int HostFramesPerTurn = 8;        // frames taken per event-loop turn
 
 // The fixed samples by index.
 inline constexpr const char* FixedSampleNames[4] = {"P1", "OK", "NO", "Timer"};

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "backendconstants.h"
+#include "backendlog.h"
 #include "stagescreen.h"
 
 SamplerBackend::SamplerBackend(QObject* parent)
@@ -14,6 +15,7 @@ SamplerBackend::SamplerBackend(QObject* parent)
 SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
     : QObject(parent)
     , dataFolder(dataFolder)
+    , hostLink(saveDir())
 {
     quickSlides.setDataFolder(dataFolder);
     librarySlides.setDataFolder(dataFolder);
@@ -26,29 +28,8 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
         });
     }
 
-    hostTimeoutTimer.setSingleShot(true);
-    hostTimeoutTimer.setInterval(HostConnectTimeoutMs);
     connectAudioEngine();
-
-    // For "wss" the link is up only once TLS is; the handler tells the two apart.
-    connect(&hostTimeoutTimer, &QTimer::timeout, this, &SamplerBackend::handleHostTimeout);
-    connect(&hostSocket, &QSslSocket::connected, this, [this] {
-        if (!hostAddress.secure)
-            handleHostConnected();
-    });
-    connect(&hostSocket, &QSslSocket::encrypted, this, &SamplerBackend::handleHostConnected);
-    connect(&hostSocket, &QSslSocket::disconnected, this, &SamplerBackend::handleHostDisconnected);
-    connect(&hostSocket, &QSslSocket::readyRead, this, &SamplerBackend::handleSocketReadyRead);
-    connect(&hostSocket, &QSslSocket::errorOccurred, this, &SamplerBackend::handleHostError);
-
-    // The socket's own buffer is bounded too; the rest waits in the kernel.
-    hostSocket.setReadBufferSize(WebSocket::MaxMessageBytes + WebSocket::MaxFrameHeaderBytes);
-    hostCloseTimer.setSingleShot(true);
-    hostCloseTimer.setInterval(HostCloseTimeoutMs);
-    connect(&hostCloseTimer, &QTimer::timeout, this, [this] { hostSocket.abort(); });
-    hostDrainTimer.setSingleShot(true);
-    hostDrainTimer.setInterval(0);
-    connect(&hostDrainTimer, &QTimer::timeout, this, &SamplerBackend::takeHostInput);
+    connectHostLink();
 
     loadAll();
     preloadAllSamples();
@@ -58,16 +39,6 @@ SamplerBackend::~SamplerBackend()
 {
     saveAll();
     stopAllSamples();
-    hostSocket.close();
-    // A close still flushing would otherwise end in the socket's own
-    // destructor and reach the handlers of a half-destroyed backend.
-    hostSocket.disconnect(this);
-    hostSocket.abort();
-}
-
-bool SamplerBackend::isConnected() const
-{
-    return hostSocket.state() == QAbstractSocket::ConnectedState && webSocketReady;
 }
 
 void SamplerBackend::setSettingsMode(bool value)
@@ -107,6 +78,8 @@ void SamplerBackend::chooseStageScreen(QScreen* leaving)
     QScreen* screen = pickStageScreen(screens, QGuiApplication::primaryScreen());
     if (!screen)
         return;
+    if (screen != stageScreen)
+        qCInfo(lcStage) << "stage screen" << screen->name() << screen->geometry();
     stageScreen = screen;
     const QRect geometry = screen->geometry();
     stageX = geometry.x();

@@ -5,14 +5,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
-#include <QSslSocket>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 #include "audio/audioengine.h"
 #include "filechooser.h"
-#include "hostlink/hostaddress.h"
-#include "hostlink/websocketreader.h"
+#include "hostlink/hostlink.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -62,6 +61,7 @@ public:
     SamplerBackend(const QString& dataFolder, QObject* parent);
     ~SamplerBackend() override;
 
+    // Read by the properties.
     SampleListModel* samplesModel() { return &samples; }
     SampleListModel* fixedSamplesModel() { return &fixedSamples; }
     SlideListModel* quickSlidesModel() { return &quickSlides; }
@@ -69,77 +69,35 @@ public:
     PreviewListModel* previewItemsModel() { return &previewItems; }
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
     bool isConnected() const;
-    QString savedHostText() const { return savedHost; }
-    const QList<ActivePlayback>& playbackList() const { return activePlaybacks; }
-
-    void setSettingsMode(bool value);
-    void setSavedHost(const QString& text);
-    void setStatus(const QString& text);
-
-    // Storage layout.
-    QString baseDir() const;
-    QString saveDir() const;
-    QString samplesDir() const;
-    QString contentDir() const;
-    QString storagePath(const QString& path) const;
-    bool isManagedPath(const QString& path) const;
-    void cleanupStoredFile(const QString& storedPath) const;
-    QString uniqueSlideName() const;
-    // Throws std::runtime_error("file copy failed").
-    QString copyFileTo(const QString& sourcePath, const QString& targetFolder, const QString& baseName, int index);
-    double probeDuration(const QString& path) const;
-
-    // Loading and saving.
-    void loadAll();
-    void loadSamples();
-    void loadSlides();
-    void loadQuickSlides();
-    void saveSamples() const;
-    void saveSlides() const;
-    void saveQuickSlides() const;
-    QString loadHost() const;
-    void saveHost(const QString& host);
-
-    // Slide rules.
-    bool isSlideValid(const SlideData& slide) const;
-    static bool isDefaultSlide(const SlideData& slide);
-    SlideData createDefaultSlide() const;
-    SlideData copySlide(const SlideData& slide) const;
-    void ensureMediaCueCount(SlideData& slide) const;
-    qint64 playableMediaCount(const SlideData& slide) const;
-    void refreshAssignedSlides();
-
-    // Stage state.
     QString currentMediaUrl() const;
     QString nextMediaUrl() const;
     bool currentMediaIsVideo() const;
     bool currentMediaRepeats() const;
     QString slideCounterText() const;
-    void syncStageToCurrentSlide();
-    void showSlideMedia();
-    void updatePreviewModel();
-    void updateScreenGeometry();
+    void setSettingsMode(bool value);
+    void setSavedHost(const QString& text);
 
-    // Playback internals.
-    bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
-    void playMediaCue(const SlideData& slide, int mediaIndex);
-    void cleanupPlaybackEntry(int index, bool stopPlayer);
-    void cleanupFinishedPlayback(quint64 voice);
-    void removeActiveFor(SampleListModel* model, int row);
-    void removeActiveExcept(SampleListModel* model, int row);
+    // C++ only, for tests and benchmarks: the playback bookkeeping and its
+    // engine, the file dialogs, the stage screen and the folders.
+    const QList<ActivePlayback>& playbackList() const { return activePlaybacks; }
     int activePlaybackCountFor(SampleListModel* model, int row) const;
-    void syncPlayingState(SampleListModel* model, int row);
+    void removeActiveFor(SampleListModel* model, int row);
     void reindexActiveRowsAfterRemoval(SampleListModel* model, int removedRow);
     void reindexActiveRowsAfterMove(SampleListModel* model, int from, int to);
+    void playMediaCue(const SlideData& slide, int mediaIndex);
     // Has a sound decoded in the background, so that its first play starts
     // from memory: after loading and after an import.
     void preloadSample(const QString& storedPath);
     void preloadAllSamples();
-
-    // Test seams and benchmarks (C++ only).
     AudioEngine& audioEngine() { return sound; }
     // Replaces the native file dialogs (not owned); null restores them.
     void setFileChooser(FileChooser* chooser);
+    void updateScreenGeometry();
+    // Pads or trims a slide's cues to its media (a trimmed cue's file goes)
+    // and sets its cue flags.
+    void ensureMediaCueCount(SlideData& slide) const;
+    // Quick slots take their library slide again, or empty when it is gone.
+    void refreshAssignedSlides();
 
     Q_INVOKABLE void addSample();
     Q_INVOKABLE void playSample(int index, bool advanceSlide = false);
@@ -185,38 +143,74 @@ public:
     Q_INVOKABLE bool hasSecondScreen() const;
 
 private:
+    void setStatus(const QString& text);
+
+    // Storage layout.
+    QString baseDir() const;
+    QString saveDir() const;
+    QString samplesDir() const;
+    QString contentDir() const;
+    // Deletes a file no record names any more, only when it lies canonically
+    // inside ownerFolder: the file of a hand-edited path, or one that another
+    // record shares, stays.
+    void releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const;
+    bool isNamedByARecord(const QString& absolutePath) const;
+    // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
+    QString ownSlideFolder(const SlideData& slide) const;
+    QString uniqueSlideName() const;
+
+    // Loading and saving.
+    void loadAll();
+    void loadSamples();
+    void loadSlides();
+    void loadQuickSlides();
+    void saveSamples();
+    void saveSlides();
+    void saveQuickSlides();
+    bool isSlideValid(const SlideData& slide) const;
+
+    // Stage state.
+    void syncStageToCurrentSlide();
+    void showSlideMedia();
+    void updatePreviewModel();
+
+    // Playback.
+    bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
+    void cleanupPlaybackEntry(int index, bool stopPlayer);
+    void cleanupFinishedPlayback(quint64 voice);
+    void removeActiveExcept(SampleListModel* model, int row);
+    void syncPlayingState(SampleListModel* model, int row);
+
     void chooseStageScreen(QScreen* leaving);
     void connectAudioEngine();
     int playbackIndexOf(quint64 voice) const;
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
+    void saveFile(const QString& fileName, const QJsonDocument& document);
+    QString savePath(const QString& fileName) const;
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
-                         int index);
-    void cleanupReplacedFile(const QString& oldAbsolute, const QString& newStored);
+                         int index, const QString& rootFolder = QString());
+    bool replaceSampleSound(SampleListModel& model, int index, const QString& title,
+                            const std::function<QString(const QString&)>& baseName, int tag,
+                            const QString& failurePrefix,
+                            const std::function<void(SampleData&, const QString&)>& finish);
+    void cleanupReplacedFile(const QString& oldStored, const QString& newStored, const QString& ownerFolder);
     bool isOwnSlideFolder(const QString& folder) const;
+    // The first step of an edit that imports: asks for files only while the
+    // row exists, then looks the row up again, since the dialog runs an event
+    // loop in which rows can go or move. Null when there is no row, the
+    // dialog was cancelled or the row went; else the row, with `chosen` filled.
+    template <typename FindRow>
+    auto chooseFilesFor(FindRow findRow, const QString& title, const char* filter, bool several,
+                        QStringList& chosen) -> decltype(findRow());
     void libraryChanged();
     void librarySlideChanged(int index);
     SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
 
-    // Host link: connection handlers.
-    void handleHostTimeout();
-    void handleHostConnected();
-    void handleHostDisconnected();
-    void handleHostError();
-    void closeHostGracefully();
-    bool isHostSettingUp() const;
-
-    // Host link: the WebSocket protocol over the connection.
-    void sendWebSocketHandshake(const QUrl& url);
-    void handleSocketReadyRead();
-    void takeHostInput();
-    bool takeHandshakeReply();
-    void rejectHandshake();
-    bool handleWebSocketEvent(const WebSocketReader::Event& event);
-    void handleWebSocketPayload(const QString& text);
-    void sendWebSocketText(const QString& text);
-    void sendWebSocketFrame(WebSocket::Opcode opcode, const QByteArray& payload);
+    // Host link.
+    void connectHostLink();
+    void handleHostText(const QString& text);
 
 signals:
     void settingsModeChanged();
@@ -236,12 +230,6 @@ private:
     SlideListModel librarySlides;
     PreviewListModel previewItems;
     QList<ActivePlayback> activePlaybacks;
-    QSslSocket hostSocket;
-    QTimer hostTimeoutTimer;
-    QByteArray hostBuffer;
-    QByteArray webSocketKey;
-    QString hostPendingStatus;
-    bool webSocketReady = false;
     bool settingsMode = false;
     bool audioPaused = false;
     bool stageActive = false;
@@ -262,10 +250,22 @@ private:
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser = &nativeFileChooser;
 
-    // Host link, beyond the members above.
-    HostAddress hostAddress;        // what connectHost connected to
-    WebSocketReader hostReader;     // message in progress and limits
-    QTimer hostCloseTimer;          // bounds a close the peer never completes
-    QTimer hostDrainTimer;          // takes the rest of a burst on the next turn
-    bool hostClosing = false;       // close frame sent, awaiting the peer's
+    // Last: it reports while it closes, to members that must still be there.
+    HostLink hostLink;
 };
+
+template <typename FindRow>
+auto SamplerBackend::chooseFilesFor(FindRow findRow, const QString& title, const char* filter, bool several,
+                                    QStringList& chosen) -> decltype(findRow())
+{
+    if (!findRow())
+        return nullptr;
+    const QString filterText = QLatin1String(filter);
+    if (several) {
+        chosen = fileChooser->openFiles(title, filterText);
+    } else {
+        const QString one = fileChooser->openFile(title, filterText);
+        chosen = one.isEmpty() ? QStringList() : QStringList{one};
+    }
+    return chosen.isEmpty() ? nullptr : findRow();
+}

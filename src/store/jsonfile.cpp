@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-void writeJsonDocument(const QString& path, const QJsonDocument& document)
+#include "storelog.h"
+
+bool writeJsonDocument(const QString& path, const QJsonDocument& document)
 {
     const QString backup = path + QStringLiteral(".bak");
     const QString temporary = backup + QStringLiteral(".tmp");
@@ -18,14 +20,12 @@ void writeJsonDocument(const QString& path, const QJsonDocument& document)
         QFile::copy(path, temporary);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QFile::remove(temporary);
-        return;
-    }
-    if (file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()
+        || !file.commit()) {
+        qCWarning(lcStore) << "could not save" << path << ":" << file.errorString();
         file.cancelWriting();
         QFile::remove(temporary);
-        return;
+        return false;
     }
 
     // The copy taken before the write becomes the backup.
@@ -33,6 +33,7 @@ void writeJsonDocument(const QString& path, const QJsonDocument& document)
         QFile::remove(backup);
         QFile::rename(temporary, backup);
     }
+    return true;
 }
 
 QJsonDocument readJsonDocument(const QString& path)
@@ -45,6 +46,7 @@ QJsonDocument readJsonDocument(const QString& path)
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
         if (error.error == QJsonParseError::NoError)
             return document;
+        qCWarning(lcStore) << "could not read" << candidate << ":" << error.errorString() << "at" << error.offset;
     }
     return {};
 }

@@ -10,6 +10,7 @@
 
 #include "records.h"
 #include "storagepaths.h"
+#include "storelog.h"
 
 namespace {
 
@@ -17,24 +18,47 @@ constexpr int ProbeTimeoutMs = 2000;
 
 } // namespace
 
-QString copyFileTo(const QString& dataFolder, const QString& sourcePath,
+QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index)
 {
     // Resolve the folder as a stored path would be, so the check and the copy
     // see the same folder: a blank or relative folder never means the working
-    // directory, and nothing is written outside the data folder.
-    const QString folder = QDir::cleanPath(storedToAbsolute(dataFolder, targetFolder));
-    if (folder.isEmpty() || !isInsideDataFolder(dataFolder, folder))
+    // directory, and nothing is written outside the root folder.
+    const QString folder = QDir::cleanPath(storedToAbsolute(rootFolder, targetFolder));
+    if (folder.isEmpty() || !isInsideDataFolder(rootFolder, folder)) {
+        qCWarning(lcStore) << "copy refused: folder" << targetFolder << "is not below" << rootFolder;
         throw std::runtime_error("file copy failed");
+    }
 
-    QDir().mkpath(folder);  // a failure shows as a failed copy below
+    // Links are followed only where they stay inside: the deepest folder that
+    // exists already must lie in the root, or creating the rest would write
+    // through a link to somewhere else.
+    QDir().mkpath(rootFolder);
+    QString existing = folder;
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QString canonicalRoot = QFileInfo(rootFolder).canonicalFilePath();
+    if (canonicalRoot.isEmpty()
+        || (QFileInfo(existing).canonicalFilePath() != canonicalRoot && !isCanonicallyInside(rootFolder, existing))) {
+        qCWarning(lcStore) << "copy refused: folder" << folder << "leads out of" << rootFolder << "through a link";
+        throw std::runtime_error("file copy failed");
+    }
+
+    QDir().mkpath(folder);  // a failure shows as a failed check or copy below
+    if (!QFileInfo(folder).isDir() || !isCanonicallyInside(rootFolder, folder)) {
+        qCWarning(lcStore) << "copy refused: folder" << folder << "is no real folder below" << rootFolder;
+        throw std::runtime_error("file copy failed");
+    }
 
     QString suffix = QFileInfo(sourcePath).suffix();
     if (suffix.isEmpty())
         suffix = QStringLiteral("dat");
     const QString target = QDir(folder).absoluteFilePath(uniqueFileName(folder, baseName, suffix, index));
-    if (!QFile::copy(sourcePath, target))
+    QFile source(sourcePath);
+    if (!source.copy(target)) {
+        qCWarning(lcStore) << "could not copy" << sourcePath << "to" << target << ":" << source.errorString();
         throw std::runtime_error("file copy failed");
+    }
     return target;
 }
 

@@ -8,10 +8,11 @@ inline constexpr char MediaImportFilter[] =
     "Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)";
 
 // Copies sourcePath into targetFolder under a collision-free name and returns
-// the absolute path of the copy. A relative targetFolder lies below dataFolder.
+// the absolute path of the copy. A relative targetFolder lies below rootFolder.
 // Throws std::runtime_error("file copy failed") when the copy fails, or when
-// targetFolder is blank or not below dataFolder.
-QString copyFileTo(const QString& dataFolder, const QString& sourcePath,
+// targetFolder is blank or not strictly below rootFolder once links are
+// resolved (a linked folder leading out never takes a copy).
+QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index);
 
 // The length of a media file in seconds via ffprobe; 0 when unknown. Looks for

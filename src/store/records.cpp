@@ -12,6 +12,12 @@ bool isAgainVideo(const QString& mediaPath)
         && QFileInfo(mediaPath).fileName().startsWith(QLatin1String("again"), Qt::CaseInsensitive);
 }
 
+bool isDefaultSlide(const SlideData& slide)
+{
+    return slide.folderName.isEmpty() && slide.mediaPaths.isEmpty() && !slide.hasSample && !slide.isSampleNeed
+        && slide.catalogPath.isEmpty();
+}
+
 bool hasAnyMediaCue(const SlideData& slide)
 {
     for (const SlideData::MediaCue& cue : slide.mediaCues) {
@@ -28,6 +34,18 @@ QString firstMediaCueName(const SlideData& slide)
             return cue.sample.name;
     }
     return {};
+}
+
+QStringList storedPathsOf(const SlideData& slide)
+{
+    QStringList paths = slide.mediaPaths;
+    for (const SlideData::MediaCue& cue : slide.mediaCues) {
+        if (cue.enabled)
+            paths.append(cue.sample.path);
+    }
+    if (!slide.sample.path.isEmpty())
+        paths.append(slide.sample.path);
+    return paths;
 }
 
 QStringList mediaCueNames(const SlideData& slide)
@@ -64,4 +82,12 @@ double sanitizedDuration(double seconds)
     if (!std::isfinite(seconds) || seconds < 0 || seconds > OneYear)
         return 0.0;
     return seconds;
+}
+
+QString formatDuration(double seconds)
+{
+    const qint64 whole = qint64(std::round(sanitizedDuration(seconds)));
+    return QStringLiteral("%1:%2")
+        .arg(whole / 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }

@@ -36,12 +36,19 @@ struct SlideData {
     QString catalogPath;        // stored path of the slide's folder under "Content"
 };
 
+// A slide with nothing in it: what an empty quick slot holds.
+bool isDefaultSlide(const SlideData& slide);
+
 // Derivations over a slide's media cues; per-media lists follow mediaPaths.
 bool hasAnyMediaCue(const SlideData& slide);
 QString firstMediaCueName(const SlideData& slide);
 QStringList mediaCueNames(const SlideData& slide);
 QVariantList mediaCueFlags(const SlideData& slide);
 QVariantList mediaRepeatFlags(const SlideData& slide);
+
+// Every stored path the slide names: its media, attached cues and the older
+// slide-level cue.
+QStringList storedPathsOf(const SlideData& slide);
 
 // A video whose file name begins with "again" (any letter case) always loops.
 bool isAgainVideo(const QString& mediaPath);
@@ -55,3 +62,6 @@ inline bool isCueAttached(const SlideData::MediaCue& cue)
 // A duration usable in arithmetic: non-finite, negative or absurd values
 // (beyond a year) count as 0, "not measured".
 double sanitizedDuration(double seconds);
+
+// "mm:ss" with at least two digits each; defined for any double.
+QString formatDuration(double seconds);

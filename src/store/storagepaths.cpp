@@ -5,10 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cmath>
-
-#include "records.h"
-
 namespace {
 
 // Windows file systems ignore letter case; elsewhere "/x/APP" is not "/x/app".
@@ -151,12 +147,4 @@ QString uniqueSlideName(const QString& contentFolder, const QStringList& slideFo
         if (!isNameTaken(folder, candidate) && !slideFolderNames.contains(candidate, Qt::CaseInsensitive))
             return candidate;
     }
-}
-
-QString formatDuration(double seconds)
-{
-    const qint64 whole = qint64(std::round(sanitizedDuration(seconds)));
-    return QStringLiteral("%1:%2")
-        .arg(whole / 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }

@@ -45,6 +45,3 @@ QString uniqueFileName(const QString& targetFolder, const QString& baseName,
 // the number of library slides plus 1, skipping entries of the folder and
 // folder names of library slides (letter case ignored).
 QString uniqueSlideName(const QString& contentFolder, const QStringList& slideFolderNames);
-
-// "mm:ss" with at least two digits each; defined for any double.
-QString formatDuration(double seconds);

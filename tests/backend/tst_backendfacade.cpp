@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 
 class TestBackendFacade : public QObject {
     Q_OBJECT
@@ -19,11 +20,11 @@ private slots:
         backend.setSettingsMode(false);
         QCOMPARE(mode.size(), 2);
 
-        backend.setStatus(QString());
+        setStatusOf(backend, QString());
         QCOMPARE(status.size(), 0);
-        backend.setStatus(QStringLiteral("Sample added."));
-        backend.setStatus(QStringLiteral("Sample added."));
-        backend.setStatus(QString());
+        setStatusOf(backend, QStringLiteral("Sample added."));
+        setStatusOf(backend, QStringLiteral("Sample added."));
+        setStatusOf(backend, QString());
         QCOMPARE(status.size(), 2);
     }
 };

@@ -4,6 +4,9 @@
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "datafolder.h"
+#include "scriptedchooser.h"
+#include "testmedia.h"
+#include "store/hostfile.h"
 #include "store/jsonforms.h"
 
 namespace {
@@ -26,7 +29,7 @@ QStringList slideNames(SlideListModel* model)
 {
     QStringList names;
     for (const SlideData& s : model->items())
-        names.append(SamplerBackend::isDefaultSlide(s) ? QStringLiteral("-") : s.folderName);
+        names.append(isDefaultSlide(s) ? QStringLiteral("-") : s.folderName);
     return names;
 }
 
@@ -58,7 +61,7 @@ private slots:
             QCOMPARE(backend.librarySlidesModel()->rowCount(), 0);
             QCOMPARE(backend.quickSlidesModel()->rowCount(), 12);
             QCOMPARE(QDir(data.filePath("SaveData")).entryList(QDir::Files), QStringList());
-            QCOMPARE(backend.savedHostText(), QString());
+            QCOMPARE(backend.property("savedHost").toString(), QString());
             backend.saveAll();
         }
 
@@ -237,8 +240,8 @@ private slots:
         DataFolder data;
         data.writeText("SaveData/host.txt", "  192.168.4.1:81 \n");
         SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(backend.savedHostText(), QStringLiteral("192.168.4.1:81"));
-        QCOMPARE(backend.loadHost(), QStringLiteral("192.168.4.1:81"));
+        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("192.168.4.1:81"));
+        QCOMPARE(loadHostText(data.filePath("SaveData")), QStringLiteral("192.168.4.1:81"));
     }
 
     void savedHostSetterTrimsAndEmitsOnChange()
@@ -247,7 +250,7 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         QSignalSpy spy(&backend, &SamplerBackend::savedHostChanged);
         backend.setSavedHost(QStringLiteral(" host "));
-        QCOMPARE(backend.savedHostText(), QStringLiteral("host"));
+        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("host"));
         backend.setSavedHost(QStringLiteral("host"));
         QCOMPARE(spy.size(), 1);
         // Differs before trimming: emitted although the trimmed value is the same.
@@ -279,6 +282,43 @@ private slots:
         QCOMPARE(slide.value("MediaSamples").toArray(), QJsonArray{QJsonValue::Null});
     }
 
+    // A file that cannot be written is skipped, the others are still written,
+    // and the status line names it.
+    void unwritableFileIsReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* file : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"})
+            QTest::newRow(file) << file;
+    }
+
+    void unwritableFileIsReported()
+    {
+        QFETCH(QString, file);
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        // A folder in the file's place: no write can replace it.
+        QVERIFY(QDir(data.path()).mkpath("SaveData/" + file));
+        backend.saveAll();
+        QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save %1.").arg(file));
+        for (const char* other : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"}) {
+            if (other != file)
+                QVERIFY2(data.readJson(other).isArray(), other);
+        }
+
+        // An edit's own report does not hide the failure.
+        if (file == "samples.json") {
+            QTemporaryDir source;
+            TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
+            ScriptedChooser chooser;
+            chooser.answer = {source.filePath("new.wav")};
+            backend.setFileChooser(&chooser);
+            setStatusOf(backend, QString());
+            backend.addSample();
+            QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
+            QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
+        }
+    }
+
     void refreshFollowsLibrary()
     {
         DataFolder data;
@@ -301,14 +341,14 @@ private slots:
         QCOMPARE(rows.size(), 2);  // every non-empty slot announced
         QCOMPARE(backend.quickSlidesModel()->at(0)->type, QStringLiteral("Quiz"));
         QCOMPARE(backend.quickSlidesModel()->at(1)->catalogPath, QStringLiteral("Content/B"));
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(2)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(2)));
 
         // Renamed in the library (name and folder): the slot no longer finds it.
         changed.folderName = "Renamed";
         changed.catalogPath = "Content/Renamed";
         backend.librarySlidesModel()->replace(0, changed);
         backend.refreshAssignedSlides();
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
     }
 
     void refreshNeverMatchesOnEmptyValues()
@@ -331,6 +371,8 @@ private slots:
         DataFolder data;
         SamplerBackend backend(data.path(), nullptr);
         SlideData slide;
+        slide.folderName = "S";
+        slide.catalogPath = "Content/S";
         slide.mediaPaths = {"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
         slide.mediaCues.resize(5);
         for (int i = 3; i < 5; ++i) {

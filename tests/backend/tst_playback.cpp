@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(board.voices(), 0);
 
         // No message to the host for a fixed sample that did not start.
-        board.backend.setStatus(QString());
+        setStatusOf(board.backend, QString());
         board.backend.playFixedSample(1, true);
         QCOMPARE(statusOf(board.backend), expected);
         QCOMPARE(board.backend.activePlaybackCountFor(&board.fixed, 1), 0);
@@ -345,6 +345,12 @@ private slots:
     {
         Board board;
         board.setSamples({sound(sounds.shortWav)});
+        // The two plays must start 120 ms apart: a sound still decoding, or
+        // an output not open yet, would start both together.
+        board.backend.preloadAllSamples();
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(board.backend, {sounds.shortWav}), 10000);
+        if (TestMedia::expectsOutputDevice())
+            QTRY_VERIFY_WITH_TIMEOUT(board.backend.audioEngine().isOnDevice(), 5000);
         QSignalSpy changed(&board.samples, &QAbstractItemModel::dataChanged);
         board.backend.playSample(0);
         QTest::qWait(120);

@@ -5,6 +5,7 @@
 #include "audio/pcmcache.h"
 #include "backend/backendconstants.h"
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "datafolder.h"
 #include "testmedia.h"
 
@@ -65,6 +66,8 @@ private slots:
             backend.stopAllSamples();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        // Under load decoding can outlast the rounds; the cache grows until it ends.
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(backend, {blip, sounds.shortWav, sounds.longWav, sounds.shortMp3}), 30000);
         const qint64 cachedBytes = engine.pcmCache().byteSize();
         const qint64 startBytes = residentBytes();
         QSignalSpy ended(&engine, &AudioEngine::voiceFinished);

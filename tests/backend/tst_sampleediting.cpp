@@ -1,9 +1,11 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "datafolder.h"
+#include "editingdesk.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
 
@@ -44,33 +46,33 @@ class TestSampleEditing : public QObject {
 private slots:
     void addSample()
     {
-        DataFolder data;
-        layOutSamples(data, 7);
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("Bell.wav"), 0.5);
-        TestMedia::makeToneAt(source.filePath("crowd.cheer.wav"), 0.2);
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSamples(desk.data, 7);
+        desk.tone("Bell.wav", 0.5);
+        desk.tone("crowd.cheer.wav", 0.2);
+        SamplerBackend& backend = desk.start();
 
-        chooser.answer = {source.filePath("Bell.wav")};
+        desk.chooser.answer = {desk.source.filePath("Bell.wav")};
+        QElapsedTimer importing;
+        importing.start();
         backend.addSample();
-        QCOMPARE(chooser.titles, QStringList{"Select a sample"});
-        QCOMPARE(chooser.filters, QStringList{AudioFilter});
+        const qint64 importMs = importing.elapsed();
+        QCOMPARE(desk.chooser.titles, QStringList{"Select a sample"});
+        QCOMPARE(desk.chooser.filters, QStringList{AudioFilter});
         QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
         const SampleData added = *backend.samplesModel()->at(7);
         QCOMPARE(added.name, QStringLiteral("Bell"));
         QCOMPARE(added.path, QStringLiteral("Samples/Bell-8.wav"));
         QCOMPARE(added.volume, 1.0);
         QCOMPARE(added.color.name(), QStringLiteral("#f2c94c"));
-        QVERIFY(qAbs(added.duration - 0.5) < 0.05);
-        QVERIFY(QFileInfo::exists(data.filePath("Samples/Bell-8.wav")));
-        QCOMPARE(data.readJson("samples.json").toArray().size(), 8);
-        QVERIFY(QFileInfo::exists(data.filePath("SaveData/fixedsamples.json")));
+        QVERIFY2(desk.storedDuration(added.duration, 0.5, importMs, added.path), qPrintable(QString::number(added.duration)));
+        QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/Bell-8.wav")));
+        QCOMPARE(desk.data.readJson("samples.json").toArray().size(), 8);
+        QVERIFY(QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
 
         // The 9th sample's name is taken by a file already: a counter is added.
-        data.touch("Samples/crowd.cheer-9.wav");
-        chooser.answer = {source.filePath("crowd.cheer.wav")};
+        desk.data.touch("Samples/crowd.cheer-9.wav");
+        desk.chooser.answer = {desk.source.filePath("crowd.cheer.wav")};
         backend.addSample();
         QCOMPARE(backend.samplesModel()->at(8)->name, QStringLiteral("crowd.cheer"));
         QCOMPARE(backend.samplesModel()->at(8)->path, QStringLiteral("Samples/crowd.cheer-9-1.wav"));
@@ -78,34 +80,30 @@ private slots:
 
     void cancelledDialogsChangeNothing()
     {
-        DataFolder data;
-        layOutSamples(data, 1);
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
-        backend.setStatus("before");
+        EditingDesk desk;
+        layOutSamples(desk.data, 1);
+        SamplerBackend& backend = desk.start();
+        setStatusOf(backend, "before");
         backend.addSample();
         backend.changeSampleFile(0);
         backend.replaceFixedSample(0);
-        QCOMPARE(chooser.titles, (QStringList{"Select a sample", "Choose replacement", "Choose fixed cue"}));
+        QCOMPARE(desk.chooser.titles, (QStringList{"Select a sample", "Choose replacement", "Choose fixed cue"}));
         QCOMPARE(statusOf(backend), QStringLiteral("before"));
-        QVERIFY(!QFileInfo::exists(data.filePath("SaveData/fixedsamples.json")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
 
         // Out of range: not even a dialog.
         backend.changeSampleFile(1);
         backend.replaceFixedSample(4);
         backend.replaceFixedSample(-1);
-        QCOMPARE(chooser.titles.size(), 3);
+        QCOMPARE(desk.chooser.titles.size(), 3);
     }
 
     void failedCopyReportsAndKeepsEverything()
     {
-        DataFolder data;
-        layOutSamples(data, 1);
-        ScriptedChooser chooser;
-        chooser.answer = {data.filePath("missing.wav")};
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSamples(desk.data, 1);
+        desk.chooser.answer = {desk.data.filePath("missing.wav")};
+        SamplerBackend& backend = desk.start();
         backend.addSample();
         QCOMPARE(statusOf(backend), QStringLiteral("Sample add failed: file copy failed"));
         backend.changeSampleFile(0);
@@ -114,7 +112,7 @@ private slots:
         QCOMPARE(statusOf(backend), QStringLiteral("Cue replace failed: file copy failed"));
         QCOMPARE(backend.samplesModel()->rowCount(), 1);
         QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/s0.wav"));
-        QVERIFY(!QFileInfo::exists(data.filePath("SaveData/fixedsamples.json")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
     }
 
     void updateSample_data()
@@ -171,14 +169,11 @@ private slots:
 
     void changeSampleFileKeepsOrFillsName()
     {
-        DataFolder data;
-        layOutSamples(data, 2);
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("fanfare.wav"), 0.3);
-        ScriptedChooser chooser;
-        chooser.answer = {source.filePath("fanfare.wav")};
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSamples(desk.data, 2);
+        desk.tone("fanfare.wav", 0.3);
+        desk.chooser.answer = {desk.source.filePath("fanfare.wav")};
+        SamplerBackend& backend = desk.start();
         backend.updateSample(0, "Intro", 0.4, false, "#123456");
         backend.samplesModel()->at(1)->name = QString();
 
@@ -188,7 +183,7 @@ private slots:
         QCOMPARE(intro.name, QStringLiteral("Intro"));
         QVERIFY(intro.path.startsWith("Samples/fanfare"));
         QCOMPARE(intro.volume, 0.4);
-        QVERIFY(!QFileInfo::exists(data.filePath("Samples/s0.wav")));  // old file deleted
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/s0.wav")));  // old file deleted
         QVERIFY(QFileInfo::exists(backend.absolutePath(intro.path)));
 
         backend.changeSampleFile(1);
@@ -197,23 +192,20 @@ private slots:
 
     void playingFlagAfterDialogIsTheCurrentOne()
     {
-        DataFolder data;
-        layOutSamples(data, 1);
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("new.wav"), 0.3);
-        ScriptedChooser chooser;
-        chooser.answer = {source.filePath("new.wav")};
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSamples(desk.data, 1);
+        desk.tone("new.wav", 0.3);
+        desk.chooser.answer = {desk.source.filePath("new.wav")};
+        SamplerBackend& backend = desk.start();
         // The sound stops while the dialog is open: the tile must not stay marked.
         backend.playSample(0, false);
         QVERIFY(backend.samplesModel()->at(0)->isPlaying);
-        chooser.whileOpen = [&backend] { backend.stopAllSamples(); };
+        desk.chooser.whileOpen = [&backend] { backend.stopAllSamples(); };
         backend.changeSampleFile(0);
         QVERIFY(!backend.samplesModel()->at(0)->isPlaying);
 
         // "P1" ends while its replacement dialog is open.
-        TestMedia::makeToneAt(data.filePath("Samples/1fixed-sample.mp3"), 5.0);
+        TestMedia::makeToneAt(desk.data.filePath("Samples/1fixed-sample.mp3"), 5.0);
         backend.playFixedSample(0, false);
         QVERIFY(backend.fixedSamplesModel()->at(0)->isPlaying);
         backend.replaceFixedSample(0);
@@ -259,31 +251,86 @@ private slots:
         QVERIFY(QFileInfo::exists(outside.filePath("keep.wav")));
     }
 
+    // A sample's or fixed sample's old file is deleted only when it lies in
+    // "Samples" and no other record names it; the record changes either way.
+    void deletedFilesStayInSamples_data()
+    {
+        QTest::addColumn<QString>("operation");  // delete, change, replace fixed
+        QTest::addColumn<QString>("path");       // what the record names
+        QTest::addColumn<bool>("deleted");
+        const QList<std::pair<const char*, const char*>> guarded = {
+            {"climbing into SaveData", "Samples/../SaveData/host.txt"},
+            {"climbing into the data folder", "Samples/../other.txt"},
+            {"a slide's media", "Content/S/1.png"},
+            {"named by another sample", "Samples/shared.wav"},
+        };
+        for (const char* operation : {"delete", "change", "replace fixed"}) {
+            QTest::addRow("%s: own file", operation) << operation << "Samples/own.wav" << true;
+            for (const auto& [name, path] : guarded)
+                QTest::addRow("%s: %s", operation, name) << operation << path << false;
+        }
+    }
+
+    void deletedFilesStayInSamples()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(bool, deleted);
+        EditingDesk desk;
+        for (const char* file : {"Samples/own.wav", "Samples/shared.wav", "SaveData/host.txt", "other.txt",
+                                 "Content/S/1.png"})
+            desk.data.touch(file);
+        desk.tone("new.wav", 0.01);
+        const QJsonObject other = sampleObject("other", "Samples/shared.wav");
+        if (operation == "replace fixed") {
+            desk.data.writeJson("samples.json", QJsonArray{other});
+            desk.data.writeJson("fixedsamples.json", QJsonArray{sampleObject("P1", path)});
+        } else {
+            desk.data.writeJson("samples.json", QJsonArray{sampleObject("x", path), other});
+        }
+        desk.chooser.answer = {desk.source.filePath("new.wav")};
+        SamplerBackend& backend = desk.start();
+
+        if (operation == "delete") {
+            backend.deleteSample(0);
+            QCOMPARE(sampleNames(*backend.samplesModel()), QStringList{"other"});
+        } else if (operation == "change") {
+            QCOMPARE(backend.samplesModel()->at(0)->path, path);
+            backend.changeSampleFile(0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Sample file replaced."));
+            QVERIFY(backend.samplesModel()->at(0)->path.startsWith("Samples/new-"));
+        } else {
+            QCOMPARE(backend.fixedSamplesModel()->at(0)->path, path);
+            backend.replaceFixedSample(0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
+            QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
+        }
+        QCOMPARE(QFileInfo::exists(desk.data.filePath(path)), !deleted);
+        QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/shared.wav")));
+    }
+
     void replaceFixedSampleAlternatesNames()
     {
-        DataFolder data;
-        data.touch("Samples/1fixed-sample.mp3");
-        data.writeJson("fixedsamples.json", QJsonArray{QJsonObject{}, sampleObject("Buzzer", "")});
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("ding.mp3"), 0.1);
-        ScriptedChooser chooser;
-        chooser.answer = {source.filePath("ding.mp3")};
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        desk.data.touch("Samples/1fixed-sample.mp3");
+        desk.data.writeJson("fixedsamples.json", QJsonArray{QJsonObject{}, sampleObject("Buzzer", "")});
+        desk.tone("ding.mp3", 0.1);
+        desk.chooser.answer = {desk.source.filePath("ding.mp3")};
+        SamplerBackend& backend = desk.start();
         QCOMPARE(backend.fixedSamplesModel()->at(1)->name, QStringLiteral("Buzzer"));
 
         backend.replaceFixedSample(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
         QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample-0-1.mp3"));
-        QVERIFY(!QFileInfo::exists(data.filePath("Samples/1fixed-sample.mp3")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/1fixed-sample.mp3")));
         backend.replaceFixedSample(0);
         QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
-        QVERIFY(!QFileInfo::exists(data.filePath("Samples/1fixed-sample-0-1.mp3")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/1fixed-sample-0-1.mp3")));
 
         backend.replaceFixedSample(1);
         QCOMPARE(backend.fixedSamplesModel()->at(1)->name, QStringLiteral("OK"));
         QCOMPARE(backend.fixedSamplesModel()->at(1)->volume, 0.4);
-        QCOMPARE(data.readJson("fixedsamples.json").toArray().at(1).toObject().value("sampleName").toString(),
+        QCOMPARE(desk.data.readJson("fixedsamples.json").toArray().at(1).toObject().value("sampleName").toString(),
                  QStringLiteral("OK"));
     }
 };

@@ -1,4 +1,5 @@
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -6,6 +7,7 @@
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "datafolder.h"
+#include "editingdesk.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
 
@@ -69,7 +71,7 @@ private slots:
                  QStringLiteral("A"));
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/samples.json")));  // only the quick slots are saved
         backend.clearQuickSlide(3);
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(3)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(3)));
     }
 
     void createLibrarySlide()
@@ -186,8 +188,8 @@ private slots:
         QVERIFY(backend.property("stageActive").toBool());
 
         backend.updateLibrarySlide(0, "Renamed", "Final");
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(1)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(1)));
         QVERIFY(!backend.property("stageActive").toBool());
         QCOMPARE(data.readJson("eightslides.json").toArray().at(0).toObject().value("FolderName").toString(),
                  QString());
@@ -203,7 +205,7 @@ private slots:
         backend.deleteLibrarySlide(0);
         QVERIFY(!QFileInfo::exists(data.filePath("Content/A")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/B/2.png")));
-        QVERIFY(SamplerBackend::isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
         QVERIFY(!backend.property("stageActive").toBool());
         QCOMPARE(data.readJson("slides.json").toArray().size(), 1);
         backend.deleteLibrarySlide(5);
@@ -248,46 +250,85 @@ private slots:
         QVERIFY(QFileInfo::exists(data.filePath("SaveData/slides.json")));
     }
 
+    // Imports go only into a slide's own folder below "Content": never through
+    // a link leading out, nor where a hand-edited catalog path points elsewhere.
+    void importsStayInOwnSlideFolders_data()
+    {
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QString>("catalogPath");
+        QTest::addColumn<QString>("media");
+        QTest::newRow("link to a folder elsewhere") << "Link" << "Content/Link" << "Content/Link/precious.wav";
+        QTest::newRow("climbing into SaveData") << "SaveData" << "Content/../SaveData" << "SaveData/note.png";
+        QTest::newRow("Content itself") << "Content" << "Content" << "Content/Other/o.png";
+        QTest::newRow("Samples") << "Samples" << "Samples" << "Samples/s.wav";
+    }
+
+    void importsStayInOwnSlideFolders()
+    {
+        QFETCH(QString, folderName);
+        QFETCH(QString, catalogPath);
+        QFETCH(QString, media);
+        EditingDesk desk;
+        QTemporaryDir elsewhere;
+        desk.data.touch("SaveData/note.png");
+        desk.data.touch("Content/Other/o.png");
+        desk.data.touch("Samples/s.wav");
+        TestMedia::makeToneAt(elsewhere.filePath("precious.wav"), 0.01);
+        desk.tone("cue.wav", 0.01);
+        QFile(desk.source.filePath("new.png")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(elsewhere.path(), desk.data.filePath("Content/Link")));
+        desk.data.writeJson("slides.json", QJsonArray{QJsonObject{{"FolderName", folderName}, {"CatalogPath", catalogPath},
+                                                             {"MediaPaths", QJsonArray{media}}}});
+        SamplerBackend& backend = desk.start();
+        QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
+        const QStringList before = desk.data.files();
+
+        desk.chooser.answer = {desk.source.filePath("new.png")};
+        backend.addMediaToLibrarySlide(0);
+        QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
+        desk.chooser.answer = {desk.source.filePath("cue.wav")};
+        backend.addSampleToLibrarySlideMedia(0, 0);
+        QCOMPARE(statusOf(backend), QStringLiteral("Media cue update failed: file copy failed"));
+
+        QCOMPARE(mediaOf(backend, 0), QStringList{media});
+        QCOMPARE(desk.data.files(), before);
+        QCOMPARE(filesBelow(elsewhere.path()), QStringList{"precious.wav"});
+    }
+
     void addMedia()
     {
-        DataFolder data;
-        layOutSlides(data, {{"S", {"1.png", "2.png", "3.png"}}});
-        QTemporaryDir source;
+        EditingDesk desk;
+        layOutSlides(desk.data, {{"S", {"1.png", "2.png", "3.png"}}});
         for (const char* name : {"a.jpg", "b.mp4", "c.png"})
-            QFile(source.filePath(name)).open(QIODevice::WriteOnly);
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+            QFile(desk.source.filePath(name)).open(QIODevice::WriteOnly);
+        SamplerBackend& backend = desk.start();
 
-        chooser.answer = {source.filePath("a.jpg"), source.filePath("b.mp4")};
+        desk.chooser.answer = {desk.source.filePath("a.jpg"), desk.source.filePath("b.mp4")};
         backend.addMediaToLibrarySlide(0);
-        QCOMPARE(chooser.titles, QStringList{"Choose slide media"});
-        QCOMPARE(chooser.filters,
+        QCOMPARE(desk.chooser.titles, QStringList{"Choose slide media"});
+        QCOMPARE(desk.chooser.filters,
                  QStringList{"Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)"});
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media added."));
         QCOMPARE(mediaOf(backend, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
         QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.size(), 5);
-        QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
+        QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
 
         // The second of three cannot be copied: the first copy goes again.
-        chooser.answer = {source.filePath("c.png"), source.filePath("missing.png"), source.filePath("a.jpg")};
+        desk.chooser.answer = {desk.source.filePath("c.png"), desk.source.filePath("missing.png"), desk.source.filePath("a.jpg")};
         backend.addMediaToLibrarySlide(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/c-6.png")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/c-6.png")));
         QCOMPARE(mediaOf(backend, 0).size(), 5);
-        QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
+        QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
     }
 
     void importIntoEmptyCatalogPathFails()
     {
-        DataFolder data;
-        data.writeJson("slides.json", QJsonArray{QJsonObject{}});
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("x.wav"), 0.01);
-        ScriptedChooser chooser;
-        chooser.answer = {source.filePath("x.wav")};
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        desk.data.writeJson("slides.json", QJsonArray{QJsonObject{}});
+        desk.tone("x.wav", 0.01);
+        desk.chooser.answer = {desk.source.filePath("x.wav")};
+        SamplerBackend& backend = desk.start();
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
         backend.addMediaToLibrarySlide(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
@@ -321,42 +362,99 @@ private slots:
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("IsSampleNeed").toBool(), false);
     }
 
+    // A slide's media or cue file is deleted only inside that slide's own
+    // folder, and only when no other library slide names it.
+    void deletedFilesStayInTheSlideFolder_data()
+    {
+        QTest::addColumn<QString>("operation");  // media, cue
+        QTest::addColumn<QString>("path");       // what the media or cue names
+        QTest::addColumn<bool>("deleted");
+        const QList<std::pair<const char*, const char*>> guarded = {
+            {"another slide's file", "Content/S/../T/t.png"},
+            {"climbing into SaveData", "Content/S/../../SaveData/host.txt"},
+            {"a sample", "Samples/s.wav"},
+            {"named by another slide", "Content/S/shared.png"},
+        };
+        for (const char* operation : {"media", "cue"}) {
+            QTest::addRow("%s: own file", operation) << operation << "Content/S/own.png" << true;
+            for (const auto& [name, path] : guarded)
+                QTest::addRow("%s: %s", operation, name) << operation << path << false;
+        }
+    }
+
+    void deletedFilesStayInTheSlideFolder()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(bool, deleted);
+        DataFolder data;
+        for (const char* file : {"Content/S/own.png", "Content/S/shared.png", "Content/S/m.png", "Content/T/t.png",
+                                 "SaveData/host.txt", "Samples/s.wav"})
+            data.touch(file);
+        QJsonObject slide = slideObject("S", {});
+        if (operation == "media") {
+            slide["MediaPaths"] = QJsonArray{path};
+        } else {
+            slide["MediaPaths"] = QJsonArray{"Content/S/m.png"};
+            slide["MediaSamples"] = QJsonArray{QJsonObject{{"sampleName", "cue"}, {"samplePath", path}}};
+        }
+        QJsonObject other = slideObject("T", {});
+        other["MediaPaths"] = QJsonArray{"Content/S/shared.png"};
+        data.writeJson("slides.json", QJsonArray{slide, other});
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(backend.librarySlidesModel()->rowCount(), 2);
+
+        if (operation == "media") {
+            backend.deleteLibrarySlideMedia(0, 0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Slide media removed."));
+            QCOMPARE(mediaOf(backend, 0), QStringList());
+        } else {
+            backend.clearSampleFromLibrarySlideMedia(0, 0);
+            QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
+            QVERIFY(!backend.librarySlidesModel()->at(0)->mediaCues.at(0).enabled);
+        }
+        QCOMPARE(QFileInfo::exists(data.filePath(path)), !deleted);
+        QVERIFY(QFileInfo::exists(data.filePath("Content/S/shared.png")));
+        QVERIFY(QFileInfo::exists(data.filePath("Content/T/t.png")));
+    }
+
     void mediaCues()
     {
-        DataFolder data;
-        layOutSlides(data, {{"S", {"a.png", "b.mp4", "photo-3.jpg"}}});
-        QTemporaryDir source;
-        TestMedia::makeToneAt(source.filePath("ding.wav"), 0.4);
-        TestMedia::makeToneAt(source.filePath("dong.wav"), 0.1);
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSlides(desk.data, {{"S", {"a.png", "b.mp4", "photo-3.jpg"}}});
+        desk.tone("ding.wav", 0.4);
+        desk.tone("dong.wav", 0.1);
+        SamplerBackend& backend = desk.start();
 
         backend.addSampleToLibrarySlide(0);  // no answer: cancelled
-        QCOMPARE(chooser.titles, QStringList{"Choose slide sample"});
+        QCOMPARE(desk.chooser.titles, QStringList{"Choose slide sample"});
         backend.addSampleToLibrarySlideMedia(0, 3);  // out of range: no dialog
-        QCOMPARE(chooser.titles.size(), 1);
+        QCOMPARE(desk.chooser.titles.size(), 1);
 
         backend.setLibrarySlideMediaRepeats(0, 2, true);  // an image cannot loop: nothing
         QCOMPARE(statusOf(backend), QString());
 
-        chooser.answer = {source.filePath("ding.wav")};
+        desk.chooser.answer = {desk.source.filePath("ding.wav")};
+        QElapsedTimer importing;
+        importing.start();
         backend.addSampleToLibrarySlideMedia(0, 2);
+        const qint64 importMs = importing.elapsed();
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue updated."));
         SlideData slide = *backend.librarySlidesModel()->at(0);
         QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
         QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("ding"));
         QCOMPARE(slide.mediaCues.at(2).sample.volume, 1.0);
-        QVERIFY(qAbs(slide.mediaCues.at(2).sample.duration - 0.4) < 0.05);
+        const SampleData& cue = slide.mediaCues.at(2).sample;
+        QVERIFY2(desk.storedDuration(cue.duration, 0.4, importMs, cue.path), qPrintable(QString::number(cue.duration)));
         QVERIFY(slide.hasSample && slide.isSampleNeed);
 
-        chooser.answer = {source.filePath("dong.wav")};
+        desk.chooser.answer = {desk.source.filePath("dong.wav")};
         backend.addSampleToLibrarySlideMedia(0, 2);
         slide = *backend.librarySlidesModel()->at(0);
         QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("dong"));
         // Same target name again: the copy gets a counter and the old file goes.
         QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3-1.wav"));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/photo-3-cue-3.wav")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3.wav")));
 
         QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
         backend.setLibrarySlideMediaRepeats(0, 1, true);
@@ -365,25 +463,23 @@ private slots:
         backend.setLibrarySlideMediaRepeats(0, 1, false);
         QCOMPARE(statusOf(backend), QStringLiteral("Video repeat disabled."));
 
-        backend.setStatus(QString());
+        setStatusOf(backend, QString());
         backend.clearSampleFromLibrarySlideMedia(0, 0);  // no cue there: nothing
         QCOMPARE(statusOf(backend), QString());
         backend.clearSampleFromLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/photo-3-cue-3-1.wav")));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3-1.wav")));
         QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
     }
 
     void cueNeedsMedia()
     {
-        DataFolder data;
-        layOutSlides(data, {{"S", {}}});
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr);
-        backend.setFileChooser(&chooser);
+        EditingDesk desk;
+        layOutSlides(desk.data, {{"S", {}}});
+        SamplerBackend& backend = desk.start();
         backend.addSampleToLibrarySlide(0);
         QCOMPARE(statusOf(backend), QStringLiteral("Add media before adding a cue."));
-        QVERIFY(chooser.titles.isEmpty());
+        QVERIFY(desk.chooser.titles.isEmpty());
     }
 
     void openFolders()

@@ -204,7 +204,7 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         backend.setSettingsMode(true);  // extra sounds ignore edit mode
         backend.playQuickSlide(0);
-        backend.setStatus(QString());
+        setStatusOf(backend, QString());
         backend.playPreviewMedia(4, action);  // out of range: nothing
         backend.playPreviewMedia(-1, action);
         QCOMPARE(backend.property("currentMediaIndex").toInt(), 0);

@@ -1,44 +1,31 @@
 #pragma once
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "backendprobe.h"
-#include "testmedia.h"
+#include "hostlink/hostlink.h"
 
-// A backend on a fresh data folder, with every status text it writes.
+// A host link saving into a fresh folder, with the status texts it reports
+// as the status line shows them (a repeat of the same text changes nothing)
+// and every text the host sent.
 struct Link {
     QTemporaryDir dir;
-    QStringList statuses;  // outlives the backend, which reports while it closes
-    SamplerBackend backend{dir.path(), nullptr};
-    QSignalSpy connectionChanges{&backend, &SamplerBackend::connectionChanged};
+    QStringList statuses;  // outlive the link, which reports while it closes
+    QStringList texts;
+    HostLink host{dir.filePath(QStringLiteral("SaveData"))};
+    QSignalSpy connectionChanges{&host, &HostLink::connectedChanged};
 
     Link()
     {
-        QObject::connect(&backend, &SamplerBackend::statusMessageChanged, &backend,
-                         [this] { statuses << status(); });
+        QObject::connect(&host, &HostLink::statusChanged, &host, [this](const QString& text) {
+            if (statuses.isEmpty() || statuses.last() != text)
+                statuses << text;
+        });
+        QObject::connect(&host, &HostLink::textReceived, &host, [this](const QString& text) { texts << text; });
     }
 
-    // Real sounds for "P1", "OK" and "NO", so the fixed samples play.
-    bool giveFixedSounds()
-    {
-        for (int n = 1; n <= 3; ++n) {
-            if (TestMedia::makeToneAt(dir.filePath(QStringLiteral("Samples/%1fixed-sample.mp3").arg(n)), 2.0).isEmpty())
-                return false;
-        }
-        return true;
-    }
-
-    bool p1Playing() { return backend.fixedSamplesModel()->at(0)->isPlaying; }
-
-    QString status() const { return statusOf(backend); }
-
-    QStringList received() const
-    {
-        return statuses.filter(QRegularExpression(QStringLiteral("^Received from host: ")));
-    }
+    QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 
     QByteArray hostFile() const
     {

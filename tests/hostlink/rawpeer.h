@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -29,8 +31,10 @@ public:
                 return;
             }
             socket = next;
-            QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                             [this] { received += socket->readAll(); });
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] {
+                if (reading)
+                    received += socket->readAll();
+            });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closed = true; });
         });
     }
@@ -78,6 +82,33 @@ public:
     {
         if (socket)
             socket->write(bytes);
+    }
+
+    // Reads nothing more: what the client sends waits in the kernel and then
+    // in the client.
+    void stopReading()
+    {
+        reading = false;
+        if (socket)
+            socket->setReadBufferSize(1024);
+    }
+
+    // Writes without holding more than a little here: the bytes wait until
+    // the client takes them.
+    bool writeSteadily(const QByteArray& bytes, int timeoutMs = 60000)
+    {
+        constexpr qsizetype Chunk = 64 * 1024;
+        QElapsedTimer clock;
+        clock.start();
+        for (qsizetype at = 0; socket && at < bytes.size(); at += Chunk) {
+            socket->write(bytes.mid(at, Chunk));
+            while (socket && socket->bytesToWrite() > Chunk) {
+                if (clock.elapsed() > timeoutMs)
+                    return false;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+        }
+        return socket;
     }
 
     void close()
@@ -131,6 +162,7 @@ public:
 
     QByteArray received;
     bool closed = false;
+    bool reading = true;
 
 private:
     QTcpServer server;

@@ -116,13 +116,12 @@ private slots:
         if (tls)
             trust.emplace(certificate);
         Link link;
-        QVERIFY(link.giveFixedSounds());
-        link.backend.connectHost(QStringLiteral("%1://127.0.0.1:%2/")
+        link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2/")
                                      .arg(tls ? "wss" : "ws")
                                      .arg(host.server.serverPort()));
         QTRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE"}));
         QVERIFY(link.statuses.contains(Accepted));
-        QVERIFY(link.backend.isConnected());
+        QVERIFY(link.host.isConnected());
 
         QTimer pinger;
         QObject::connect(&pinger, &QTimer::timeout, &pinger, [&] { host.client->ping("beat"); });
@@ -130,40 +129,29 @@ private slots:
         QTest::qWait(PingSeconds * 1000 + 500);
         pinger.stop();
         QTRY_COMPARE(host.pongs, PingSeconds);
-        QVERIFY(link.backend.isConnected());
+        QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
 
-        // "OK" and "NO" fired from their buttons tell the host.
-        link.backend.playFixedSample(1, false);
-        link.backend.playFixedSample(2, false);
+        QVERIFY(link.host.sendText(QStringLiteral("RIGHT")));
+        QVERIFY(link.host.sendText(QStringLiteral("WRONG")));
         QTRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE", "RIGHT", "WRONG"}));
-        QCOMPARE(link.status(), QStringLiteral("Sent to host: WRONG"));
-        link.backend.stopAllSamples();
 
-        host.client->sendTextMessage(QStringLiteral("Игрок 1"));
-        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 1. Playing P1."));
-        QVERIFY(link.p1Playing());
-        link.backend.stopAllSamples();
-        link.backend.setSettingsMode(true);
-        host.client->sendTextMessage(QStringLiteral("Игрок 2"));
-        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 2. Playing P1."));
-        QVERIFY(link.p1Playing());
-        link.backend.stopAllSamples();
-        host.client->sendTextMessage(QStringLiteral("hello"));
-        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: hello"));
+        for (const QString& text : {QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2"), QStringLiteral("hello")})
+            host.client->sendTextMessage(text);
+        QTRY_COMPARE(link.texts, (QStringList{"Игрок 1", "Игрок 2", "hello"}));
 
         // A burst larger than the socket's read buffer arrives whole, in order.
         const int burst = 3000;
         for (int i = 0; i < burst; ++i)
             host.client->sendTextMessage(QStringLiteral("burst %1 ").arg(i) + QString(40, QLatin1Char('x')));
-        QTRY_COMPARE_WITH_TIMEOUT(link.received().filter(QStringLiteral("burst")).size(), burst, 30000);
-        QVERIFY(link.status().startsWith(QStringLiteral("Received from host: burst %1 ").arg(burst - 1)));
+        QTRY_COMPARE_WITH_TIMEOUT(link.texts.filter(QStringLiteral("burst")).size(), burst, 30000);
+        QVERIFY(link.texts.last().startsWith(QStringLiteral("burst %1 ").arg(burst - 1)));
 
-        link.backend.disconnectHost();
+        link.host.disconnectFromHost();
         QTRY_VERIFY(host.closed);
         QCOMPARE(host.closeCode, QWebSocketProtocol::CloseCodeNormal);
         QTRY_COMPARE(link.status(), Disconnected);
-        QVERIFY(!link.backend.isConnected());
+        QVERIFY(!link.host.isConnected());
     }
 
     // An unknown certificate ends the attempt, and the reason is shown.
@@ -174,12 +162,12 @@ private slots:
         QVERIFY(host.server.listen(QHostAddress::LocalHost, 0));
 
         Link link;
-        link.backend.connectHost(QStringLiteral("wss://127.0.0.1:%1").arg(host.server.serverPort()));
+        link.host.connectTo(QStringLiteral("wss://127.0.0.1:%1").arg(host.server.serverPort()));
         const QString refused = QStringLiteral("Host connection error: The certificate is self-signed, and untrusted");
         QTRY_VERIFY(link.statuses.contains(refused));
         QTest::qWait(300);
         QCOMPARE(link.status(), refused);
-        QVERIFY(!link.backend.isConnected());
+        QVERIFY(!link.host.isConnected());
         QVERIFY(host.messages.isEmpty());
     }
 
@@ -206,32 +194,24 @@ private slots:
         const QString port = lines.filter(QRegularExpression("^PORT ")).first().mid(5);
 
         Link link;
-        QVERIFY(link.giveFixedSounds());
-        link.backend.connectHost(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        link.host.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port));
         QTRY_COMPARE(lines.filter(QRegularExpression("^RECV ")), (QStringList{"RECV HOST", "RECV HSFALSE"}));
-        QVERIFY(link.backend.isConnected());
+        QVERIFY(link.host.isConnected());
 
         QTRY_VERIFY_WITH_TIMEOUT(lines.contains(QStringLiteral("PONG %1").arg(PingSeconds)),
                                  (PingSeconds + 3) * 1000);
-        QVERIFY(link.backend.isConnected());
+        QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
 
-        link.backend.playFixedSample(1, false);
-        link.backend.playFixedSample(2, false);
+        QVERIFY(link.host.sendText(QStringLiteral("RIGHT")));
+        QVERIFY(link.host.sendText(QStringLiteral("WRONG")));
         QTRY_COMPARE(lines.filter(QRegularExpression("^RECV ")),
                      (QStringList{"RECV HOST", "RECV HSFALSE", "RECV RIGHT", "RECV WRONG"}));
-        link.backend.stopAllSamples();
 
-        for (bool editMode : {false, true}) {
-            link.backend.setSettingsMode(editMode);
-            python.write(QStringLiteral("SEND Игрок 1\n").toUtf8());
-            QTRY_COMPARE(link.status(), QStringLiteral("Received from host: Игрок 1. Playing P1."));
-            QVERIFY(link.p1Playing());
-            link.backend.stopAllSamples();
-            link.backend.setStatus(QString());
-        }
+        python.write(QStringLiteral("SEND Игрок 1\n").toUtf8());
+        QTRY_COMPARE(link.texts, QStringList{"Игрок 1"});
 
-        link.backend.disconnectHost();
+        link.host.disconnectFromHost();
         QTRY_VERIFY(lines.contains(QStringLiteral("CLOSED 1000")));
         QTRY_COMPARE(link.status(), Disconnected);
     }

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "backend/backendconstants.h"
+#include "hostlink/hostlinkconstants.h"
 #include "hostlinkfixture.h"
 #include "rawpeer.h"
 
@@ -16,6 +16,19 @@ const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
 const QString Upgrading = QStringLiteral("Host TCP connected. Sending WebSocket upgrade...");
 const QString TimedOut = QStringLiteral("Host timeout after 7s. Check IP, port, and WebSocket server.");
 
+// The resident memory of this process, from /proc; 0 where there is none.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 QString address(const RawPeer& peer, const QString& rest = {})
 {
     return QStringLiteral("127.0.0.1:%1").arg(peer.port()) + rest;
@@ -26,10 +39,10 @@ QString address(const RawPeer& peer, const QString& rest = {})
 // Opens the link to peer up to the two announcement frames.
 #define OPEN_LINK(link, peer)                                              \
     do {                                                                   \
-        (link).backend.connectHost(address(peer));                         \
+        (link).host.connectTo(address(peer));                         \
         QTRY_VERIFY(!(peer).request().isEmpty());                          \
         (peer).acceptUpgrade();                                            \
-        QTRY_VERIFY((link).backend.isConnected());                         \
+        QTRY_VERIFY((link).host.isConnected());                         \
         QTRY_COMPARE((peer).texts(), (QStringList{"HOST", "HSFALSE"}));    \
     } while (false)
 
@@ -40,10 +53,8 @@ private slots:
     {
         RawPeer peer;
         Link link;
-        link.backend.connectHost(QStringLiteral("  ws://127.0.0.1:%1/path?x=1  ").arg(peer.port()));
+        link.host.connectTo(QStringLiteral("  ws://127.0.0.1:%1/path?x=1  ").arg(peer.port()));
         QCOMPARE(link.status(), QStringLiteral("Connecting to host 127.0.0.1:%1...").arg(peer.port()));
-        QCOMPARE(link.backend.property("savedHost").toString(),
-                 QStringLiteral("ws://127.0.0.1:%1/path?x=1").arg(peer.port()));
         QTRY_VERIFY(!peer.request().isEmpty());
         QCOMPARE(link.status(), Upgrading);
 
@@ -64,15 +75,14 @@ private slots:
                                 "\r\n");
 
         // Not connected until the host accepts: nothing goes out.
-        link.backend.sendHostMessage(QStringLiteral("RIGHT"));
-        QCOMPARE(link.status(), QStringLiteral("Host is not connected. Message not sent: RIGHT"));
+        QVERIFY(!link.host.sendText(QStringLiteral("RIGHT")));
         QTest::qWait(50);
         QCOMPARE(peer.received.size(), peer.request().size());
         QCOMPARE(link.connectionChanges.size(), 0);
 
         // Every request draws a fresh key.
         RawPeer second;
-        link.backend.connectHost(address(second));
+        link.host.connectTo(address(second));
         QTRY_VERIFY(!second.request().isEmpty());
         QVERIFY(second.key() != key);
     }
@@ -83,7 +93,7 @@ private slots:
         if (!peer.isListening())
             QSKIP("no IPv6 loopback here");
         Link link;
-        link.backend.connectHost(QStringLiteral("[::1]:%1").arg(peer.port()));
+        link.host.connectTo(QStringLiteral("[::1]:%1").arg(peer.port()));
         QCOMPARE(link.status(), QStringLiteral("Connecting to host ::1:%1...").arg(peer.port()));
         QTRY_VERIFY(!peer.request().isEmpty());
         QVERIFY(peer.request().contains("\r\nHost: [::1]:" + QByteArray::number(peer.port()) + "\r\n"));
@@ -95,17 +105,13 @@ private slots:
         RawPeer peer;
         Link link;
         const QString text = address(peer);
-        link.backend.connectHost(text);
+        link.host.connectTo(text);
         QTRY_VERIFY(!peer.request().isEmpty());
-        // The field edited after Connect changes neither the request nor "host.txt".
-        link.backend.setSavedHost(QStringLiteral("10.9.9.9:81"));
         peer.acceptUpgrade(hostFrame(0x81, "hello"));
 
-        QTRY_COMPARE(link.status(), QStringLiteral("Received from host: hello"));
-        QCOMPARE(link.statuses.mid(link.statuses.indexOf(Accepted)),
-                 (QStringList{Accepted, QStringLiteral("Received from host: hello")}));
-        QVERIFY(link.backend.isConnected());
-        QCOMPARE(link.backend.property("connected").toBool(), true);
+        QTRY_COMPARE(link.texts, QStringList{"hello"});
+        QCOMPARE(link.status(), Accepted);
+        QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
         QCOMPARE(link.hostFile(), text.toUtf8());
         QVERIFY(peer.request().contains("\r\nHost: " + text.toUtf8() + "\r\n"));
@@ -117,20 +123,19 @@ private slots:
         }
         QCOMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE"}));
 
-        link.backend.sendHostMessage(QStringLiteral("RIGHT"));
-        QCOMPARE(link.status(), QStringLiteral("Sent to host: RIGHT"));
+        QVERIFY(link.host.sendText(QStringLiteral("RIGHT")));
         QTRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE", "RIGHT"}));
 
         // Bad input never touches an open link.
-        link.backend.connectHost(QStringLiteral("host:abc"));
+        link.host.connectTo(QStringLiteral("host:abc"));
         QCOMPARE(link.status(), QStringLiteral("Invalid host address."));
-        QVERIFY(link.backend.isConnected());
+        QVERIFY(link.host.isConnected());
         QCOMPARE(link.hostFile(), text.toUtf8());
 
         // A new connection drops the open one at once.
         RawPeer next;
         link.statuses.clear();
-        link.backend.connectHost(address(next));
+        link.host.connectTo(address(next));
         QCOMPARE(link.statuses, (QStringList{Disconnected, QStringLiteral("Connecting to host 127.0.0.1:%1...").arg(next.port())}));
         QCOMPARE(link.connectionChanges.size(), 2);
         QTRY_VERIFY(peer.closed);
@@ -143,10 +148,10 @@ private slots:
         RawPeer tlsPeer;
         RawPeer plainPeer;
         Link link;
-        link.backend.connectHost(QStringLiteral("wss://127.0.0.1:%1").arg(tlsPeer.port()));
+        link.host.connectTo(QStringLiteral("wss://127.0.0.1:%1").arg(tlsPeer.port()));
         QTRY_VERIFY(!tlsPeer.received.isEmpty());
         QVERIFY(!tlsPeer.received.startsWith("GET "));
-        link.backend.connectHost(address(plainPeer));
+        link.host.connectTo(address(plainPeer));
         QTRY_VERIFY(!plainPeer.request().isEmpty());
         QVERIFY(plainPeer.received.startsWith("GET / HTTP/1.1\r\n"));
     }
@@ -155,27 +160,24 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("savedHost");
         const QString enter = QStringLiteral("Enter host as 192.168.4.1:81.");
         const QString invalid = QStringLiteral("Invalid host address.");
-        QTest::newRow("empty") << "" << enter << "";
-        QTest::newRow("blank") << "  \t " << enter << "";
-        QTest::newRow("port not a number") << "host:abc" << invalid << "host:abc";
-        QTest::newRow("port out of range") << " host:99999" << invalid << "host:99999";
-        QTest::newRow("user information") << "ws://user:pw@host" << invalid << "ws://user:pw@host";
-        QTest::newRow("no host") << "ws://:81" << invalid << "ws://:81";
-        QTest::newRow("other scheme") << "http://host:81" << "Host must use ws:// or wss://." << "http://host:81";
+        QTest::newRow("empty") << "" << enter;
+        QTest::newRow("blank") << "  \t " << enter;
+        QTest::newRow("port not a number") << "host:abc" << invalid;
+        QTest::newRow("port out of range") << " host:99999" << invalid;
+        QTest::newRow("user information") << "ws://user:pw@host" << invalid;
+        QTest::newRow("no host") << "ws://:81" << invalid;
+        QTest::newRow("other scheme") << "http://host:81" << "Host must use ws:// or wss://.";
     }
     void reportsAddressProblems()
     {
         QFETCH(QString, text);
         QFETCH(QString, status);
-        QFETCH(QString, savedHost);
         Link link;
-        link.backend.connectHost(text);
+        link.host.connectTo(text);
         QCOMPARE(link.status(), status);
         QCOMPARE(link.statuses.size(), 1);
-        QCOMPARE(link.backend.property("savedHost").toString(), savedHost);
         QCOMPARE(link.hostFile(), QByteArray("<none>"));
         QCOMPARE(link.connectionChanges.size(), 0);
     }
@@ -207,14 +209,14 @@ private slots:
         QFETCH(QByteArray, reply);
         RawPeer peer;
         Link link;
-        link.backend.connectHost(address(peer));
+        link.host.connectTo(address(peer));
         QTRY_VERIFY(!peer.request().isEmpty());
         peer.reply(reply);
         QTRY_VERIFY(peer.closed);
         QTRY_COMPARE(link.status(), Rejected);
         QVERIFY(link.statuses.contains(Rejected));
-        QVERIFY(link.received().isEmpty());
-        QVERIFY(!link.backend.isConnected());
+        QVERIFY(link.texts.isEmpty());
+        QVERIFY(!link.host.isConnected());
         QVERIFY(link.connectionChanges.size() >= 1);
         QCOMPARE(link.hostFile(), QByteArray("<none>"));
         QVERIFY(peer.frames().isEmpty());
@@ -225,43 +227,42 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("writes");
         QTest::addColumn<int>("closeCode");  // the client's close, -1 for none
         QTest::addColumn<QByteArray>("pong");
-        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<QStringList>("received");  // the texts handed on
 
-        const QString received = QStringLiteral("Received from host: ");
         const QString player1 = QStringLiteral("Игрок 1");
         const QByteArray player1Bytes = player1.toUtf8();
         const QByteArray frame = hostFrame(0x81, "split");
         using Writes = QList<QByteArray>;
 
         QTest::newRow("player 1") << Writes{hostFrame(0x81, player1Bytes)} << -1 << QByteArray()
-                                  << QStringList{received + player1 + ". Playing P1."};
+                                  << QStringList{player1};
         QTest::newRow("player 2") << Writes{hostFrame(0x81, QStringLiteral("Игрок 2").toUtf8())} << -1
                                   << QByteArray()
-                                  << QStringList{received + QStringLiteral("Игрок 2. Playing P1.")};
+                                  << QStringList{QStringLiteral("Игрок 2")};
         QTest::newRow("player text with a trailing space")
             << Writes{hostFrame(0x81, player1Bytes + " ")} << -1 << QByteArray()
-            << QStringList{received + player1 + " "};
+            << QStringList{player1 + " "};
         QTest::newRow("player text with a line end") << Writes{hostFrame(0x81, player1Bytes + "\n")} << -1
-                                                     << QByteArray() << QStringList{received + player1 + "\n"};
+                                                     << QByteArray() << QStringList{player1 + "\n"};
         QTest::newRow("invalid UTF-8") << Writes{hostFrame(0x81, "a\xff")} << -1 << QByteArray()
-                                       << QStringList{received + "a" + QChar(0xFFFD)};
-        QTest::newRow("empty text") << Writes{hostFrame(0x81, {})} << -1 << QByteArray() << QStringList{received};
+                                       << QStringList{QStringLiteral("a") + QChar(0xFFFD)};
+        QTest::newRow("empty text") << Writes{hostFrame(0x81, {})} << -1 << QByteArray() << QStringList{QString()};
         QTest::newRow("masked text") << Writes{QByteArray("\x81\x82\x01\x01\x01\x01\x60\x60", 8)} << -1
-                                     << QByteArray() << QStringList{received + "aa"};
+                                     << QByteArray() << QStringList{"aa"};
         QTest::newRow("binary and pong dropped") << Writes{hostFrame(0x82, "bin") + hostFrame(0x8A, "p")} << -1
                                                  << QByteArray() << QStringList{};
         QTest::newRow("fragmented message with a ping inside")
             << Writes{hostFrame(0x01, player1Bytes.left(4)) + hostFrame(0x89, "abc")
                       + hostFrame(0x80, player1Bytes.mid(4))}
-            << -1 << QByteArray("abc") << QStringList{received + player1 + ". Playing P1."};
+            << -1 << QByteArray("abc") << QStringList{player1};
         QTest::newRow("fragments split across writes")
             << Writes{hostFrame(0x01, "ab").left(3), hostFrame(0x01, "ab").mid(3) + hostFrame(0x89, "").left(1),
                       hostFrame(0x89, "").mid(1), hostFrame(0x80, "cd")}
-            << -1 << QByteArray("") << QStringList{received + "abcd"};
+            << -1 << QByteArray("") << QStringList{"abcd"};
         QTest::newRow("frame split across writes") << Writes{frame.left(1), frame.mid(1, 3), frame.mid(4)} << -1
-                                                   << QByteArray() << QStringList{received + "split"};
+                                                   << QByteArray() << QStringList{"split"};
         QTest::newRow("text and ping in one write") << Writes{hostFrame(0x89, "p1") + hostFrame(0x81, "t")} << -1
-                                                    << QByteArray("p1") << QStringList{received + "t"};
+                                                    << QByteArray("p1") << QStringList{"t"};
 
         QTest::newRow("close followed by a text frame")
             << Writes{hostFrame(0x88, "\x03\xE8") + hostFrame(0x81, "late")} << 1000 << QByteArray()
@@ -305,14 +306,14 @@ private slots:
         if (closeCode < 0) {
             // A marker behind the frames shows that all of them were taken.
             peer.write(hostFrame(0x81, "end"));
-            QTRY_COMPARE(link.status(), QStringLiteral("Received from host: end"));
-            QCOMPARE(link.received().mid(0, link.received().size() - 1), received);
-            QVERIFY(link.backend.isConnected());
+            QTRY_COMPARE(link.texts.value(link.texts.size() - 1), QStringLiteral("end"));
+            QCOMPARE(link.texts.mid(0, link.texts.size() - 1), received);
+            QVERIFY(link.host.isConnected());
         } else {
             QTRY_VERIFY(peer.closed);
             QTRY_COMPARE(link.status(), Disconnected);
-            QVERIFY(!link.backend.isConnected());
-            QCOMPARE(link.received(), received);
+            QVERIFY(!link.host.isConnected());
+            QCOMPARE(link.texts, received);
             const RawPeer::Frame last = peer.frames().last();
             QCOMPARE(last.firstByte, quint8(0x88));
             QVERIFY(last.masked);
@@ -343,25 +344,48 @@ private slots:
         turns.setInterval(0);
         QObject::connect(&turns, &QTimer::timeout, &turns, [&] { ++turn; });
         QMap<int, int> perTurn;
-        QObject::connect(&link.backend, &SamplerBackend::statusMessageChanged, &turns, [&] {
-            if (link.status().startsWith(QStringLiteral("Received from host: ")))
-                ++perTurn[turn];
-        });
+        QObject::connect(&link.host, &HostLink::textReceived, &turns, [&] { ++perTurn[turn]; });
         turns.start();
 
-        // The two player texts alternate, so that every message changes the status line.
+        // Player calls, as a busy host sends them.
         const int count = 2000;
         QByteArray flood;
         for (int i = 0; i < count; ++i)
             flood += hostFrame(0x81, QStringLiteral("Игрок %1").arg(1 + i % 2).toUtf8());
         peer.write(flood);
-        QTRY_COMPARE_WITH_TIMEOUT(link.received().size(), count, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(link.texts.size(), count, 20000);
 
         QVERIFY(perTurn.size() >= count / HostFramesPerTurn);
         for (auto it = perTurn.cbegin(); it != perTurn.cend(); ++it)
             QVERIFY2(it.value() <= HostFramesPerTurn,
                      qPrintable(QStringLiteral("%1 messages in one turn").arg(it.value())));
-        QVERIFY(link.backend.isConnected());
+        QVERIFY(link.host.isConnected());
+    }
+
+    // A host that floods pings and never reads: only the latest ping waiting
+    // is answered, so what waits to be written stays small.
+    void pingFloodFromAHostThatNeverReads()
+    {
+        RawPeer peer;
+        Link link;
+        OPEN_LINK(link, peer);
+        peer.stopReading();
+        const qint64 before = residentBytes();
+
+        const int count = 200000;
+        const QByteArray ping = hostFrame(0x89, QByteArray(125, 'p'));
+        QByteArray flood;
+        flood.reserve(ping.size() * count);
+        for (int i = 0; i < count; ++i)
+            flood += ping;
+        QVERIFY(peer.writeSteadily(flood + hostFrame(0x81, "end")));
+        flood.clear();
+        flood.squeeze();
+        QTRY_COMPARE_WITH_TIMEOUT(link.texts, QStringList{"end"}, 60000);
+
+        const qint64 grown = residentBytes() - before;
+        QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more").arg(grown)));
+        QVERIFY(link.host.isConnected());
     }
 
     void reportsTheHostClosingTheConnection()
@@ -371,7 +395,7 @@ private slots:
         OPEN_LINK(link, peer);
         peer.close();
         QTRY_COMPARE(link.status(), Disconnected);
-        QVERIFY(!link.backend.isConnected());
+        QVERIFY(!link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 3);  // accepted, error, disconnected
     }
 
@@ -380,8 +404,8 @@ private slots:
         RawPeer peer;
         Link link;
         OPEN_LINK(link, peer);
-        link.backend.disconnectHost();
-        QVERIFY(!link.backend.isConnected());
+        link.host.disconnectFromHost();
+        QVERIFY(!link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 2);
         QTRY_COMPARE(peer.frames().size(), 3);
         QCOMPARE(peer.frames().last().firstByte, quint8(0x88));
@@ -392,7 +416,7 @@ private slots:
         peer.write(hostFrame(0x81, "late") + hostFrame(0x89, "p") + hostFrame(0x88, "\x03\xE8"));
         QTRY_VERIFY(peer.closed);
         QTRY_COMPARE(link.status(), Disconnected);
-        QVERIFY(link.received().isEmpty());
+        QVERIFY(link.texts.isEmpty());
         QCOMPARE(peer.frames().size(), 3);
     }
 
@@ -403,18 +427,18 @@ private slots:
         OPEN_LINK(link, peer);
         QElapsedTimer clock;
         clock.start();
-        link.backend.disconnectHost();
+        link.host.disconnectFromHost();
         QTRY_VERIFY_WITH_TIMEOUT(peer.closed, 6000);
         // A coarse timer may fire 5 % early.
         QVERIFY2(clock.elapsed() >= 2800, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(link.status(), Disconnected);
-        QVERIFY(!link.backend.isConnected());
+        QVERIFY(!link.host.isConnected());
     }
 
     void disconnectsAtOnceWhileIdle()
     {
         Link link;
-        link.backend.disconnectHost();
+        link.host.disconnectFromHost();
         QCOMPARE(link.statuses, QStringList{Disconnected});
         QCOMPARE(link.connectionChanges.size(), 1);
     }
@@ -436,12 +460,12 @@ private slots:
         QFETCH(bool, waitForTcp);
         RawPeer peer;
         Link link;
-        link.backend.connectHost(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(peer.port()));
+        link.host.connectTo(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(peer.port()));
         if (waitForTcp) {
             QTRY_VERIFY(peer.hasConnection());
             QTest::qWait(50);
         }
-        link.backend.disconnectHost();
+        link.host.disconnectFromHost();
         QCOMPARE(link.status(), Disconnected);
         QCOMPARE(link.connectionChanges.size(), 1);
         const int count = link.statuses.size();
@@ -459,10 +483,10 @@ private slots:
             port = probe.serverPort();
         }
         Link link;
-        link.backend.connectHost(QStringLiteral("127.0.0.1:%1").arg(port));
+        link.host.connectTo(QStringLiteral("127.0.0.1:%1").arg(port));
         QTRY_VERIFY(link.status().startsWith(QStringLiteral("Host connection error: ")));
         QVERIFY(link.status().size() > 23);
-        QVERIFY(!link.backend.isConnected());
+        QVERIFY(!link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
     }
 
@@ -480,11 +504,17 @@ private slots:
         RawPeer peer;
         Link link;
         QElapsedTimer clock;
+        qint64 firedAt = -1;
+        QObject::connect(&link.host, &HostLink::statusChanged, &link.host, [&](const QString& text) {
+            if (text == TimedOut && firedAt < 0)
+                firedAt = clock.elapsed();
+        });
         clock.start();
-        link.backend.connectHost(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
+        link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
         QTRY_COMPARE_WITH_TIMEOUT(link.status(), TimedOut, 9000);
-        QVERIFY(clock.elapsed() >= 6500);  // a coarse timer may fire 5 % early
-        QVERIFY(!link.backend.isConnected());
+        // Neither early nor late: a coarse timer is off by up to 5 %.
+        QVERIFY2(firedAt >= 7000 && firedAt < 7100, qPrintable(QString::number(firedAt)));
+        QVERIFY(!link.host.isConnected());
         QTRY_VERIFY(peer.closed);
         QTest::qWait(200);
         QCOMPARE(link.status(), TimedOut);

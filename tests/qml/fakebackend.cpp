@@ -1,6 +1,10 @@
 #include "fakebackend.h"
 
+#include <QUrl>
 #include <QVariantMap>
+
+#include "store/storagepaths.h"
+#include "testmedia.h"
 
 FakeBackend::FakeBackend(QObject* parent) : QObject(parent) {}
 
@@ -83,23 +87,78 @@ void FakeBackend::moveSample(int from, int to)
     samples.moveItem(from, to);
 }
 
-void FakeBackend::setSamples(const QVariantList& rows)
+namespace {
+
+SampleData sampleFromMap(const QVariantMap& map)
+{
+    SampleData sample;
+    sample.name = map.value(QStringLiteral("name")).toString();
+    sample.path = map.value(QStringLiteral("path")).toString();
+    sample.volume = map.value(QStringLiteral("volume"), 1.0).toDouble();
+    sample.stopSounds = map.value(QStringLiteral("stopSounds")).toBool();
+    sample.isPlaying = map.value(QStringLiteral("playing")).toBool();
+    sample.duration = map.value(QStringLiteral("duration")).toDouble();
+    if (map.contains(QStringLiteral("color")))
+        sample.color = QColor(map.value(QStringLiteral("color")).toString());
+    return sample;
+}
+
+QList<SampleData> samplesFromRows(const QVariantList& rows)
 {
     QList<SampleData> list;
-    for (const QVariant& row : rows) {
-        const QVariantMap map = row.toMap();
-        SampleData sample;
-        sample.name = map.value(QStringLiteral("name")).toString();
-        sample.path = map.value(QStringLiteral("path")).toString();
-        sample.volume = map.value(QStringLiteral("volume"), 1.0).toDouble();
-        sample.stopSounds = map.value(QStringLiteral("stopSounds")).toBool();
-        sample.isPlaying = map.value(QStringLiteral("playing")).toBool();
-        sample.duration = map.value(QStringLiteral("duration")).toDouble();
-        if (map.contains(QStringLiteral("color")))
-            sample.color = QColor(map.value(QStringLiteral("color")).toString());
-        list.append(sample);
+    for (const QVariant& row : rows)
+        list.append(sampleFromMap(row.toMap()));
+    return list;
+}
+
+SlideData slideFromMap(const QVariantMap& map)
+{
+    SlideData slide;
+    slide.folderName = map.value(QStringLiteral("folderName")).toString();
+    slide.type = map.value(QStringLiteral("type"), QStringLiteral("Default")).toString();
+    slide.catalogPath = map.value(QStringLiteral("catalogPath")).toString();
+    slide.mediaPaths = map.value(QStringLiteral("mediaPaths")).toStringList();
+    const QStringList cueNames = map.value(QStringLiteral("cueNames")).toStringList();
+    const QVariantList repeats = map.value(QStringLiteral("repeats")).toList();
+    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
+        SlideData::MediaCue cue;
+        const QString cueName = cueNames.value(i);
+        if (!cueName.isEmpty()) {
+            cue.enabled = true;
+            cue.sample.name = cueName;
+            cue.sample.path = QStringLiteral("Content/%1/%2.wav").arg(slide.folderName, cueName);
+        }
+        cue.repeats = repeats.value(i).toBool();
+        slide.mediaCues.append(cue);
     }
-    samples.reset(list);
+    slide.hasSample = hasAnyMediaCue(slide);
+    slide.isSampleNeed = slide.hasSample;
+    return slide;
+}
+
+} // namespace
+
+void FakeBackend::setSamples(const QVariantList& rows)
+{
+    samples.reset(samplesFromRows(rows));
+}
+
+void FakeBackend::setFixedSamples(const QVariantList& rows)
+{
+    fixedSamples.reset(samplesFromRows(rows));
+}
+
+void FakeBackend::setSlides(bool library, const QVariantList& rows)
+{
+    QList<SlideData> list;
+    for (const QVariant& row : rows)
+        list.append(slideFromMap(row.toMap()));
+    (library ? librarySlides : quickSlides).reset(list);
+}
+
+void FakeBackend::setPreview(const QStringList& paths, int currentIndex)
+{
+    previewItems.setMedia(paths, currentIndex, dataFolder);
 }
 
 void FakeBackend::setPlaying(int row, bool playing)
@@ -123,3 +182,312 @@ QStringList FakeBackend::sampleNames() const
         names.append(sample.name);
     return names;
 }
+
+// [facade]
+// The operations only record their call: a test sets the state it expects
+// the real backend to reach.
+void FakeBackend::stopAllSamples()
+{
+    record(QStringLiteral("stopAllSamples"), {});
+}
+
+void FakeBackend::togglePause()
+{
+    record(QStringLiteral("togglePause"), {});
+}
+
+void FakeBackend::playFixedSample(int index, bool advanceSlide)
+{
+    record(QStringLiteral("playFixedSample"), {index, advanceSlide});
+}
+
+void FakeBackend::replaceFixedSample(int index)
+{
+    record(QStringLiteral("replaceFixedSample"), {index});
+}
+
+void FakeBackend::playQuickSlide(int index)
+{
+    record(QStringLiteral("playQuickSlide"), {index});
+}
+
+void FakeBackend::assignQuickSlide(int quickIndex, int libraryIndex)
+{
+    record(QStringLiteral("assignQuickSlide"), {quickIndex, libraryIndex});
+}
+
+void FakeBackend::clearQuickSlide(int quickIndex)
+{
+    record(QStringLiteral("clearQuickSlide"), {quickIndex});
+}
+
+void FakeBackend::nextSlide()
+{
+    record(QStringLiteral("nextSlide"), {});
+}
+
+void FakeBackend::previousSlide()
+{
+    record(QStringLiteral("previousSlide"), {});
+}
+
+void FakeBackend::playPreviewMedia(int previewIndex, int action)
+{
+    record(QStringLiteral("playPreviewMedia"), {previewIndex, action});
+}
+
+void FakeBackend::closeStage()
+{
+    record(QStringLiteral("closeStage"), {});
+}
+
+void FakeBackend::createLibrarySlide()
+{
+    record(QStringLiteral("createLibrarySlide"), {});
+}
+
+void FakeBackend::updateLibrarySlide(int index, const QString& folderName, const QString& type)
+{
+    record(QStringLiteral("updateLibrarySlide"), {index, folderName, type});
+}
+
+void FakeBackend::deleteLibrarySlide(int index)
+{
+    record(QStringLiteral("deleteLibrarySlide"), {index});
+}
+
+void FakeBackend::addMediaToLibrarySlide(int index)
+{
+    record(QStringLiteral("addMediaToLibrarySlide"), {index});
+}
+
+void FakeBackend::addSampleToLibrarySlide(int index)
+{
+    record(QStringLiteral("addSampleToLibrarySlide"), {index});
+}
+
+void FakeBackend::moveLibrarySlideMedia(int slideIndex, int from, int to)
+{
+    record(QStringLiteral("moveLibrarySlideMedia"), {slideIndex, from, to});
+}
+
+void FakeBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
+{
+    record(QStringLiteral("deleteLibrarySlideMedia"), {slideIndex, mediaIndex});
+}
+
+void FakeBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
+{
+    record(QStringLiteral("addSampleToLibrarySlideMedia"), {slideIndex, mediaIndex});
+}
+
+void FakeBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex)
+{
+    record(QStringLiteral("clearSampleFromLibrarySlideMedia"), {slideIndex, mediaIndex});
+}
+
+void FakeBackend::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool repeats)
+{
+    record(QStringLiteral("setLibrarySlideMediaRepeats"), {slideIndex, mediaIndex, repeats});
+}
+
+void FakeBackend::openLibraryFolder(int index)
+{
+    record(QStringLiteral("openLibraryFolder"), {index});
+}
+
+void FakeBackend::openDataFolder()
+{
+    record(QStringLiteral("openDataFolder"), {});
+}
+
+void FakeBackend::saveAll()
+{
+    record(QStringLiteral("saveAll"), {});
+}
+
+void FakeBackend::connectHost(const QString& host)
+{
+    record(QStringLiteral("connectHost"), {host});
+}
+
+void FakeBackend::disconnectHost()
+{
+    record(QStringLiteral("disconnectHost"), {});
+}
+
+void FakeBackend::sendHostMessage(const QString& message)
+{
+    record(QStringLiteral("sendHostMessage"), {message});
+}
+
+void FakeBackend::toggleStageVideoPause()
+{
+    record(QStringLiteral("toggleStageVideoPause"), {});
+}
+
+void FakeBackend::restartStageVideo()
+{
+    record(QStringLiteral("restartStageVideo"), {});
+}
+
+QString FakeBackend::absolutePath(const QString& storedPath) const
+{
+    return storedToAbsolute(dataFolder, storedPath);
+}
+
+QString FakeBackend::urlForPath(const QString& storedPath) const
+{
+    return storedPath.isEmpty() ? QString() : QUrl::fromLocalFile(absolutePath(storedPath)).toString();
+}
+
+bool FakeBackend::isVideoPath(const QString& path) const
+{
+    return isVideoFileName(path);
+}
+// [/facade]
+
+// [stage]
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "testmedia.h"
+
+void FakeBackend::setStageScreenIndex(int index)
+{
+    stageScreen = QGuiApplication::screens().value(index, nullptr);
+}
+
+namespace {
+
+QString makeStageMedia(const QString& folder)
+{
+    const QString h264 = QStringLiteral("-c:v libx264 -pix_fmt yuv420p -g 25");
+    const QStringList quiet{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")};
+    const QList<QString> jobs = {
+        QStringLiteral("-f lavfi -i color=c=red:s=320x180 -frames:v 1 red.png"),
+        QStringLiteral("-f lavfi -i color=c=lime:s=320x180 -frames:v 1 green.jpg"),
+        QStringLiteral("-f lavfi -i color=c=blue:s=1920x1080 -frames:v 1 blue.jpg"),
+        QStringLiteral("-f lavfi -i color=c=white:s=320x180 -frames:v 1 white.png"),
+        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 %1 cyan.mp4").arg(h264),
+        QStringLiteral("-f lavfi -i color=c=magenta:s=320x240:r=25:d=0.6 %1 magenta-once.mp4").arg(h264),
+        QStringLiteral("-f lavfi -i color=c=yellow:s=320x240:r=25:d=0.4 %1 yellow-loop.mp4").arg(h264),
+        // A 100 ms beep every half second: lost or late sound shows.
+        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=3 -f lavfi "
+                       "-i aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3 "
+                       "%1 -c:a aac -shortest sound.mp4").arg(h264),
+    };
+    for (const QString& job : jobs) {
+        if (!TestMedia::runFfmpeg(quiet + job.split(QLatin1Char(' ')), folder))
+            return QString();
+    }
+    QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));
+    for (const char* broken : {"broken.png", "broken.mp4"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(broken));
+        if (!file.open(QIODevice::WriteOnly) || file.write("not a media file") < 0)
+            return QString();
+    }
+    return QUrl::fromLocalFile(folder + QLatin1Char('/')).toString();
+}
+
+} // namespace
+
+QString FakeBackend::stageMediaFolder()
+{
+    static QTemporaryDir folder;
+    static const QString url = folder.isValid() ? makeStageMedia(folder.path()) : QString();
+    return url;
+}
+// [/stage]
+
+// [quickslots]
+void FakeBackend::replaceQuickSlide(int row, const QVariantMap& slide)
+{
+    quickSlides.replace(row, slideFromMap(slide));
+}
+
+namespace {
+
+QString fileUrlText(const QString& path)
+{
+    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
+}
+
+} // namespace
+
+QString FakeBackend::makeTestClip(const QString& fileName, double seconds)
+{
+    return fileUrlText(TestMedia::makeClip(testMediaFolder.path(), fileName, seconds));
+}
+
+void FakeBackend::showStageMedia(const QString& currentUrl, const QString& nextUrl,
+                                 const QString& counterText, bool repeats)
+{
+    currentMediaUrl = currentUrl;
+    nextMediaUrl = nextUrl;
+    slideCounterText = counterText;
+    currentMediaRepeats = repeats;
+    emit stageChanged();
+}
+
+QString FakeBackend::makeTestStill(const QString& fileName, int width, int height)
+{
+    return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));
+}
+// [/quickslots]
+
+// [cue]
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+void FakeBackend::dimPreview(int row)
+{
+    previewItems.dim(row);
+}
+
+QStringList FakeBackend::makeMedia(int count, const QVariantList& videos, int width, int height)
+{
+    static QTemporaryDir mediaFolder;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const bool video = videos.contains(QVariant(i));
+        const QString name = video ? QStringLiteral("m%1.mp4").arg(i + 1)
+                                   : QStringLiteral("m%1-%2x%3.png").arg(i + 1).arg(width).arg(height);
+        const QString path = mediaFolder.filePath(name);
+        if (!QFileInfo::exists(path)) {
+            if (video) {
+                QFile(path).open(QIODevice::WriteOnly);
+            } else {
+                QImage still(width, height, QImage::Format_RGB32);
+                still.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+                still.save(path);
+            }
+        }
+        paths.append(path);
+    }
+    return paths;
+}
+// [/cue]
+
+// [slides]
+void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
+{
+    librarySlides.replace(row, slideFromMap(map));
+}
+// [/slides]
+
+// [hostwindows]
+#include "hostlink/hostaddress.h"
+
+QString FakeBackend::hostExampleAddress() const
+{
+    return QLatin1String(HostExampleAddress);
+}
+// [/hostwindows]
+
+// [mainwindow]
+// [/mainwindow]

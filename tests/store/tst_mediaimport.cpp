@@ -10,6 +10,7 @@
 
 #include "storetesthelpers.h"
 #include "backend/samplerbackend.h"
+#include "scriptedchooser.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
 
@@ -69,6 +70,9 @@ private slots:
         QTest::newRow("target in a sibling folder") << "a.wav" << none << "<root>/app2" << "a" << 1 << "";
         QTest::newRow("relative target climbing out") << "a.wav" << none << "../outside" << "a" << 1 << "";
         QTest::newRow("the data folder itself") << "a.wav" << none << "<data>" << "a" << 1 << "";
+        QTest::newRow("linked folder leading out") << "a.wav" << none << "<data>/Content/Out" << "a" << 1 << "";
+        QTest::newRow("below a linked folder leading out") << "a.wav" << none << "<data>/Content/Out/New" << "a"
+                                                           << 1 << "";
         QTest::newRow("missing source") << "<missing>" << none << "<data>/Samples" << "a" << 1 << "";
         QTest::newRow("source is a folder") << "<folder>" << none << "<data>/Samples" << "a" << 1 << "";
     }
@@ -88,6 +92,8 @@ private slots:
             QVERIFY(writeFile(QDir(data).filePath(entry), "old"));
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("outside"))));
         QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("app2"))));
+        QVERIFY(QDir().mkpath(QDir(data).filePath(QStringLiteral("Content"))));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("outside")), QDir(data).filePath(QStringLiteral("Content/Out"))));
         // A failed target must never fall back to the working directory.
         QTemporaryDir workingDir;
         const QString previousWorkingDir = QDir::currentPath();
@@ -113,7 +119,8 @@ private slots:
         if (stored.isEmpty()) {
             QCOMPARE(error, QStringLiteral("file copy failed"));
             QCOMPARE(QDir(workingDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-            QCOMPARE(QDir(root.filePath(QStringLiteral("outside"))).entryList(QDir::Files), QStringList());
+            QCOMPARE(QDir(root.filePath(QStringLiteral("outside"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList());
             return;
         }
         QCOMPARE(error, QString());
@@ -236,21 +243,26 @@ private slots:
         QCOMPARE(::probeDuration(data.path(), data.filePath(QStringLiteral("Samples/missing.wav"))), 0.0);
     }
 
-    void backendMembersUseTheDataFolder()
+    // The backend imports with its own data folder: copies below it, stored
+    // paths relative to it, its own ffprobe, new slide names beside its slides.
+    void backendImportsIntoItsDataFolder()
     {
         QTemporaryDir root;
         const QString data = root.filePath(QStringLiteral("app"));
-        SamplerBackend backend(data, nullptr);
-
-        const QString source = root.filePath(QStringLiteral("song.wav"));
-        QVERIFY(writeFile(source, "RIFF"));
-        const QString copy = backend.copyFileTo(source, backend.samplesDir(), QStringLiteral("song"), 1);
-        QCOMPARE(backend.storagePath(copy), QStringLiteral("Samples/song-1.wav"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, backend.copyFileTo(source, root.path(), QStringLiteral("song"), 1));
-
 #ifndef Q_OS_WIN
         writeScript(bundledTool(data), "echo 4.5");
-        QCOMPARE(backend.probeDuration(copy), 4.5);
+#endif
+        const QString source = root.filePath(QStringLiteral("song.wav"));
+        QVERIFY(writeFile(source, "RIFF"));
+        ScriptedChooser chooser;
+        chooser.answer = {source};
+        SamplerBackend backend(data, nullptr);
+        backend.setFileChooser(&chooser);
+        backend.addSample();
+        QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/song-1.wav"));
+        QVERIFY(QFileInfo::exists(QDir(data).filePath(QStringLiteral("Samples/song-1.wav"))));
+#ifndef Q_OS_WIN
+        QCOMPARE(backend.samplesModel()->at(0)->duration, 4.5);
 #endif
 
         SlideData first;
@@ -258,9 +270,11 @@ private slots:
         SlideData second;
         second.folderName = QStringLiteral("newslide_4");
         backend.librarySlidesModel()->reset({first, second});
-        QVERIFY(QDir().mkpath(QDir(backend.contentDir()).filePath(QStringLiteral("NewSlide_3"))));
-        QCOMPARE(backend.uniqueSlideName(), QStringLiteral("NewSlide_5"));
+        QVERIFY(QDir(data).mkpath(QStringLiteral("Content/NewSlide_3")));
+        backend.createLibrarySlide();
+        QCOMPARE(backend.librarySlidesModel()->at(2)->folderName, QStringLiteral("NewSlide_5"));
     }
+
 };
 
 QTEST_MAIN(TestMediaImport)

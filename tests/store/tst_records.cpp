@@ -1,5 +1,7 @@
-// The derivations over a slide's media cues that the models and edits read.
+// The derivations over a slide's media cues that the models and edits read, and durations as shown.
 #include <QTest>
+
+#include <limits>
 
 #include "storetesthelpers.h"
 
@@ -45,6 +47,31 @@ private slots:
         QCOMPARE(mediaCueNames(slide), QStringList{""});
         QCOMPARE(mediaCueFlags(slide), QVariantList{false});
         QCOMPARE(mediaRepeatFlags(slide), QVariantList{false});
+    }
+
+    void formatDuration_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << "00:00";
+        QTest::newRow("59.4") << 59.4 << "00:59";
+        QTest::newRow("59.5") << 59.5 << "01:00";
+        QTest::newRow("half away from zero") << 2.5 << "00:03";
+        QTest::newRow("61") << 61.0 << "01:01";
+        QTest::newRow("3600") << 3600.0 << "60:00";
+        QTest::newRow("minutes not capped") << 6000.0 << "100:00";
+        QTest::newRow("negative") << -5.0 << "00:00";
+        QTest::newRow("small negative") << -0.4 << "00:00";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "00:00";
+        QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << "00:00";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "00:00";
+        QTest::newRow("absurd") << 1e300 << "00:00";
+    }
+
+    void formatDuration()
+    {
+        QFETCH(double, seconds);
+        QTEST(::formatDuration(seconds), "text");
     }
 };
 

@@ -1,9 +1,7 @@
 // Stored paths, the inside-the-data-folder test, deletion of stored files,
-// name cleaning, collision-free names, the video test and the duration text.
+// name cleaning, collision-free names and the video test.
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <limits>
 
 #include "storetesthelpers.h"
 #include "store/storagepaths.h"
@@ -275,31 +273,6 @@ private slots:
     {
         QFETCH(QString, path);
         QTEST(::fileBaseNameForCopy(path), "base");
-    }
-
-    void formatDuration_data()
-    {
-        QTest::addColumn<double>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0.0 << "00:00";
-        QTest::newRow("59.4") << 59.4 << "00:59";
-        QTest::newRow("59.5") << 59.5 << "01:00";
-        QTest::newRow("half away from zero") << 2.5 << "00:03";
-        QTest::newRow("61") << 61.0 << "01:01";
-        QTest::newRow("3600") << 3600.0 << "60:00";
-        QTest::newRow("minutes not capped") << 6000.0 << "100:00";
-        QTest::newRow("negative") << -5.0 << "00:00";
-        QTest::newRow("small negative") << -0.4 << "00:00";
-        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "00:00";
-        QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << "00:00";
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "00:00";
-        QTest::newRow("absurd") << 1e300 << "00:00";
-    }
-
-    void formatDuration()
-    {
-        QFETCH(double, seconds);
-        QTEST(::formatDuration(seconds), "text");
     }
 };
 

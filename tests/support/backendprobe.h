@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "audio/audioengine.h"
+#include "audio/pcmbuffer.h"
+#include "audio/pcmcache.h"
 #include "backend/samplerbackend.h"
 #include "store/samplelistmodel.h"
 
@@ -12,10 +15,28 @@ inline QString statusOf(const SamplerBackend& backend)
     return backend.property("statusMessage").toString();
 }
 
+// Writes the status line as QML would.
+inline void setStatusOf(SamplerBackend& backend, const QString& text)
+{
+    backend.setProperty("statusMessage", text);
+}
+
 inline QStringList sampleNames(const SampleListModel& model)
 {
     QStringList names;
     for (const SampleData& sample : model.items())
         names.append(sample.name);
     return names;
+}
+
+// Whether every file, already asked for (played or preloaded), is in memory
+// whole: from then on its plays start from memory and the cache keeps its size.
+inline bool allDecoded(SamplerBackend& backend, const QStringList& paths)
+{
+    PcmCache& cache = backend.audioEngine().pcmCache();
+    for (const QString& path : paths) {
+        if (cache.acquire(path).buffer->isDecoding())
+            return false;
+    }
+    return true;
 }

@@ -1,12 +1,24 @@
 #pragma once
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+// Every file below a folder (links not followed), as paths relative to it, sorted.
+inline QStringList filesBelow(const QString& folder)
+{
+    QStringList result;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        result.append(QDir(folder).relativeFilePath(it.next()));
+    result.sort();
+    return result;
+}
 
 // A temporary data folder with helpers to lay out SaveData, Samples and Content.
 class DataFolder {
@@ -44,6 +56,9 @@ public:
         const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
         return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     }
+
+    // Every file below the data folder (links not followed), relative paths.
+    QStringList files() const { return filesBelow(path()); }
 
 private:
     QTemporaryDir dir;

@@ -10,10 +10,20 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// Sound files made with ffmpeg at test time: a sine tone of a given length
-// as WAV (16-bit PCM) or MP3 (by the file name's suffix), and files of
-// random bytes. Each returns the file's absolute path, or "" on failure.
+// Media files made with ffmpeg at test time: a sine tone of a given length
+// as WAV (16-bit PCM) or MP3 (by the file name's suffix), video clips and
+// stills, and files of random bytes. Each returns the file's absolute path, or "" on failure.
 namespace TestMedia {
+
+// Runs ffmpeg (in a folder, when given); true when it made its output.
+inline bool runFfmpeg(const QStringList& arguments, const QString& folder = QString())
+{
+    QProcess ffmpeg;
+    if (!folder.isEmpty())
+        ffmpeg.setWorkingDirectory(folder);
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
 
 inline QString makeTone(const QString& folder, const QString& fileName, double seconds,
                         int sampleRate = 44100)
@@ -31,11 +41,31 @@ inline QString makeTone(const QString& folder, const QString& fileName, double s
     else
         arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
     arguments << path;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    if (!ffmpeg.waitForFinished(20000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        return QString();
-    return path;
+    return runFfmpeg(arguments) ? path : QString();
+}
+
+// A test picture: an H.264 clip (no sound) of the given length, or a still
+// (a JPEG or PNG, by the file name) of the given size.
+inline QString makeClip(const QString& folder, const QString& fileName, double seconds,
+                        int width = 320, int height = 240)
+{
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    const QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds),
+                                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                                QStringLiteral("yuv420p"), path};
+    return runFfmpeg(arguments) ? path : QString();
+}
+
+inline QString makeStill(const QString& folder, const QString& fileName, int width, int height)
+{
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    const QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc=size=%1x%2:rate=1").arg(width).arg(height),
+                                QStringLiteral("-frames:v"), QStringLiteral("1"), path};
+    return runFfmpeg(arguments) ? path : QString();
 }
 
 // A tone at a path of its own, its folder created when missing.

@@ -24,7 +24,13 @@ TestCase {
         return found
     }
 
-    // Whether a grabbed pixel is near a colour (each channel within tolerance).
+    // A fake backend's recorded calls, as "name(arg, …)" texts for readable
+    // comparisons.
+    function callTexts(backend) {
+        return backend.calls.map(call => call.name + "(" + call.args.map(a => String(a)).join(", ") + ")")
+    }
+
+        // Whether a grabbed pixel is near a colour (each channel within tolerance).
     function pixelNear(image, x, y, expected, tolerance) {
         const p = image.pixel(x, y)
         const e = Qt.tint(expected, "transparent") // accepts colour names and strings

@@ -53,9 +53,4 @@ VantreloTestCase {
         }
         fail("no " + name + " for row " + row)
     }
-
-    // The recorded calls, as "name(arg, …)" texts for readable comparisons.
-    function callTexts(backend) {
-        return backend.calls.map(call => call.name + "(" + call.args.map(a => String(a)).join(", ") + ")")
-    }
 }

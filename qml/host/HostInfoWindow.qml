@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Window
+import Vantrelo
+
+// The host help text in a resizable frameless window, placed at an offset
+// from the main window each time it is asked for.
+Window {
+    id: infoWindow
+
+    property real ownerX: 0
+    property real ownerY: 0
+
+    function openInfo(xValue, yValue) {
+        ownerX = xValue
+        ownerY = yValue
+        x = Math.max(40, ownerX + 120)
+        y = Math.max(40, ownerY + 86)
+        show()
+        raise()
+        requestActivate()
+    }
+
+    width: 560
+    height: 520
+    minimumWidth: 460
+    minimumHeight: 360
+    visible: false
+    title: "VELMORANTE SAMPLER / Host info"
+    color: "transparent"
+    flags: Qt.Window | Qt.FramelessWindowHint
+
+    SecondaryWindowFrame {
+        title: infoWindow.title
+
+        ScrollView {
+            id: scrollView
+            objectName: "scrollView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            // Wrapped at the view's width: the text scrolls only vertically.
+            contentWidth: availableWidth
+
+            background: Rectangle {
+                radius: AppTheme.panelRadius
+                color: AppTheme.surface
+                border.width: 1
+                border.color: AppTheme.border
+            }
+
+            TextArea {
+                objectName: "helpText"
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextArea.Wrap
+                textFormat: TextEdit.PlainText
+                color: AppTheme.text
+                selectionColor: AppTheme.primary
+                selectedTextColor: AppTheme.text
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 12
+                bottomPadding: 12
+                background: null
+                text: HostHelp.text
+            }
+        }
+    }
+
+    WindowResizeHandle {
+        objectName: "rightHandle"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: thickness
+        edge: Qt.RightEdge
+    }
+
+    WindowResizeHandle {
+        objectName: "bottomHandle"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: thickness
+        edge: Qt.BottomEdge
+    }
+
+    WindowResizeHandle {
+        objectName: "cornerHandle"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: thickness + 5
+        height: thickness + 5
+        edge: Qt.RightEdge | Qt.BottomEdge
+    }
+}

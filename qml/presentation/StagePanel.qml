@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Controls
+import QtMultimedia
+import Vantrelo
+
+// A small preview of the media on the stage (CUR) or of the one after it
+// (NEXT), with the controls that step the stage. Videos play here through a
+// muted player of their own, independent of the stage window's.
+AppPanel {
+    id: panel
+
+    required property var backend
+    property bool showNextPreview: false
+    property bool previewVideoReady: false
+
+    readonly property string previewUrl: showNextPreview && backend.nextMediaUrl !== ""
+                                         ? backend.nextMediaUrl : backend.currentMediaUrl
+    readonly property string previewLower: previewUrl.toLowerCase()
+    // The panel's own test, by the URL's ending: five of the stage's video kinds.
+    readonly property bool previewIsVideo: /\.(mp4|mov|avi|mkv|webm)$/.test(previewLower)
+    readonly property string activePreviewVideoUrl: previewIsVideo ? previewUrl : ""
+
+    signal previewRequested()
+
+    padding: 0
+    panelColor: AppTheme.surface
+
+    // A video starts from its beginning each time it becomes the preview;
+    // a still or nothing leaves the player stopped and the output empty.
+    // A playing player is paused first and switched a moment later: stopping
+    // it or changing its source while it plays stalls this thread for about
+    // 300 ms, which would freeze the whole interface at each step. Quick
+    // steps in a row wait for the one switch.
+    onActivePreviewVideoUrlChanged: {
+        previewVideoReady = false
+        if (sourceSwitch.running || previewPlayer.playbackState === MediaPlayer.PlayingState) {
+            previewPlayer.pause()
+            sourceSwitch.restart()
+        } else {
+            sourceSwitch.stop()
+            loadPreviewVideo()
+        }
+    }
+
+    function loadPreviewVideo() {
+        previewPlayer.stop()
+        previewPlayer.source = activePreviewVideoUrl
+        if (activePreviewVideoUrl === "")
+            frameWatcher.clear()
+        else
+            previewPlayer.play()
+    }
+
+    Timer {
+        id: sourceSwitch
+        interval: 100
+        onTriggered: panel.loadPreviewVideo()
+    }
+
+    // The control row's icon buttons: one size, with chrome.
+    component ControlButton: IconButton {
+        width: 34
+        height: 34
+        side: 34
+        iconSize: 18
+    }
+
+    Rectangle {
+        id: previewFrame
+        objectName: "previewFrame"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 14
+        width: Math.min(196, parent.width - 28)
+        height: Math.min(116, Math.max(72, parent.height - 70))
+        radius: 11
+        color: AppTheme.inputBackground
+        border.width: 2
+        border.color: AppTheme.inputBorder
+        clip: true
+
+        AppIcon {
+            objectName: "placeholderIcon"
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            name: panel.previewIsVideo ? "play" : "image"
+            lineColor: AppTheme.alpha(AppTheme.muted, 0.55)
+            visible: panel.previewUrl === "" || (panel.previewIsVideo && !panel.previewVideoReady)
+        }
+
+        // Decoded off the interface thread at the size shown: a large photo
+        // would otherwise stall every control, sample triggers included.
+        Image {
+            id: previewStill
+            objectName: "previewStill"
+            anchors.fill: parent
+            anchors.margins: 4
+            source: panel.previewIsVideo ? "" : panel.previewUrl
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            sourceSize.width: width
+            sourceSize.height: height
+            visible: String(source) !== ""
+        }
+
+        MediaPlayer {
+            id: previewPlayer
+            objectName: "previewPlayer"
+            videoOutput: previewVideo
+            audioOutput: AudioOutput { muted: true }
+            loops: panel.backend.currentMediaRepeats ? MediaPlayer.Infinite : 1
+        }
+
+        VideoOutput {
+            id: previewVideo
+            objectName: "previewVideo"
+            anchors.fill: parent
+            anchors.margins: 4
+            fillMode: VideoOutput.PreserveAspectFit
+            visible: panel.previewIsVideo
+            opacity: panel.previewVideoReady ? 1 : 0
+        }
+
+        // Only real pictures count as ready; the empty frames a source change
+        // or a stop pushes are not. A video that has ended keeps its last frame.
+        VideoFrameWatcher {
+            id: frameWatcher
+            videoSink: previewVideo.videoSink
+            holdLastFrame: true
+            // Until the switch is made, a frame is still the previous video's.
+            onValidFrame: {
+                if (panel.activePreviewVideoUrl !== "" && !sourceSwitch.running
+                        && String(previewPlayer.source) === panel.activePreviewVideoUrl)
+                    panel.previewVideoReady = true
+            }
+        }
+    }
+
+    Row {
+        id: previewControls
+        objectName: "previewControls"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 7
+        height: 36
+        spacing: 7
+
+        ControlButton {
+            objectName: "previousButton"
+            iconSource: "qrc:/assets/icons/prev.svg"
+            tip: "Previous media"
+            onClicked: panel.backend.previousSlide()
+        }
+
+        ControlButton {
+            objectName: "nextButton"
+            iconSource: "qrc:/assets/icons/next.svg"
+            tip: "Next media"
+            onClicked: panel.backend.nextSlide()
+        }
+
+        Rectangle {
+            objectName: "counterBox"
+            width: 58
+            height: 34
+            radius: 9
+            color: AppTheme.tile
+            border.width: 1
+            border.color: AppTheme.border
+
+            Text {
+                objectName: "counterText"
+                anchors.centerIn: parent
+                text: panel.backend.slideCounterText
+                textFormat: Text.PlainText
+                color: AppTheme.text
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+        }
+
+        ControlButton {
+            objectName: "cueButton"
+            iconSource: "qrc:/assets/icons/cue.svg"
+            tip: "Open cue window"
+            onClicked: panel.previewRequested()
+        }
+
+        Rectangle {
+            id: previewToggle
+            objectName: "previewToggle"
+            width: 54
+            height: 34
+            radius: 9
+            color: AppTheme.tileFill(previewToggleMouse.pressed, false, previewToggleMouse.containsMouse)
+            border.width: 1
+            border.color: panel.showNextPreview ? AppTheme.accent : AppTheme.border
+
+            ToolTip.visible: previewToggleMouse.containsMouse
+            ToolTip.delay: AppTheme.tooltipDelay
+            ToolTip.timeout: 5000
+            ToolTip.text: "Toggle current/next preview"
+
+            Text {
+                objectName: "toggleText"
+                anchors.centerIn: parent
+                text: panel.showNextPreview ? "NEXT" : "CUR"
+                color: panel.showNextPreview ? AppTheme.text : AppTheme.muted
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 9
+                font.weight: Font.DemiBold
+            }
+
+            MouseArea {
+                id: previewToggleMouse
+                objectName: "previewToggleMouse"
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                acceptedButtons: Qt.LeftButton
+                onClicked: panel.showNextPreview = !panel.showNextPreview
+            }
+        }
+    }
+}

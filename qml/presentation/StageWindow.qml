@@ -1,0 +1,460 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Window
+import QtMultimedia
+import Vantrelo
+
+// The audience's picture: the media the backend puts on stage, full screen on
+// the stage screen (a 960×540 window when only one screen is attached). Each
+// new media loads into the surface that is not on screen and is cut in when
+// its first picture is ready and it is still what the backend asks for.
+Window {
+    id: stage
+
+    required property var backend
+    property real ownerX: 0
+    property real ownerY: 0
+    property int activeSurfaceIndex: 0
+    property int layoutGeneration: 0
+    property bool pendingForceReload: false
+    property bool waitingForViewport: false
+
+    readonly property string requestedMediaUrl: backend && backend.stageActive ? backend.currentMediaUrl : ""
+    readonly property bool requestedMediaIsVideo: !!backend && backend.stageActive && backend.currentMediaIsVideo
+    readonly property bool requestedMediaRepeats: !!backend && backend.stageActive && backend.currentMediaRepeats
+
+    title: "VELMORANTE SAMPLER / Stage"
+    color: "black"
+    flags: Qt.Window
+    minimumWidth: 640
+    minimumHeight: 360
+    visible: !!backend && backend.stageActive
+
+    // Until the first show the window sits where configureWindow would put
+    // it; from then on only configureWindow places it.
+    x: internal.initialPlacement.x
+    y: internal.initialPlacement.y
+    width: internal.initialPlacement.width
+    height: internal.initialPlacement.height
+
+    function configureWindow() {
+        const target = internal.screenFor(backend.stageScreen);
+        if (backend.hasSecondScreen()) {
+            // Geometry first, then the screen: a window's screen follows its
+            // position, and full screen without a window manager keeps the
+            // size it was given.
+            stage.x = backend.stageX;
+            stage.y = backend.stageY;
+            stage.width = backend.stageWidth;
+            stage.height = backend.stageHeight;
+            if (target)
+                stage.screen = target;
+            stage.showFullScreen();
+            requestViewportReload();
+        } else {
+            if (target)
+                stage.screen = target;
+            stage.showNormal();
+            const place = internal.windowedPlacement();
+            stage.x = place.x;
+            stage.y = place.y;
+            stage.width = place.width;
+            stage.height = place.height;
+            stage.raise();
+            stage.requestActivate();
+            scheduleMediaSwitch(false);
+        }
+    }
+
+    function surfaceAt(index) {
+        return index === 0 ? surfaceA : surfaceB;
+    }
+
+    function scheduleMediaSwitch(forceReload) {
+        pendingForceReload = pendingForceReload || !!forceReload;
+        mediaSwitchTimer.restart();
+    }
+
+    function requestViewportReload() {
+        waitingForViewport = true;
+        viewportReloadTimer.restart();
+    }
+
+    function clearSurfaces() {
+        mediaSwitchTimer.stop();
+        viewportReloadTimer.stop();
+        pendingForceReload = false;
+        waitingForViewport = false;
+        surfaceA.clearSurface();
+        surfaceB.clearSurface();
+        activeSurfaceIndex = 0;
+    }
+
+    function queueStageMedia() {
+        if (waitingForViewport)
+            return;
+        const target = requestedMediaUrl;
+        if (!backend || !backend.stageActive || target === "") {
+            clearSurfaces();
+            return;
+        }
+        const force = pendingForceReload;
+        pendingForceReload = false;
+        const shown = surfaceAt(activeSurfaceIndex);
+        if (!force && shown.mediaUrl === target && shown.isVideo === requestedMediaIsVideo
+                && shown.loadedGeneration === layoutGeneration) {
+            shown.repeats = requestedMediaRepeats;
+            return;
+        }
+        surfaceAt(activeSurfaceIndex === 0 ? 1 : 0).loadMedia(target, requestedMediaIsVideo,
+                                                              requestedMediaRepeats, layoutGeneration);
+    }
+
+    function commitSurface(index) {
+        const candidate = surfaceAt(index);
+        if (!backend || !backend.stageActive || candidate.mediaUrl !== requestedMediaUrl
+                || candidate.isVideo !== requestedMediaIsVideo
+                || candidate.loadedGeneration !== layoutGeneration)
+            return;
+        const previous = activeSurfaceIndex;
+        activeSurfaceIndex = index;
+        candidate.repeats = requestedMediaRepeats;
+        if (previous !== index)
+            surfaceAt(previous).clearSurface();
+    }
+
+    Component.onCompleted: {
+        // A top-level window of its own: declared inside the main window it
+        // would become that window's transient child (kept above it, hidden
+        // with it). An explicit null in the declaration is overridden here.
+        transientParent = null;
+        scheduleMediaSwitch(false);
+    }
+
+    // The window shows exactly while the stage is open. The visible
+    // binding's own change signal can come late or not at all for a window
+    // shown on another screen, so the opening and closing of the stage is
+    // followed from both sides, once each way.
+    onVisibleChanged: internal.followStage(visible)
+
+    onClosing: backend.closeStage()
+
+    QtObject {
+        id: internal
+
+        // Whether the window was last placed for an open stage.
+        property bool placed: false
+
+        function followStage(open) {
+            if (open === placed)
+                return;
+            placed = open;
+            if (open)
+                stage.configureWindow();
+            else
+                stage.clearSurfaces();
+        }
+
+        // Read before the first show only; the stage properties it reads make
+        // it follow the backend until then.
+        readonly property rect initialPlacement: {
+            if (!stage.backend)
+                return Qt.rect(stage.x, stage.y, 960, 540);
+            const b = stage.backend;
+            const second = Qt.rect(b.stageX, b.stageY, b.stageWidth, b.stageHeight);
+            return b.hasSecondScreen() ? second : windowedPlacement();
+        }
+
+        function windowedPlacement() {
+            return Qt.rect(Math.max(40, stage.ownerX + 40), Math.max(40, stage.ownerY + 40), 960, 540);
+        }
+
+        // The QScreen the backend names, as the Window type takes it: a
+        // QScreen* assigned directly would land on the primary screen. Names
+        // need not be unique, so name and geometry together count first.
+        function screenFor(backendScreen) {
+            if (!backendScreen)
+                return null;
+            const screens = Qt.application.screens;
+            const g = backendScreen.geometry;
+            const sameName = s => s.name === backendScreen.name;
+            const samePlace = s => s.virtualX === g.x && s.virtualY === g.y && s.width === g.width
+                                   && s.height === g.height;
+            const tests = [s => sameName(s) && samePlace(s), samePlace, sameName];
+            for (const test of tests) {
+                for (let i = 0; i < screens.length; ++i) {
+                    if (test(screens[i]))
+                        return screens[i];
+                }
+            }
+            return null;
+        }
+    }
+
+    Timer {
+        id: mediaSwitchTimer
+        interval: 0
+        repeat: false
+        onTriggered: stage.queueStageMedia()
+    }
+
+    Timer {
+        id: viewportReloadTimer
+        interval: 90
+        repeat: false
+        onTriggered: {
+            stage.waitingForViewport = false;
+            stage.layoutGeneration += 1;
+            stage.scheduleMediaSwitch(true);
+        }
+    }
+
+    Connections {
+        target: stage.backend
+        function onStageChanged() {
+            internal.followStage(stage.backend.stageActive);
+            stage.scheduleMediaSwitch(false);
+        }
+        function onScreenGeometryChanged() {
+            if (stage.visible)
+                stage.configureWindow();
+        }
+        function onStageVideoPauseRequested() { stage.surfaceAt(stage.activeSurfaceIndex).togglePlayback(); }
+        function onStageVideoRestartRequested() { stage.surfaceAt(stage.activeSurfaceIndex).restartPlayback(); }
+    }
+
+    StageSurface {
+        id: surfaceA
+        objectName: "surfaceA"
+        surfaceIndex: 0
+        active: stage.activeSurfaceIndex === 0
+        z: active ? 2 : 1
+        onReadyForCommit: index => stage.commitSurface(index)
+    }
+
+    StageSurface {
+        id: surfaceB
+        objectName: "surfaceB"
+        surfaceIndex: 1
+        active: stage.activeSurfaceIndex === 1
+        z: active ? 2 : 1
+        onReadyForCommit: index => stage.commitSurface(index)
+    }
+
+    // One layer of the stage picture: loads one still or video, reports when
+    // its first picture is ready, and is seen and heard only while active.
+    component StageSurface: Item {
+        id: surface
+
+        property int surfaceIndex: 0
+        property string mediaUrl: ""
+        property bool isVideo: false
+        property bool repeats: false
+        property bool active: false
+        property bool frameReady: false
+        property int loadedGeneration: -1
+
+        signal readyForCommit(int surfaceIndex)
+
+        anchors.fill: parent
+        visible: mediaUrl !== ""
+        opacity: active && frameReady ? 1 : 0
+
+        function loadMedia(url, video, shouldRepeat, generation) {
+            if (mediaUrl === url && isVideo === video && loadedGeneration === generation) {
+                repeats = shouldRepeat;
+                if (frameReady)
+                    readyForCommit(surfaceIndex);
+                return;
+            }
+            frameReady = false;
+            mediaUrl = url;
+            isVideo = video;
+            repeats = shouldRepeat;
+            loadedGeneration = generation;
+            if (url === "") {
+                clearSurface();
+                return;
+            }
+            if (video) {
+                stillImage.source = "";
+                frameWatcher.clear();
+                releasePlayer();
+                if (!playerRelease.running)
+                    startVideo();
+            } else {
+                releasePlayer();
+                frameWatcher.clear();
+                stillImage.source = url;
+                if (stillImage.status === Image.Ready && !frameReady)
+                    completeReady();
+            }
+        }
+
+        function completeReady() {
+            const first = !frameReady;
+            frameReady = true;
+            readyForCommit(surfaceIndex);
+            // A video left waiting stays on its first frame. Paused only when
+            // the window did not cut to it at once: a pause followed at once
+            // by play stalls the pipeline here.
+            if (first && isVideo && !active)
+                surfacePlayer.pause();
+        }
+
+        function clearSurface() {
+            frameReady = false;
+            mediaUrl = "";
+            isVideo = false;
+            repeats = false;
+            loadedGeneration = -1;
+            stillImage.source = "";
+            releasePlayer();
+            frameWatcher.clear();
+        }
+
+        function holdsVideo() {
+            return isVideo && mediaUrl !== "";
+        }
+
+        function togglePlayback() {
+            if (!holdsVideo())
+                return;
+            if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
+                surfacePlayer.pause();
+            else
+                surfacePlayer.play();
+        }
+
+        function restartPlayback() {
+            if (!holdsVideo())
+                return;
+            surfacePlayer.position = 0;
+            surfacePlayer.play();
+        }
+
+        // A player that leaves the picture is paused at once (silent, and
+        // cheap) and emptied a little later: emptying or stopping a playing
+        // player blocks the GUI thread and, at the instant of a cut, makes the
+        // incoming player fail. Emptying it then keeps that cost off the next
+        // load, and a new clip for this surface waits for it, so no late
+        // frame of the old clip can pass for the new one.
+        function releasePlayer() {
+            if (String(surfacePlayer.source) === "")
+                return;
+            if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
+                surfacePlayer.pause();
+            if (!playerRelease.running)
+                playerRelease.start();
+        }
+
+        // The clip from its beginning, also when the paused player still
+        // holds this very clip.
+        function startVideo() {
+            frameWatcher.clear();
+            if (String(surfacePlayer.source) === mediaUrl)
+                surfacePlayer.position = 0;
+            else
+                surfacePlayer.source = mediaUrl;
+            surfacePlayer.play();
+        }
+
+        // A player paused on its first frame lets its audio clock run on, so
+        // it would resume with as much of its sound lost as it waited:
+        // attaching its output afresh restarts the sound with the picture
+        // (bench/stagesound/check.sh). Only for a paused clip with sound: on a
+        // playing one it silences the start, and on a silent clip its later
+        // stop hangs.
+        function resumeWithSound() {
+            if (surfacePlayer.hasAudio && surfacePlayer.playbackState !== MediaPlayer.PlayingState) {
+                surfacePlayer.audioOutput = null;
+                surfacePlayer.audioOutput = surfaceAudio;
+            }
+            surfacePlayer.play();
+        }
+
+        onActiveChanged: {
+            if (!holdsVideo())
+                return;
+            if (active)
+                resumeWithSound();
+            else if (frameReady)
+                surfacePlayer.pause();
+        }
+
+        Component.onDestruction: {
+            // Tearing down a player that played sound can crash inside the
+            // multimedia plugin unless it is stopped and detached first.
+            surfacePlayer.stop();
+            surfacePlayer.source = "";
+            surfacePlayer.audioOutput = null;
+        }
+
+        Timer {
+            id: playerRelease
+            interval: 100
+            repeat: false
+            onTriggered: {
+                surfacePlayer.source = "";
+                frameWatcher.clear();
+                if (surface.holdsVideo())
+                    surface.startVideo();
+            }
+        }
+
+        Image {
+            id: stillImage
+            objectName: "stillImage"
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            smooth: true
+            visible: !surface.isVideo && surface.frameReady
+            onStatusChanged: {
+                if (!surface.isVideo && String(source) === surface.mediaUrl
+                        && (status === Image.Ready || status === Image.Error))
+                    surface.completeReady();
+            }
+        }
+
+        AudioOutput {
+            id: surfaceAudio
+            objectName: "surfaceAudio"
+            muted: !surface.active
+        }
+
+        MediaPlayer {
+            id: surfacePlayer
+            objectName: "surfacePlayer"
+            videoOutput: surfaceVideo
+            audioOutput: surfaceAudio
+            loops: surface.repeats ? MediaPlayer.Infinite : 1
+            onSourceChanged: {
+                if (String(surfacePlayer.source) !== "")
+                    surfacePlayer.play();
+            }
+        }
+
+        VideoOutput {
+            id: surfaceVideo
+            objectName: "surfaceVideo"
+            anchors.fill: parent
+            fillMode: VideoOutput.PreserveAspectFit
+            visible: surface.isVideo
+            opacity: surface.isVideo && surface.frameReady ? 1 : 0
+        }
+
+        // Only real pictures count as ready: stop, seek and a new source push
+        // empty frames. A video that played once keeps its last picture.
+        VideoFrameWatcher {
+            id: frameWatcher
+            objectName: "frameWatcher"
+            videoSink: surfaceVideo.videoSink
+            holdLastFrame: surface.isVideo && !surface.repeats
+            onValidFrame: {
+                if (surface.holdsVideo() && String(surfacePlayer.source) === surface.mediaUrl)
+                    surface.completeReady();
+            }
+        }
+    }
+}

@@ -1,0 +1,217 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vantrelo
+
+// The media of one library slide as a sideways row of tiles, each with its
+// move, repeat, cue and delete buttons. Every button makes one backend call
+// with the slide's row and the media's position; the tiles follow the row
+// when the backend announces it changed. Only the tiles in view exist, so a
+// card costs the same with three media or thirty.
+ListView {
+    id: strip
+    objectName: "mediaFlick"
+
+    required property var backend
+    // The library's search, whose fileName gives the captions.
+    required property SlideSearchModel search
+    required property int slideIndex
+    property var mediaPaths: []
+    property var mediaSampleNames: []
+    property var mediaHasSamples: []
+    property var mediaRepeats: []
+
+    // Entry `i` of a per-media list; absent entries are undefined.
+    function entry(list, i) {
+        return list && i < list.length ? list[i] : undefined
+    }
+
+    height: 72
+    clip: true
+    orientation: ListView.Horizontal
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    cacheBuffer: 0
+    contentHeight: height
+    spacing: 7
+    model: strip.mediaPaths
+
+    delegate: Rectangle {
+        id: tile
+        objectName: "mediaTile"
+
+        required property int index
+        required property string modelData
+
+        readonly property bool isVideo: strip.backend ? strip.backend.isVideoPath(modelData) : false
+        readonly property bool hasCue: !!strip.entry(strip.mediaHasSamples, index)
+        readonly property string cueName: {
+            const name = strip.entry(strip.mediaSampleNames, index)
+            return name === undefined ? "" : String(name)
+        }
+        readonly property bool repeats: !!strip.entry(strip.mediaRepeats, index)
+        readonly property string pictureUrl: strip.backend ? strip.backend.urlForPath(modelData) : ""
+
+        width: 206
+        height: 66
+        radius: 8
+        color: mediaHover.hovered ? AppTheme.tileHover : AppTheme.inputBackground
+        border.width: 1
+        border.color: repeats ? AppTheme.success : hasCue ? AppTheme.accent : AppTheme.inputBorder
+        clip: true
+
+        HoverHandler {
+            id: mediaHover
+        }
+
+        Row {
+            anchors.fill: parent
+            anchors.margins: 6
+            spacing: 6
+
+            Rectangle {
+                objectName: "thumbnail"
+                width: 42
+                height: parent.height
+                radius: 6
+                color: AppTheme.surfacePressed
+                border.width: 1
+                border.color: AppTheme.border
+                clip: true
+
+                Image {
+                    objectName: "picture"
+                    anchors.fill: parent
+                    anchors.margins: 3
+                    source: tile.isVideo ? "" : tile.pictureUrl
+                    sourceSize.width: 36
+                    sourceSize.height: 48
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    smooth: true
+                }
+
+                AppIcon {
+                    objectName: "placeholder"
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    visible: tile.isVideo || tile.pictureUrl === ""
+                    name: tile.isVideo ? "play" : "image"
+                    lineColor: AppTheme.muted
+                }
+            }
+
+            Column {
+                width: parent.width - 42 - parent.spacing
+                height: parent.height
+                spacing: 4
+
+                Text {
+                    objectName: "fileCaption"
+                    width: parent.width
+                    text: strip.search.fileName(tile.modelData)
+                    textFormat: Text.PlainText
+                    color: AppTheme.text
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 9
+                    elide: Text.ElideMiddle
+                }
+
+                Text {
+                    objectName: "cueCaption"
+                    width: parent.width
+                    text: tile.hasCue ? tile.cueName : "no cue"
+                    textFormat: Text.PlainText
+                    color: tile.hasCue ? AppTheme.accent : AppTheme.muted
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 9
+                    elide: Text.ElideRight
+                }
+
+                Row {
+                    objectName: "buttonRow"
+                    spacing: 3
+
+                    IconButton {
+                        objectName: "earlierButton"
+                        side: 20
+                        width: 20
+                        height: 20
+                        iconSize: 11
+                        iconName: "up"
+                        tip: "Move media earlier"
+                        enabled: tile.index > 0
+                        onClicked: strip.backend.moveLibrarySlideMedia(strip.slideIndex, tile.index, tile.index - 1)
+                    }
+
+                    IconButton {
+                        objectName: "laterButton"
+                        side: 20
+                        width: 20
+                        height: 20
+                        iconSize: 11
+                        iconName: "down"
+                        tip: "Move media later"
+                        enabled: tile.index + 1 < strip.mediaPaths.length
+                        onClicked: strip.backend.moveLibrarySlideMedia(strip.slideIndex, tile.index, tile.index + 1)
+                    }
+
+                    IconButton {
+                        objectName: "repeatButton"
+                        side: 20
+                        width: 20
+                        height: 20
+                        iconSize: 11
+                        iconName: "repeat"
+                        tip: "Toggle video repeat"
+                        accentFill: tile.repeats
+                        enabled: tile.isVideo
+                        onClicked: strip.backend.setLibrarySlideMediaRepeats(strip.slideIndex, tile.index, !tile.repeats)
+                    }
+
+                    IconButton {
+                        objectName: "cueButton"
+                        side: 20
+                        width: 20
+                        height: 20
+                        iconSize: 11
+                        iconName: "audio"
+                        tip: tile.hasCue ? "Left: change cue\nRight: remove cue" : "Assign cue sound"
+                        accentFill: tile.hasCue
+                        onClicked: mouse => {
+                            if (mouse.button === Qt.RightButton && tile.hasCue)
+                                strip.backend.clearSampleFromLibrarySlideMedia(strip.slideIndex, tile.index)
+                            else
+                                strip.backend.addSampleToLibrarySlideMedia(strip.slideIndex, tile.index)
+                        }
+                    }
+
+                    IconButton {
+                        objectName: "removeCueButton"
+                        visible: tile.hasCue
+                        side: 20
+                        width: 20
+                        height: 20
+                        iconSize: 11
+                        iconName: "close"
+                        tip: "Remove cue"
+                        dangerFill: true
+                        onClicked: strip.backend.clearSampleFromLibrarySlideMedia(strip.slideIndex, tile.index)
+                    }
+
+                    IconButton {
+                        objectName: "deleteMediaButton"
+                        side: 20
+                        width: 20
+                        height: 20
+                        iconSize: 11
+                        iconName: "trash"
+                        tip: "Delete media"
+                        dangerFill: true
+                        onClicked: strip.backend.deleteLibrarySlideMedia(strip.slideIndex, tile.index)
+                    }
+                }
+            }
+        }
+    }
+}

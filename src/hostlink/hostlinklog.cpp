@@ -1,0 +1,3 @@
+#include "hostlinklog.h"
+
+Q_LOGGING_CATEGORY(lcHostLink, "vantrelo.hostlink")

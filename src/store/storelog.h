@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Failures of the content store that the status line does not fully tell.
+Q_DECLARE_LOGGING_CATEGORY(lcStore)

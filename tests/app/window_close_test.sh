@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program under a window manager (openbox on a private Xvfb): the
+# title bar's close button and the window manager's close each end the
+# process with exit code 0 after saving the four data files; the save on
+# closing and the backend's save at teardown leave the same valid files.
+set -u
+app="$1"
+if [ "${INNER:-}" != 1 ]; then
+    for tool in openbox xdotool xvfb-run python3; do
+        command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
+    done
+    INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+export QT_QPA_PLATFORM=xcb
+fail=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
+
+work=$(mktemp -d)
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+
+close_by() { # how -> the run's exit code; the data folder is $work/$how
+    local how="$1" dir="$work/$1"
+    mkdir -p "$dir/SaveData" "$dir/Samples" && cp "$app" "$dir/Vantrelo"
+    printf 'RIFF' > "$dir/Samples/gong.wav"
+    cat > "$dir/SaveData/samples.json" <<'JSON'
+[{"sampleName": "Gong", "samplePath": "Samples/gong.wav", "sampleVolume": 0.8, "foreColor": "#00ff00"}]
+JSON
+    (cd "$dir" && exec ./Vantrelo 2>"$dir/stderr.txt") &
+    local pid=$! win=""
+    for _ in $(seq 100); do
+        win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    if [ -z "$win" ]; then kill "$pid"; wait "$pid"; echo "no-window"; return; fi
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    if [ "$how" = button ]; then
+        # The close button's centre: shell 6 px in, 46 px from the bar's right end.
+        xdotool mousemove $((X + WIDTH - 6 - 46 + 17)) $((Y + 6 + 21)) click 1
+    else
+        xdotool windowactivate --sync "$win" key alt+F4
+    fi
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
+    wait "$pid"
+    echo "$?"
+}
+
+for how in button wm; do
+    rc=$(close_by "$how")
+    check "$how: exit code 0 (got $rc)" '[ "$rc" = 0 ]'
+    for f in samples fixedsamples slides eightslides; do
+        file="$work/$how/SaveData/$f.json"
+        check "$how: $f.json valid" '/usr/bin/python3 -m json.tool "$file" >/dev/null 2>&1'
+        check "$how: both saves wrote the same $f.json" 'cmp -s "$file" "$file.bak"'
+    done
+    check "$how: sample kept" 'grep -q "\"sampleName\": \"Gong\"" "$work/$how/SaveData/samples.json"'
+done
+
+exit "$fail"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <optional>
+
+#include "backend/samplerbackend.h"
+#include "store/mediaimport.h"
+#include "datafolder.h"
+#include "scriptedchooser.h"
+#include "testmedia.h"
+
+// What an editing test works at: a data folder to lay out first, a folder of
+// files to import from, and the backend, started on the data folder with its
+// file dialogs answered by the scripted chooser.
+struct EditingDesk {
+    DataFolder data;
+    QTemporaryDir source;
+    ScriptedChooser chooser;
+    std::optional<SamplerBackend> backend;
+
+    SamplerBackend& start()
+    {
+        backend.emplace(data.path(), nullptr);
+        backend->setFileChooser(&chooser);
+        return *backend;
+    }
+
+    // A tone of that length in the source folder; its absolute path.
+    QString tone(const QString& fileName, double seconds) const
+    {
+        return TestMedia::makeToneAt(source.filePath(fileName), seconds);
+    }
+
+    // Whether an import that took `importMs` stored the duration `expected`
+    // (in seconds) for the file at `storedPath`. Under heavy load ffprobe can
+    // outlast its 2000 ms limit, and the import then rightly stores 0 after
+    // waiting that long; the value itself is checked by measuring the file again.
+    bool storedDuration(double stored, double expected, qint64 importMs, const QString& storedPath) const
+    {
+        constexpr qint64 ProbeLimitMs = 2000;
+        for (int probe = 0; stored == 0.0 && importMs >= ProbeLimitMs && probe < 3; ++probe)
+            stored = probeDuration(data.path(), data.filePath(storedPath));
+        return qAbs(stored - expected) < 0.05;
+    }
+};
