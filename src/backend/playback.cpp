@@ -42,10 +42,10 @@ QString Playback::absolutePath(const QString& storedPath) const
 
 bool Playback::start(SampleListModel* model, int row, bool reportMissing)
 {
-    return start(model, row, reportMissing, nullptr);
+    return startOwned(model, row, reportMissing, nullptr);
 }
 
-bool Playback::start(SampleListModel* model, int row, bool reportMissing, QObject* owner)
+bool Playback::startOwned(SampleListModel* model, int row, bool reportMissing, QObject* owner)
 {
     const SampleData* record = model ? model->at(row) : nullptr;
     if (!record)
@@ -91,7 +91,7 @@ void Playback::playMediaCue(const SlideData& slide, int mediaIndex)
     // A one-row model of its own, released with the entry.
     auto* cueModel = new SampleListModel(this);
     cueModel->reset({cue.sample});
-    if (!start(cueModel, 0, false, cueModel))
+    if (!startOwned(cueModel, 0, false, cueModel))
         cueModel->deleteLater();
 }
 

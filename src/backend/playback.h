@@ -61,7 +61,7 @@ signals:
     void pausedChanged(bool paused);
 
 private:
-    bool start(SampleListModel* model, int row, bool reportMissing, QObject* owner);
+    bool startOwned(SampleListModel* model, int row, bool reportMissing, QObject* owner);
     void stopAllExcept(SampleListModel* model, int row);
     void release(int index, bool stopVoice);
     void releaseFinished(quint64 voice);
