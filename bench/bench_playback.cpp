@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "testmedia.h"
 
 namespace {
@@ -79,7 +80,7 @@ int main(int argc, char* argv[])
     QTemporaryDir data;
     SamplerBackend backend(data.path(), nullptr);
     backend.samplesModel()->reset({sound(trigger), sound(bed)});
-    AudioEngine& engine = backend.audioEngine();
+    AudioEngine& engine = playbackOf(backend).engine();
 
     std::atomic<qint64> firstFramesAt{0};
     engine.setStartObserver([&firstFramesAt](quint64) { firstFramesAt = nowNs(); });

@@ -47,7 +47,7 @@ void SamplerBackend::handleHostText(const QString& text)
     if (HostProtocol::isPlayerMessage(text)) {
         setStatus(QStringLiteral("Received from host: ") + text + QStringLiteral(". Playing P1."));
         // "P1" plays in edit mode too: a player message never opens a dialog.
-        startPlayback(&fixedSamples, 0, true, nullptr);
+        playback.start(&fixedSamples, 0, true);
         return;
     }
     setStatus(QStringLiteral("Received from host: ") + text);

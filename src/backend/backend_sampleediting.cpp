@@ -18,7 +18,7 @@
 void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
                                      const QString& baseName, int index, const QString& rootFolder)
 {
-    const QString copy = ::copyFileTo(rootFolder.isEmpty() ? baseDir() : rootFolder, chosen, folder, baseName, index);
+    const QString copy = ::copyFileTo(rootFolder.isEmpty() ? dataFolder : rootFolder, chosen, folder, baseName, index);
     record.path = absoluteToStored(dataFolder, copy);
     record.duration = ::probeDuration(dataFolder, copy);
 }
@@ -49,7 +49,7 @@ void SamplerBackend::addSample()
     sample.name = QFileInfo(chosen).completeBaseName();
     samples.append(sample);
     saveSamples();
-    preloadSample(sample.path);
+    playback.preloadSample(sample.path);
     setStatus(QStringLiteral("Sample added."));
 }
 
@@ -99,7 +99,7 @@ bool SamplerBackend::replaceSampleSound(SampleListModel& model, int index, const
     cleanupReplacedFile(old, updated.path, samplesDir());
     model.notifyChanged(index);
     saveSamples();
-    preloadSample(updated.path);
+    playback.preloadSample(updated.path);
     return true;
 }
 
@@ -122,10 +122,10 @@ void SamplerBackend::deleteSample(int index)
     if (!sample)
         return;
     const QString path = sample->path;
-    removeActiveFor(&samples, index);
+    playback.stop(&samples, index);
     samples.removeAt(index);
     releaseStoredFile(path, samplesDir());
-    reindexActiveRowsAfterRemoval(&samples, index);
+    playback.reindexAfterRemoval(&samples, index);
     saveSamples();
 }
 
@@ -134,7 +134,7 @@ void SamplerBackend::moveSample(int from, int to)
     if (!samples.at(from) || !samples.at(to) || from == to)
         return;
     samples.moveItem(from, to);
-    reindexActiveRowsAfterMove(&samples, from, to);
+    playback.reindexAfterMove(&samples, from, to);
     saveSamples();
 }
 

@@ -75,7 +75,7 @@ void SamplerBackend::createLibrarySlide()
 {
     const QString name = uniqueSlideName();
     const QString catalog = QStringLiteral("Content/") + name;
-    if (!QDir(baseDir()).mkpath(catalog)) {
+    if (!QDir(dataFolder).mkpath(catalog)) {
         setStatus(QStringLiteral("Could not create slide folder."));
         return;
     }
@@ -99,7 +99,7 @@ void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, co
     QString target = QStringLiteral("Content/") + name;
 
     if (!old.isEmpty() && old != target) {
-        const QDir base(baseDir());
+        const QDir base(dataFolder);
         QString candidate = target;
         while (QFileInfo(base.filePath(candidate)).isDir() && candidate != old)
             candidate += QLatin1Char('_');
@@ -261,7 +261,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     slide->hasSample = slide->isSampleNeed = true;
     cleanupReplacedFile(old, sound.path, ownSlideFolder(*slide));
     librarySlideChanged(slideIndex);
-    preloadSample(sound.path);
+    playback.preloadSample(sound.path);
     setStatus(QStringLiteral("Media cue updated."));
 }
 
@@ -308,5 +308,5 @@ void SamplerBackend::openLibraryFolder(int index)
 
 void SamplerBackend::openDataFolder()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(baseDir()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(dataFolder));
 }

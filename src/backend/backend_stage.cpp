@@ -106,7 +106,7 @@ void SamplerBackend::showSlideMedia()
                                                       : QString();
         // A copy: the cue's playback may change the models.
         const SlideData shown = *slot;
-        playMediaCue(shown, currentMediaIndex);
+        playback.playMediaCue(shown, currentMediaIndex);
     } else {
         currentMediaPath.clear();
         nextMediaPath.clear();
@@ -119,9 +119,9 @@ void SamplerBackend::updatePreviewModel()
 {
     const SlideData* slot = openSlot();
     if (slot)
-        previewItems.setMedia(slot->mediaPaths, currentMediaIndex, baseDir());
+        previewItems.setMedia(slot->mediaPaths, currentMediaIndex, dataFolder);
     else
-        previewItems.setMedia({}, -1, baseDir());
+        previewItems.setMedia({}, -1, dataFolder);
 }
 
 void SamplerBackend::nextSlide()
@@ -151,9 +151,9 @@ void SamplerBackend::playPreviewMedia(int previewIndex, int action)
     showSlideMedia();
     // The extra sounds ignore edit mode, send nothing to the host and never advance.
     if (action == 1 && samples.rowCount() > 0)
-        startPlayback(&samples, 0, true, nullptr);
+        playback.start(&samples, 0, true);
     else if (action == 2)
-        startPlayback(&fixedSamples, 1, true, nullptr);
+        playback.start(&fixedSamples, 1, true);
 }
 
 void SamplerBackend::closeStage()
@@ -163,7 +163,7 @@ void SamplerBackend::closeStage()
     currentMediaIndex = -1;
     currentMediaPath.clear();
     nextMediaPath.clear();
-    previewItems.setMedia({}, -1, baseDir());
+    previewItems.setMedia({}, -1, dataFolder);
     emit stageChanged();
 }
 

@@ -9,11 +9,6 @@
 #include "store/storagepaths.h"
 #include "store/storelog.h"
 
-QString SamplerBackend::baseDir() const
-{
-    return dataFolder;
-}
-
 QString SamplerBackend::saveDir() const
 {
     return QDir(dataFolder).absoluteFilePath(QStringLiteral("SaveData"));

@@ -12,11 +12,14 @@ SamplerBackend::SamplerBackend(QObject* parent)
 {
 }
 
-SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
+SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser)
     : QObject(parent)
     , dataFolder(dataFolder)
+    , playback(dataFolder, this)
+    , fileChooser(chooser ? chooser : &nativeFileChooser)
     , hostLink(saveDir())
 {
+    playback.setObjectName(QStringLiteral("playback"));
     quickSlides.setDataFolder(dataFolder);
     librarySlides.setDataFolder(dataFolder);
 
@@ -28,7 +31,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent)
         });
     }
 
-    connectAudioEngine();
+    connectPlayback();
     connectHostLink();
 
     loadAll();
@@ -94,7 +97,8 @@ bool SamplerBackend::hasSecondScreen() const
     return QGuiApplication::screens().size() > 1;
 }
 
-void SamplerBackend::setFileChooser(FileChooser* chooser)
+void SamplerBackend::preloadAllSamples()
 {
-    fileChooser = chooser ? chooser : &nativeFileChooser;
+    playback.preloadSamples(samples);
+    playback.preloadSamples(fixedSamples);
 }

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "audio/audioengine.h"
 #include "filechooser.h"
 #include "hostlink/hostlink.h"
+#include "playback.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -48,17 +48,11 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(QScreen* stageScreen READ stageScreenPointer NOTIFY screenGeometryChanged)
 
 public:
-    // One running sound, in start order in activePlaybacks.
-    struct ActivePlayback {
-        quint64 voice = 0;                // the audio engine's voice
-        QPointer<SampleListModel> model;  // the model the sound came from
-        int row = -1;
-        QPointer<QObject> owner;          // released with the entry
-    };
-
     explicit SamplerBackend(QObject* parent = nullptr);
-    // Test seam: a data folder other than the executable's folder.
-    SamplerBackend(const QString& dataFolder, QObject* parent);
+    // Test seam: a data folder other than the executable's folder, and file
+    // dialogs answered by `chooser` (not owned; null: the native dialogs).
+    // The playback bookkeeping is the child named "playback".
+    SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser = nullptr);
     ~SamplerBackend() override;
 
     // Read by the properties.
@@ -76,28 +70,6 @@ public:
     QString slideCounterText() const;
     void setSettingsMode(bool value);
     void setSavedHost(const QString& text);
-
-    // C++ only, for tests and benchmarks: the playback bookkeeping and its
-    // engine, the file dialogs, the stage screen and the folders.
-    const QList<ActivePlayback>& playbackList() const { return activePlaybacks; }
-    int activePlaybackCountFor(SampleListModel* model, int row) const;
-    void removeActiveFor(SampleListModel* model, int row);
-    void reindexActiveRowsAfterRemoval(SampleListModel* model, int removedRow);
-    void reindexActiveRowsAfterMove(SampleListModel* model, int from, int to);
-    void playMediaCue(const SlideData& slide, int mediaIndex);
-    // Has a sound decoded in the background, so that its first play starts
-    // from memory: after loading and after an import.
-    void preloadSample(const QString& storedPath);
-    void preloadAllSamples();
-    AudioEngine& audioEngine() { return sound; }
-    // Replaces the native file dialogs (not owned); null restores them.
-    void setFileChooser(FileChooser* chooser);
-    void updateScreenGeometry();
-    // Pads or trims a slide's cues to its media (a trimmed cue's file goes)
-    // and sets its cue flags.
-    void ensureMediaCueCount(SlideData& slide) const;
-    // Quick slots take their library slide again, or empty when it is gone.
-    void refreshAssignedSlides();
 
     Q_INVOKABLE void addSample();
     Q_INVOKABLE void playSample(int index, bool advanceSlide = false);
@@ -146,7 +118,6 @@ private:
     void setStatus(const QString& text);
 
     // Storage layout.
-    QString baseDir() const;
     QString saveDir() const;
     QString samplesDir() const;
     QString contentDir() const;
@@ -168,22 +139,22 @@ private:
     void saveSlides();
     void saveQuickSlides();
     bool isSlideValid(const SlideData& slide) const;
+    // Pads or trims a slide's cues to its media (a trimmed cue's file goes)
+    // and sets its cue flags.
+    void ensureMediaCueCount(SlideData& slide) const;
+    // Quick slots take their library slide again, or empty when it is gone.
+    void refreshAssignedSlides();
 
     // Stage state.
     void syncStageToCurrentSlide();
     void showSlideMedia();
     void updatePreviewModel();
 
-    // Playback.
-    bool startPlayback(SampleListModel* model, int row, bool reportMissing, QObject* owner);
-    void cleanupPlaybackEntry(int index, bool stopPlayer);
-    void cleanupFinishedPlayback(quint64 voice);
-    void removeActiveExcept(SampleListModel* model, int row);
-    void syncPlayingState(SampleListModel* model, int row);
+    void connectPlayback();
+    void preloadAllSamples();
 
+    void updateScreenGeometry();
     void chooseStageScreen(QScreen* leaving);
-    void connectAudioEngine();
-    int playbackIndexOf(quint64 voice) const;
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
     void saveFile(const QString& fileName, const QJsonDocument& document);
@@ -229,7 +200,6 @@ private:
     SlideListModel quickSlides;
     SlideListModel librarySlides;
     PreviewListModel previewItems;
-    QList<ActivePlayback> activePlaybacks;
     bool settingsMode = false;
     bool audioPaused = false;
     bool stageActive = false;
@@ -246,9 +216,9 @@ private:
     QPointer<QScreen> stageScreen;
 
     const QString dataFolder;
-    AudioEngine sound;  // the sound of every playback
+    Playback playback;  // the sound of every play
     NativeFileChooser nativeFileChooser;
-    FileChooser* fileChooser = &nativeFileChooser;
+    FileChooser* fileChooser;
 
     // Last: it reports while it closes, to members that must still be there.
     HostLink hostLink;

@@ -28,7 +28,7 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         QStringList statuses;
         connect(&backend, &SamplerBackend::statusMessageChanged, this, [&] { statuses << statusOf(backend); });
-        QTRY_VERIFY_WITH_TIMEOUT(backend.audioEngine().isOnDevice(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(playbackOf(backend).engine().isOnDevice(), 5000);
         backend.playSample(0);
         backend.playSample(1);
         QTest::qWait(300);

@@ -295,7 +295,8 @@ private slots:
     {
         QFETCH(QString, file);
         DataFolder data;
-        SamplerBackend backend(data.path(), nullptr);
+        ScriptedChooser chooser;
+        SamplerBackend backend(data.path(), nullptr, &chooser);
         // A folder in the file's place: no write can replace it.
         QVERIFY(QDir(data.path()).mkpath("SaveData/" + file));
         backend.saveAll();
@@ -309,9 +310,7 @@ private slots:
         if (file == "samples.json") {
             QTemporaryDir source;
             TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
-            ScriptedChooser chooser;
             chooser.answer = {source.filePath("new.wav")};
-            backend.setFileChooser(&chooser);
             setStatusOf(backend, QString());
             backend.addSample();
             QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
@@ -333,21 +332,17 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         QCOMPARE(slideNames(backend.quickSlidesModel()).mid(0, 3), (QStringList{"A", "b", "-"}));
 
-        SlideData changed = *backend.librarySlidesModel()->at(0);
-        changed.type = "Quiz";
-        backend.librarySlidesModel()->replace(0, changed);
+        // A library slide edited: every slot looks its slide up again.
         QSignalSpy rows(backend.quickSlidesModel(), &QAbstractItemModel::dataChanged);
-        backend.refreshAssignedSlides();
+        backend.updateLibrarySlide(0, "A", "Quiz");
         QCOMPARE(rows.size(), 2);  // every non-empty slot announced
         QCOMPARE(backend.quickSlidesModel()->at(0)->type, QStringLiteral("Quiz"));
         QCOMPARE(backend.quickSlidesModel()->at(1)->catalogPath, QStringLiteral("Content/B"));
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(2)));
 
         // Renamed in the library (name and folder): the slot no longer finds it.
-        changed.folderName = "Renamed";
-        changed.catalogPath = "Content/Renamed";
-        backend.librarySlidesModel()->replace(0, changed);
-        backend.refreshAssignedSlides();
+        backend.updateLibrarySlide(0, "Renamed", "Quiz");
+        QCOMPARE(backend.librarySlidesModel()->at(0)->catalogPath, QStringLiteral("Content/Renamed"));
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
     }
 
@@ -359,21 +354,25 @@ private slots:
         // Both library entries have no folder name; the slot must find its own by path.
         const QJsonObject first = slideObject("", "Content/B", {"Content/B/x.png"});
         const QJsonObject second = slideObject("", "Content/B2", {"Content/B2/y.png"});
-        data.writeJson("slides.json", QJsonArray{first, second});
+        data.writeJson("slides.json", QJsonArray{first, second, slideObject("Z", "Content/Z", {})});
         data.writeJson("eightslides.json", QJsonArray{second});
         SamplerBackend backend(data.path(), nullptr);
-        backend.refreshAssignedSlides();
+        backend.deleteLibrarySlide(2);  // a library change: the slots look theirs up again
+        QCOMPARE(backend.librarySlidesModel()->rowCount(), 2);
         QCOMPARE(backend.quickSlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B2"));
     }
 
-    void ensureMediaCueCountTrimsAndPads()
+    // Cues that do not match the media (a hand-edited file): the next edit of
+    // the slide's media pads or trims them, and a trimmed cue's file goes.
+    void mediaEditFitsCuesToMedia()
     {
         DataFolder data;
-        SamplerBackend backend(data.path(), nullptr);
         SlideData slide;
         slide.folderName = "S";
         slide.catalogPath = "Content/S";
         slide.mediaPaths = {"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
+        for (const QString& media : std::as_const(slide.mediaPaths))
+            data.touch(media);
         slide.mediaCues.resize(5);
         for (int i = 3; i < 5; ++i) {
             slide.mediaCues[i].enabled = true;
@@ -381,15 +380,20 @@ private slots:
             data.touch(slide.mediaCues[i].sample.path);
         }
         slide.hasSample = slide.isSampleNeed = true;
-        backend.ensureMediaCueCount(slide);
-        QCOMPARE(slide.mediaCues.size(), 3);
+        SamplerBackend backend(data.path(), nullptr);
+        SlideListModel& library = *backend.librarySlidesModel();
+        library.append(slide);
+
+        backend.moveLibrarySlideMedia(0, 0, 1);
+        QCOMPARE(library.at(0)->mediaCues.size(), 3);
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
-        QVERIFY(!slide.hasSample && !slide.isSampleNeed);
+        QVERIFY(!library.at(0)->hasSample && !library.at(0)->isSampleNeed);
 
         slide.mediaCues.resize(1);
-        backend.ensureMediaCueCount(slide);
-        QCOMPARE(slide.mediaCues.size(), 3);
+        library.replace(0, slide);
+        backend.moveLibrarySlideMedia(0, 0, 1);
+        QCOMPARE(library.at(0)->mediaCues.size(), 3);
     }
 };
 

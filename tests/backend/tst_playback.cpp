@@ -4,6 +4,7 @@
 
 #include "audio/pcmcache.h"
 #include "backend/backendconstants.h"
+#include "backend/playback.h"
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "datafolder.h"
@@ -22,24 +23,45 @@ SampleData sound(const QString& path, bool stopSounds = false)
     return sample;
 }
 
-// A backend on a data folder of its own, its grid and fixed samples set by
-// the test; sound files lie outside the folder (absolute stored paths).
+// The playback bookkeeping alone, on models of its own; sound files lie
+// outside its data folder (absolute stored paths).
+struct Deck {
+    DataFolder folder;
+    SampleListModel samples;
+    SampleListModel fixed;
+    QStringList statuses;  // what it reported for the status line, in order
+    Playback playback{folder.path(), nullptr};
+
+    Deck()
+    {
+        QObject::connect(&playback, &Playback::statusReported, &playback,
+                         [this](const QString& text) { statuses << text; });
+    }
+    bool play(int row) { return playback.start(&samples, row, true); }
+    bool playing(int row) const { return samples.at(row)->isPlaying; }
+    int count(int row) { return playback.countFor(&samples, row); }
+    int voices() { return playback.engine().voiceCount(); }
+    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
+    // Temporary cue models still alive: each belongs to an entry.
+    int cueModels() { return int(playback.findChildren<SampleListModel*>().size()); }
+};
+
+// The whole backend on a data folder of its own, its grid and fixed samples
+// set by the test, every file dialog cancelled.
 struct Board {
     DataFolder folder;
-    SamplerBackend backend{folder.path(), nullptr};
+    ScriptedChooser chooser;
+    SamplerBackend backend{folder.path(), nullptr, &chooser};
     SampleListModel& samples = *backend.samplesModel();
     SampleListModel& fixed = *backend.fixedSamplesModel();
+    Playback& playback = playbackOf(backend);
 
-    void setSamples(const QList<SampleData>& list) { samples.reset(list); }
     void setFixed(const QString& path)
     {
         fixed.reset({sound(path), sound(path), sound(path), sound(path)});
     }
     bool playing(int row) const { return samples.at(row)->isPlaying; }
-    int count(int row) { return backend.activePlaybackCountFor(&samples, row); }
-    int voices() { return backend.audioEngine().voiceCount(); }
-    // Temporary cue models still alive: each belongs to an entry.
-    int cueModels() { return int(backend.findChildren<SampleListModel*>().size()); }
+    int voices() { return playback.engine().voiceCount(); }
 };
 
 // The rows of the dataChanged notifications a spy caught, in order.
@@ -75,21 +97,21 @@ private slots:
     void shortSoundPlaysAndEnds()
     {
         QFETCH(QString, file);
-        Board board;
-        board.setSamples({sound(file)});
+        Deck deck;
+        deck.samples.reset({sound(file)});
         if (TestMedia::expectsOutputDevice())
-            QTRY_VERIFY(board.backend.audioEngine().isOnDevice());
-        QSignalSpy changed(&board.samples, &QAbstractItemModel::dataChanged);
+            QTRY_VERIFY(deck.playback.engine().isOnDevice());
+        QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
 
-        board.backend.playSample(0);
-        QVERIFY(board.playing(0));
-        QCOMPARE(board.count(0), 1);
-        QCOMPARE(board.voices(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!board.playing(0), 5000);
-        QCOMPARE(board.count(0), 0);
-        QCOMPARE(board.voices(), 0);
+        QVERIFY(deck.play(0));
+        QVERIFY(deck.playing(0));
+        QCOMPARE(deck.count(0), 1);
+        QCOMPARE(deck.voices(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
+        QCOMPARE(deck.count(0), 0);
+        QCOMPARE(deck.voices(), 0);
         QCOMPARE(changedRows(changed), (QList<int>{0, 0}));
-        QCOMPARE(statusOf(board.backend), QString());
+        QCOMPARE(deck.statuses, QStringList());
     }
 
     // Grid and fixed samples are decoded after loading, and an imported
@@ -103,10 +125,11 @@ private slots:
         folder.writeJson(QStringLiteral("samples.json"), QJsonArray{sampleToJson(sound(QStringLiteral("Samples/a.wav")))});
 
         SamplerBackend backend(folder.path(), nullptr);
-        PcmCache& cache = backend.audioEngine().pcmCache();
+        Playback& playback = playbackOf(backend);
+        PcmCache& cache = playback.engine().pcmCache();
         QCOMPARE(cache.fileCount(), 2);
         // Nearly 0.25 s each (resampling may drop a frame or two).
-        const qint64 quarterSecond = backend.audioEngine().outputFormat().bytesForDuration(240000);
+        const qint64 quarterSecond = playback.engine().outputFormat().bytesForDuration(240000);
         QTRY_VERIFY_WITH_TIMEOUT(cache.byteSize() >= 2 * quarterSecond, 5000);
         QTest::qWait(200);
         const qint64 decoded = cache.byteSize();
@@ -118,41 +141,41 @@ private slots:
         QCOMPARE(cache.fileCount(), 2);
 
         QVERIFY(QFile::copy(sounds.shortWav, folder.filePath(QStringLiteral("Samples/b.wav"))));
-        backend.preloadSample(QStringLiteral("Samples/b.wav"));
+        playback.preloadSample(QStringLiteral("Samples/b.wav"));
         QCOMPARE(cache.fileCount(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(cache.byteSize() >= decoded + quarterSecond, 5000);
     }
 
     void longSoundPlaysUntilStopped()
     {
-        Board board;
-        board.setSamples({sound(sounds.longWav), sound(sounds.longWav)});
-        board.backend.playSample(0);
-        board.backend.playSample(1);
+        Deck deck;
+        deck.samples.reset({sound(sounds.longWav), sound(sounds.longWav)});
+        deck.play(0);
+        deck.play(1);
         QTest::qWait(500);
-        QVERIFY(board.playing(0));
+        QVERIFY(deck.playing(0));
 
-        board.backend.stopSample(7);  // no such row
-        board.backend.stopSample(0);
-        QVERIFY(!board.playing(0));
-        QVERIFY(board.playing(1));
-        QCOMPARE(board.voices(), 1);
-        board.backend.stopAllSamples();
-        QVERIFY(!board.playing(1));
-        QCOMPARE(board.voices(), 0);
+        deck.playback.stop(&deck.samples, 7);  // no such row
+        deck.playback.stop(&deck.samples, 0);
+        QVERIFY(!deck.playing(0));
+        QVERIFY(deck.playing(1));
+        QCOMPARE(deck.voices(), 1);
+        deck.playback.stopAll();
+        QVERIFY(!deck.playing(1));
+        QCOMPARE(deck.voices(), 0);
     }
 
     void undecodableFileReportsTheDecodersText()
     {
-        Board board;
-        board.setSamples({sound(sounds.garbageMp3)});
-        board.backend.playSample(0);
-        QVERIFY(board.playing(0));
-        QTRY_VERIFY_WITH_TIMEOUT(!board.playing(0), 5000);
-        const QString status = statusOf(board.backend);
+        Deck deck;
+        deck.samples.reset({sound(sounds.garbageMp3)});
+        deck.play(0);
+        QVERIFY(deck.playing(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
+        const QString status = deck.lastStatus();
         QVERIFY2(status.startsWith(QStringLiteral("Audio error: ")) && status.size() > 13, qPrintable(status));
-        QCOMPARE(board.count(0), 0);
-        QCOMPARE(board.voices(), 0);
+        QCOMPARE(deck.count(0), 0);
+        QCOMPARE(deck.voices(), 0);
     }
 
     void missingFileIsReportedWithItsStoredPath_data()
@@ -165,8 +188,8 @@ private slots:
     {
         QFETCH(QString, storedPath);
         Board board;
-        board.setSamples({sound(storedPath)});
-        board.fixed.reset({sound(storedPath), sound(storedPath), sound(storedPath), sound(storedPath)});
+        board.samples.reset({sound(storedPath)});
+        board.setFixed(storedPath);
         const QString expected = QStringLiteral("Sample file not found: ") + storedPath;
 
         board.backend.playSample(0, true);
@@ -178,7 +201,7 @@ private slots:
         setStatusOf(board.backend, QString());
         board.backend.playFixedSample(1, true);
         QCOMPARE(statusOf(board.backend), expected);
-        QCOMPARE(board.backend.activePlaybackCountFor(&board.fixed, 1), 0);
+        QCOMPARE(board.playback.countFor(&board.fixed, 1), 0);
     }
 
     void fixedSamplesTellTheHost_data()
@@ -206,112 +229,111 @@ private slots:
     void editModePlaysNothing()
     {
         Board board;
-        board.setSamples({sound(sounds.longWav)});
+        board.samples.reset({sound(sounds.longWav)});
         board.setFixed(sounds.longWav);
-        ScriptedChooser chooser;  // the replacement dialog, cancelled
-        board.backend.setFileChooser(&chooser);
         board.backend.setSettingsMode(true);
         board.backend.playSample(0);
-        board.backend.playFixedSample(1, true);
+        board.backend.playFixedSample(1, true);  // the replacement dialog, cancelled
         QCOMPARE(board.voices(), 0);
         QVERIFY(!board.playing(0));
-        QCOMPARE(chooser.titles, QStringList{"Choose fixed cue"});
+        QCOMPARE(board.chooser.titles, QStringList{"Choose fixed cue"});
         QCOMPARE(statusOf(board.backend), QString());
     }
 
     void capStopsTheOldest()
     {
-        Board board;
-        board.setSamples({sound(sounds.longWav), sound(sounds.longWav)});
-        board.backend.playSample(0);
+        Deck deck;
+        deck.samples.reset({sound(sounds.longWav), sound(sounds.longWav)});
+        deck.play(0);
         for (int i = 0; i < MaxActivePlaybacks - 1; ++i)
-            board.backend.playSample(1);
-        QCOMPARE(board.voices(), MaxActivePlaybacks);
-        QVERIFY(board.playing(0));
+            deck.play(1);
+        QCOMPARE(deck.voices(), MaxActivePlaybacks);
+        QVERIFY(deck.playing(0));
 
-        board.backend.playSample(1);  // the 25th
-        QVERIFY(!board.playing(0));
-        QCOMPARE(board.count(1), MaxActivePlaybacks);
-        QCOMPARE(board.voices(), MaxActivePlaybacks);
+        deck.play(1);  // the 25th
+        QVERIFY(!deck.playing(0));
+        QCOMPARE(deck.count(1), MaxActivePlaybacks);
+        QCOMPARE(deck.voices(), MaxActivePlaybacks);
     }
 
     void stopOtherSoundsKeepsTheSameTile()
     {
-        Board board;
-        board.setSamples({sound(sounds.longWav), sound(sounds.longWav), sound(sounds.longWav, true)});
-        board.setFixed(sounds.longWav);
+        Deck deck;
+        deck.samples.reset({sound(sounds.longWav), sound(sounds.longWav), sound(sounds.longWav, true)});
+        deck.fixed.reset({sound(sounds.longWav)});
         SlideData slide;
         slide.mediaPaths = {QStringLiteral("a.png")};
         slide.mediaCues = {SlideData::MediaCue{sound(sounds.longWav), true, false}};
 
-        board.backend.playSample(2);
-        board.backend.playSample(0);
-        board.backend.playFixedSample(0);
-        board.backend.playMediaCue(slide, 0);
-        board.backend.playSample(1);
-        QCOMPARE(board.voices(), 5);
+        deck.play(2);
+        deck.play(0);
+        deck.playback.start(&deck.fixed, 0, true);
+        deck.playback.playMediaCue(slide, 0);
+        deck.play(1);
+        QCOMPARE(deck.voices(), 5);
 
-        QSignalSpy changed(&board.samples, &QAbstractItemModel::dataChanged);
-        board.backend.playSample(2);
+        QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
+        deck.play(2);
         // Newest first: row 1, then (fixed and cue between) row 0.
         QCOMPARE(changedRows(changed), (QList<int>{1, 0}));
-        QCOMPARE(board.count(2), 2);
-        QCOMPARE(board.voices(), 2);
-        QVERIFY(!board.fixed.at(0)->isPlaying);
+        QCOMPARE(deck.count(2), 2);
+        QCOMPARE(deck.voices(), 2);
+        QVERIFY(!deck.fixed.at(0)->isPlaying);
         flushDeferredDeletes();
-        QCOMPARE(board.cueModels(), 0);
+        QCOMPARE(deck.cueModels(), 0);
 
         // With 24 playbacks of that tile the cap stops the oldest of them.
         for (int i = 0; i < MaxActivePlaybacks; ++i)
-            board.backend.playSample(2);
-        QCOMPARE(board.count(2), MaxActivePlaybacks);
+            deck.play(2);
+        QCOMPARE(deck.count(2), MaxActivePlaybacks);
     }
 
     void cueWithStopOtherSoundsStopsEarlierPlaysOfItself()
     {
-        Board board;
-        board.setSamples({sound(sounds.longWav)});
+        Deck deck;
+        deck.samples.reset({sound(sounds.longWav)});
         SlideData slide;
         slide.mediaPaths = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")};
         slide.mediaCues = {SlideData::MediaCue{sound(sounds.longWav, true), true, false},
                            SlideData::MediaCue{sound(sounds.longWav), false, false},
                            SlideData::MediaCue{sound(QStringLiteral("Samples/gone.wav")), true, false}};
-        board.backend.playSample(0);
-        board.backend.playMediaCue(slide, 0);
-        board.backend.playMediaCue(slide, 0);
-        QCOMPARE(board.voices(), 1);
-        QVERIFY(!board.playing(0));
+        deck.play(0);
+        deck.playback.playMediaCue(slide, 0);
+        deck.playback.playMediaCue(slide, 0);
+        QCOMPARE(deck.voices(), 1);
+        QVERIFY(!deck.playing(0));
 
         // Not enabled, missing (silent), out of range: nothing starts.
-        board.backend.playMediaCue(slide, 1);
-        board.backend.playMediaCue(slide, 2);
-        board.backend.playMediaCue(slide, 3);
-        QCOMPARE(board.voices(), 1);
-        QCOMPARE(statusOf(board.backend), QString());
+        deck.playback.playMediaCue(slide, 1);
+        deck.playback.playMediaCue(slide, 2);
+        deck.playback.playMediaCue(slide, 3);
+        QCOMPARE(deck.voices(), 1);
+        QCOMPARE(deck.statuses, QStringList());
         flushDeferredDeletes();
-        QCOMPARE(board.cueModels(), 1);
+        QCOMPARE(deck.cueModels(), 1);
 
-        board.backend.stopAllSamples();
+        deck.playback.stopAll();
         flushDeferredDeletes();
-        QCOMPARE(board.cueModels(), 0);
+        QCOMPARE(deck.cueModels(), 0);
     }
 
     void cueModelIsReleasedWhenItsSoundEnds()
     {
-        Board board;
+        Deck deck;
         SlideData slide;
         slide.mediaPaths = {QStringLiteral("a.png")};
         slide.mediaCues = {SlideData::MediaCue{sound(sounds.shortWav), true, false}};
-        board.backend.playMediaCue(slide, 0);
-        QCOMPARE(board.voices(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(board.cueModels(), 0, 5000);
-        QCOMPARE(board.voices(), 0);
+        deck.playback.playMediaCue(slide, 0);
+        QCOMPARE(deck.voices(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(deck.cueModels(), 0, 5000);
+        QCOMPARE(deck.voices(), 0);
     }
 
+    // Through the backend: its audioPaused property follows the bookkeeping.
     void pauseHoldsOlderSoundsWhileNewOnesPlay()
     {
         Board board;
-        board.setSamples({sound(sounds.shortWav), sound(sounds.shortWav), sound(sounds.longWav)});
+        board.samples.reset({sound(sounds.shortWav), sound(sounds.shortWav), sound(sounds.longWav)});
         QSignalSpy paused(&board.backend, &SamplerBackend::audioPausedChanged);
 
         // With nothing playing it still flips and tells; a start clears it.
@@ -343,71 +365,77 @@ private slots:
 
     void overlappingPlaysKeepTheTilePlaying()
     {
-        Board board;
-        board.setSamples({sound(sounds.shortWav)});
+        Deck deck;
+        deck.samples.reset({sound(sounds.shortWav)});
         // The two plays must start 120 ms apart: a sound still decoding, or
         // an output not open yet, would start both together.
-        board.backend.preloadAllSamples();
-        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(board.backend, {sounds.shortWav}), 10000);
+        deck.playback.preloadSamples(deck.samples);
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(deck.playback, {sounds.shortWav}), 10000);
         if (TestMedia::expectsOutputDevice())
-            QTRY_VERIFY_WITH_TIMEOUT(board.backend.audioEngine().isOnDevice(), 5000);
-        QSignalSpy changed(&board.samples, &QAbstractItemModel::dataChanged);
-        board.backend.playSample(0);
+            QTRY_VERIFY_WITH_TIMEOUT(deck.playback.engine().isOnDevice(), 5000);
+        QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
+        deck.play(0);
         QTest::qWait(120);
-        board.backend.playSample(0);
-        QTRY_COMPARE_WITH_TIMEOUT(board.count(0), 1, 5000);
-        QVERIFY(board.playing(0));
-        QTRY_VERIFY_WITH_TIMEOUT(!board.playing(0), 5000);
+        deck.play(0);
+        QTRY_COMPARE_WITH_TIMEOUT(deck.count(0), 1, 5000);
+        QVERIFY(deck.playing(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
         QCOMPARE(changed.size(), 2);  // set once, cleared once
     }
 
     // Deleting row 2 while rows 1, 2 and 4 play.
     void rowsRenumberAfterARemoval()
     {
-        Board board;
-        board.setSamples(QList<SampleData>(5, sound(sounds.longWav)));
+        Deck deck;
+        deck.samples.reset(QList<SampleData>(5, sound(sounds.longWav)));
         for (int row : {1, 2, 4})
-            board.backend.playSample(row);
-        board.backend.removeActiveFor(&board.samples, 2);
-        board.samples.removeAt(2);
-        board.backend.reindexActiveRowsAfterRemoval(&board.samples, 2);
+            deck.play(row);
+        deck.playback.stop(&deck.samples, 2);
+        deck.samples.removeAt(2);
+        deck.playback.reindexAfterRemoval(&deck.samples, 2);
 
-        QCOMPARE(board.count(1), 1);
-        QCOMPARE(board.count(2), 0);
-        QCOMPARE(board.count(3), 1);
-        QCOMPARE(board.voices(), 2);
+        QCOMPARE(deck.count(1), 1);
+        QCOMPARE(deck.count(2), 0);
+        QCOMPARE(deck.count(3), 1);
+        QCOMPARE(deck.voices(), 2);
         // The renumbered playback clears the right row when it stops.
-        board.backend.stopSample(3);
-        QVERIFY(!board.playing(3));
-        QVERIFY(board.playing(1));
+        deck.playback.stop(&deck.samples, 3);
+        QVERIFY(!deck.playing(3));
+        QVERIFY(deck.playing(1));
     }
 
     // Moving row 0 to row 3 while rows 0, 2 and 5 play.
     void rowsRenumberAfterAMove()
     {
-        Board board;
-        board.setSamples(QList<SampleData>(6, sound(sounds.longWav)));
+        Deck deck;
+        deck.samples.reset(QList<SampleData>(6, sound(sounds.longWav)));
         for (int row : {0, 2, 5})
-            board.backend.playSample(row);
-        board.samples.moveItem(0, 3);
-        board.backend.reindexActiveRowsAfterMove(&board.samples, 0, 3);
+            deck.play(row);
+        deck.samples.moveItem(0, 3);
+        deck.playback.reindexAfterMove(&deck.samples, 0, 3);
 
         for (int row = 0; row < 6; ++row) {
             const bool expected = row == 3 || row == 1 || row == 5;
-            QCOMPARE(board.count(row), expected ? 1 : 0);
-            QCOMPARE(board.playing(row), expected);
+            QCOMPARE(deck.count(row), expected ? 1 : 0);
+            QCOMPARE(deck.playing(row), expected);
         }
-        board.backend.reindexActiveRowsAfterMove(&board.samples, 4, 4);
-        QCOMPARE(board.count(3), 1);
+        deck.playback.reindexAfterMove(&deck.samples, 4, 4);
+        QCOMPARE(deck.count(3), 1);
     }
 
     void destructorStopsEverySound()
     {
         auto board = std::make_unique<Board>();
-        board->setSamples({sound(sounds.longWav)});
+        board->samples.reset({sound(sounds.longWav)});
         board->backend.playSample(0);
         QCOMPARE(board->voices(), 1);
         board.reset();  // must neither hang nor crash
+
+        auto deck = std::make_unique<Deck>();
+        deck->samples.reset({sound(sounds.longWav)});
+        deck->play(0);
+        QCOMPARE(deck->voices(), 1);
+        deck.reset();
     }
 };
 

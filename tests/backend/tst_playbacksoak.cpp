@@ -4,7 +4,7 @@
 
 #include "audio/pcmcache.h"
 #include "backend/backendconstants.h"
-#include "backend/samplerbackend.h"
+#include "backend/playback.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "testmedia.h"
@@ -44,9 +44,9 @@ private slots:
         QVERIFY(!blip.isEmpty());
 
         DataFolder folder;
-        SamplerBackend backend(folder.path(), nullptr);
-        SampleListModel& samples = *backend.samplesModel();
-        SampleListModel& fixed = *backend.fixedSamplesModel();
+        SampleListModel samples;
+        SampleListModel fixed;
+        Playback playback(folder.path(), nullptr);
         samples.reset({sound(blip), sound(sounds.shortWav), sound(sounds.longWav), sound(sounds.shortMp3),
                        sound(sounds.longWav, true)});
         fixed.reset({sound(sounds.shortWav), sound(blip), sound(sounds.longWav), sound(sounds.shortMp3)});
@@ -54,58 +54,59 @@ private slots:
         slide.mediaPaths = {QStringLiteral("a.png"), QStringLiteral("b.png")};
         slide.mediaCues = {SlideData::MediaCue{sound(blip), true, false},
                            SlideData::MediaCue{sound(sounds.longWav), true, false}};
-        AudioEngine& engine = backend.audioEngine();
+        AudioEngine& engine = playback.engine();
 
         // Warm: every file decoded once, the first allocations made.
-        backend.preloadAllSamples();
+        playback.preloadSamples(samples);
+        playback.preloadSamples(fixed);
         for (int round = 0; round < 2; ++round) {
             for (int row = 0; row < samples.rowCount(); ++row)
-                backend.playSample(row);
-            backend.playMediaCue(slide, 0);
+                playback.start(&samples, row, true);
+            playback.playMediaCue(slide, 0);
             QTest::qWait(400);
-            backend.stopAllSamples();
+            playback.stopAll();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         // Under load decoding can outlast the rounds; the cache grows until it ends.
-        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(backend, {blip, sounds.shortWav, sounds.longWav, sounds.shortMp3}), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(playback, {blip, sounds.shortWav, sounds.longWav, sounds.shortMp3}), 30000);
         const qint64 cachedBytes = engine.pcmCache().byteSize();
         const qint64 startBytes = residentBytes();
         QSignalSpy ended(&engine, &AudioEngine::voiceFinished);
 
         for (int i = 0; i < 2000; ++i) {
             if (i % 7 == 0)
-                backend.playMediaCue(slide, (i / 7) % 2);
+                playback.playMediaCue(slide, (i / 7) % 2);
             else if (i % 11 == 0)
-                backend.playFixedSample((i / 11) % 4);
+                playback.start(&fixed, (i / 11) % 4, true);
             else if (i % 97 == 0)
-                backend.playSample(4);  // stops every other sound
+                playback.start(&samples, 4, true);  // stops every other sound
             else
-                backend.playSample(i % 4);
+                playback.start(&samples, i % 4, true);
             if (i % 13 == 0)
-                backend.stopSample(2);
+                playback.stop(&samples, 2);
             if (i % 251 == 0)
-                backend.stopAllSamples();
+                playback.stopAll();
             if (i % 401 == 0)
-                backend.togglePause();
+                playback.togglePause();
             QVERIFY(engine.voiceCount() <= MaxActivePlaybacks);
             if (i % 25 == 0)
                 QTest::qWait(40);  // the shortest sounds end meanwhile
         }
 
         QVERIFY2(ended.size() > 100, qPrintable(QString::number(ended.size())));
-        backend.stopAllSamples();
+        playback.stopAll();
         QTest::qWait(100);  // reports of ends already under way arrive
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QCOMPARE(engine.voiceCount(), 0);
-        QCOMPARE(backend.findChildren<SampleListModel*>().size(), 0);  // cue models
+        QCOMPARE(playback.findChildren<SampleListModel*>().size(), 0);  // cue models
         for (SampleListModel* model : {&samples, &fixed}) {
             for (int row = 0; row < model->rowCount(); ++row) {
-                QCOMPARE(backend.activePlaybackCountFor(model, row), 0);
+                QCOMPARE(playback.countFor(model, row), 0);
                 QVERIFY(!model->at(row)->isPlaying);
             }
         }
-        QVERIFY(!backend.property("audioPaused").toBool());
+        QVERIFY(!playback.isPaused());
         QCOMPARE(engine.pcmCache().byteSize(), cachedBytes);  // nothing decoded again
         const qint64 grownBytes = residentBytes() - startBytes;
         QVERIFY2(grownBytes < 8 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 bytes").arg(grownBytes)));

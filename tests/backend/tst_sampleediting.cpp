@@ -225,7 +225,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(data.filePath("Samples/s2.wav")));
         QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"s0", "s1", "s3", "s4", "s5"}));
         QCOMPARE(playing(backend.samplesModel()), (QList<bool>{false, true, false, true, false}));
-        QCOMPARE(backend.playbackList().size(), 2);
+        QCOMPARE(playbackOf(backend).entries().size(), 2);
 
         // Rows 1 and 3 play; move row 0 to 3: they become rows 0 and 2.
         backend.moveSample(0, 3);

@@ -42,10 +42,10 @@ void layOut(const DataFolder& data)
                    QJsonArray{QJsonObject{}, QJsonObject{{"sampleName", "OK"}, {"samplePath", "Samples/ok.wav"}}});
 }
 
-int cuePlaybacks(const SamplerBackend& backend)
+int cuePlaybacks(SamplerBackend& backend)
 {
     int count = 0;
-    for (const SamplerBackend::ActivePlayback& p : backend.playbackList())
+    for (const Playback::Entry& p : playbackOf(backend).entries())
         count += p.owner ? 1 : 0;
     return count;
 }
@@ -93,9 +93,11 @@ private slots:
         QCOMPARE(backend.property("stageX").toInt(), expected->geometry().x());
         QCOMPARE(backend.property("stageWidth").toInt(), expected->geometry().width());
         QCOMPARE(backend.property("stageHeight").toInt(), expected->geometry().height());
+        // A screen plugged in: the stage screen is chosen again.
         QSignalSpy spy(&backend, &SamplerBackend::screenGeometryChanged);
-        backend.updateScreenGeometry();
+        emit qGuiApp->screenAdded(screens.last());
         QCOMPARE(spy.size(), 1);  // emitted also when nothing changed
+        QCOMPARE(backend.stageScreenPointer(), expected);
     }
 
     void emptyOrMissingSlot()
@@ -259,10 +261,9 @@ private slots:
                        QJsonArray{QJsonObject{{"sampleName", "First"}, {"samplePath", "Samples/first.wav"}},
                                   QJsonObject{{"sampleName", "Gone"}, {"samplePath", "Samples/gone.wav"}}});
         data.touch("Samples/gone.wav");
-        SamplerBackend backend(data.path(), nullptr);
-        QFile::remove(data.filePath("Samples/gone.wav"));
         ScriptedChooser chooser;
-        backend.setFileChooser(&chooser);
+        SamplerBackend backend(data.path(), nullptr, &chooser);
+        QFile::remove(data.filePath("Samples/gone.wav"));
         backend.playQuickSlide(0);
 
         backend.playSample(0, false);

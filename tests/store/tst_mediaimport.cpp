@@ -256,8 +256,7 @@ private slots:
         QVERIFY(writeFile(source, "RIFF"));
         ScriptedChooser chooser;
         chooser.answer = {source};
-        SamplerBackend backend(data, nullptr);
-        backend.setFileChooser(&chooser);
+        SamplerBackend backend(data, nullptr, &chooser);
         backend.addSample();
         QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/song-1.wav"));
         QVERIFY(QFileInfo::exists(QDir(data).filePath(QStringLiteral("Samples/song-1.wav"))));

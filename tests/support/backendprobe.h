@@ -5,10 +5,20 @@
 #include "audio/audioengine.h"
 #include "audio/pcmbuffer.h"
 #include "audio/pcmcache.h"
+#include "backend/playback.h"
 #include "backend/samplerbackend.h"
 #include "store/samplelistmodel.h"
 
 // What tests read back from the backend and its models.
+
+// The backend's playback bookkeeping, and through it the audio engine.
+inline Playback& playbackOf(SamplerBackend& backend)
+{
+    auto* playback = backend.findChild<Playback*>(QStringLiteral("playback"), Qt::FindDirectChildrenOnly);
+    if (!playback)
+        qFatal("the backend has no child named \"playback\"");
+    return *playback;
+}
 
 inline QString statusOf(const SamplerBackend& backend)
 {
@@ -31,9 +41,9 @@ inline QStringList sampleNames(const SampleListModel& model)
 
 // Whether every file, already asked for (played or preloaded), is in memory
 // whole: from then on its plays start from memory and the cache keeps its size.
-inline bool allDecoded(SamplerBackend& backend, const QStringList& paths)
+inline bool allDecoded(Playback& playback, const QStringList& paths)
 {
-    PcmCache& cache = backend.audioEngine().pcmCache();
+    PcmCache& cache = playback.engine().pcmCache();
     for (const QString& path : paths) {
         if (cache.acquire(path).buffer->isDecoding())
             return false;

@@ -20,8 +20,7 @@ struct EditingDesk {
 
     SamplerBackend& start()
     {
-        backend.emplace(data.path(), nullptr);
-        backend->setFileChooser(&chooser);
+        backend.emplace(data.path(), nullptr, &chooser);
         return *backend;
     }
 
