@@ -21,6 +21,7 @@
 
 #include "audio/pcmcache.h"
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "monitorrecorder.h"
 #include "onsetanalysis.h"
 
@@ -121,8 +122,8 @@ int main(int argc, char* argv[])
     QTemporaryDir data;
     SamplerBackend backend(data.path(), nullptr);
     backend.samplesModel()->reset({sound(beep, 1.0), sound(quiet, 0.05)});
-    backend.preloadAllSamples();
-    AudioEngine& engine = backend.audioEngine();
+    playbackOf(backend).preloadSamples(*backend.samplesModel());
+    AudioEngine& engine = playbackOf(backend).engine();
     std::atomic<qint64> firstFramesAt{0};
     engine.setStartObserver([&firstFramesAt](quint64) {
         qint64 none = 0;
