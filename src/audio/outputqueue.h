@@ -10,11 +10,13 @@
 class OutputQueue {
 public:
     // The targets, smallest first; at a 512-frame graph period a sound is
-    // heard about 18 ms after its target. The last one is the sink's whole
-    // buffer: a machine too busy for less gets no holes rather than a short
-    // queue.
-    static constexpr qint64 StepMicroseconds[] = {12000, 15000, 18000, 21000, 24000, 27000, 30000,
-                                                  36000, 42000, 49000, 56000};
+    // heard about 19 ms after its target. Small steps first: one late wake-up
+    // of the output thread costs little for the rest of the run, while a
+    // machine that keeps running dry still reaches a safe queue within a few
+    // underruns. The last one is the sink's whole buffer: a machine too busy
+    // for less gets no holes rather than a short queue.
+    static constexpr qint64 StepMicroseconds[] = {12000, 13500, 15000, 16500, 18000, 21000, 24000,
+                                                  27000, 30000, 36000, 42000, 49000, 56000};
     static constexpr int StepCount = int(sizeof(StepMicroseconds) / sizeof(StepMicroseconds[0]));
 
     qint64 targetMicroseconds() const { return StepMicroseconds[current]; }

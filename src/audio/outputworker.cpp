@@ -73,7 +73,10 @@ void OutputWorker::start()
 
 void OutputWorker::tryDevice(const QAudioDevice& candidate)
 {
-    if (onDevice || candidate.isNull() || !openSink(candidate))
+    if (onDevice || candidate.isNull())
+        return;
+    ring.consume(ring.available());  // mixed before the device went: stale now
+    if (!openSink(candidate))
         return;
     stopClock();
     emit deviceRestored();
@@ -111,7 +114,6 @@ bool OutputWorker::openSink(const QAudioDevice& target)
     playedOnce = false;
     writtenBytes = 0;
     streamClock.start();
-    ring.consume(ring.available());  // mixed for a sink that is gone
     onDevice = true;
     lastProgress.start();
     if (!feedTimer) {
@@ -217,8 +219,15 @@ void OutputWorker::feed()
     // A stream that has not started, or stopped after running dry, starts
     // only once its buffer is about two thirds full: fill it, the queue comes
     // down to its target as the server plays.
-    const qint64 room = waitingToStart ? free : qMin(free, target - queued);
-    const qint64 written = writeFromRing(format.bytesForFrames(format.framesForBytes(qMax<qint64>(0, room))));
+    const qint64 room = format.bytesForFrames(
+        format.framesForBytes(qMax<qint64>(0, waitingToStart ? free : qMin(free, target - queued))));
+    qint64 written = writeFromRing(room);
+    // Late after a stall, the ring holds less than the queue lacks: the rest
+    // is mixed and written now rather than a tick later.
+    if (written < room) {
+        mixIntoRing(room - written - ring.available());
+        written += writeFromRing(room - written);
+    }
     writtenBytes += written;
     queued += written;
     freeAfterWrite = free - written;

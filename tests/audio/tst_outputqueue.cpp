@@ -62,7 +62,7 @@ private slots:
         OutputQueue queue;
         double queuedMs = 0;
         double nextPeriod = PeriodMs;
-        constexpr double RunMs = 20000;
+        constexpr double RunMs = 40000;
         int holes = 0;
         int lateHoles = 0;  // in the second half of the run
         for (double now = 0; now < RunMs; now += FeedMs) {
