@@ -222,8 +222,9 @@ void OutputWorker::feed()
     const qint64 room = format.bytesForFrames(
         format.framesForBytes(qMax<qint64>(0, waitingToStart ? free : qMin(free, target - queued))));
     qint64 written = writeFromRing(room);
-    // Late after a stall, the ring holds less than the queue lacks: the rest
-    // is mixed and written now rather than a tick later.
+    // What the ring lacks is mixed now and written at once, so that after a
+    // late wake-up the queue is whole again now rather than a tick later.
+    // Mixing never waits: a busy voice table leaves the rest to the next tick.
     if (written < room) {
         mixIntoRing(room - written - ring.available());
         written += writeFromRing(room - written);
