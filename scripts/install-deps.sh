@@ -27,6 +27,8 @@ PACKAGES=(
   # test peers and a dummy audio output for tests
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils
+  # the onset benchmark records the dummy output's monitor (never the product)
+  pkg-config libpipewire-0.3-dev pipewire-bin
 )
 
 missing=()

@@ -147,6 +147,16 @@ bool AudioEngine::isOnDevice() const
     return worker->isOnDevice();
 }
 
+qint64 AudioEngine::outputQueueMicroseconds() const
+{
+    return worker->queueMicroseconds();
+}
+
+int AudioEngine::outputUnderruns() const
+{
+    return worker->underruns();
+}
+
 void AudioEngine::setStartObserver(const std::function<void(quint64)>& observer)
 {
     OutputWorker* target = worker;

@@ -42,6 +42,9 @@ public:
     // For tests and benchmarks.
     int voiceCount() const;
     bool isOnDevice() const;
+    // The output's queue target at the device now, and how often it ran dry.
+    qint64 outputQueueMicroseconds() const;
+    int outputUnderruns() const;
     QAudioFormat outputFormat() const { return format; }
     PcmCache& pcmCache() { return *cache; }
     // Called on the output thread with each voice whose first frames have

@@ -4,38 +4,35 @@
 #include <QIODevice>
 #include <QTimer>
 
+#include "threadpriority.h"
+
 namespace {
 
-// The server keeps a buffer of this length filled and starts once about two
-// thirds of it are there; 30 ms or less fell silent for good on PipeWire.
+// Asked of the server for the sink's buffer; it grants about three quarters
+// (56.25 ms). The output keeps only its queue target of it filled, but the
+// request also sets the graph's period (512 frames at 48 kHz), and a larger
+// one makes the server ask for sound in larger, later pieces.
 constexpr qint64 SinkBufferMicroseconds = 75000;
+
+// How often the sink is topped up. The server takes one graph period at a
+// time; a short interval writes soon after it did.
+constexpr int FeedIntervalMs = 2;
+
+// Room for the mix ahead: what the largest queue target may lack at once.
+constexpr qint64 RingMicroseconds = 80000;
 
 // The clock renders in these steps when there is no device.
 constexpr int ClockIntervalMs = 10;
 
-// A sink that has pulled nothing for this long is taken as lost: a server
+// A stream that ran dry and has not started again after this long is
+// replaced: Qt 6.4 drains a push-mode stream when it runs dry, and a drained
+// stream on PipeWire may never play again.
+constexpr int RestartMs = 100;
+
+// A sink that has taken nothing for this long is taken as lost: a server
 // that went away does not always say so.
 constexpr int StallMs = 1000;
 constexpr int StallCheckMs = 250;
-
-// The sink pulls the mixed sound from here, on the output thread.
-class MixerDevice : public QIODevice {
-public:
-    MixerDevice(OutputWorker& worker, QObject* parent)
-        : QIODevice(parent)
-        , worker(worker)
-    {
-    }
-
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override { return worker.render(data, maxSize); }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    OutputWorker& worker;
-};
 
 } // namespace
 
@@ -50,7 +47,13 @@ OutputWorker::OutputWorker(VoiceTable& voices, const QAudioDevice& device, const
     : voices(voices)
     , device(device)
     , format(format)
+    , ring(format.bytesForDuration(RingMicroseconds))
 {
+    queueTarget = queue.targetMicroseconds();
+    // Sized once here, so that rendering never allocates on the output thread.
+    ended.reserve(64);
+    started.reserve(64);
+    unheard.reserve(format.bytesForDuration(ClockIntervalMs * 1000));
 }
 
 OutputWorker::~OutputWorker()
@@ -61,6 +64,7 @@ OutputWorker::~OutputWorker()
 
 void OutputWorker::start()
 {
+    raiseCurrentThreadForAudio();
     if (device.isNull() || !openSink(device)) {
         startClock();
         emit deviceLost();
@@ -69,49 +73,66 @@ void OutputWorker::start()
 
 void OutputWorker::tryDevice(const QAudioDevice& candidate)
 {
-    if (onDevice || candidate.isNull() || !openSink(candidate))
+    if (onDevice || candidate.isNull())
+        return;
+    ring.consume(ring.available());  // mixed before the device went: stale now
+    if (!openSink(candidate))
         return;
     stopClock();
     emit deviceRestored();
 }
 
-// Opens a sink on the device and starts it pulling; false when it cannot.
+// Opens a sink on the device and starts feeding it; false when it cannot.
 bool OutputWorker::openSink(const QAudioDevice& target)
 {
-    // Each sink pulls from a source of its own, so a sink given up on can
-    // never take sound meant for the next one.
-    source = new MixerDevice(*this, this);
-    // Unbuffered, or the device reads ahead 16 KiB and the sound starts late.
-    source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     auto* opened = new QAudioSink(target, format, this);
     opened->setBufferSize(int(format.bytesForDuration(SinkBufferMicroseconds)));
     connect(opened, &QAudioSink::stateChanged, this, [this, opened](QAudio::State state) {
+        if (opened != sink)
+            return;
         // A device that fails or goes away leaves the clock to end the sounds.
-        if (state == QAudio::StoppedState && opened == sink && opened->error() != QAudio::NoError)
+        if (state == QAudio::StoppedState && opened->error() != QAudio::NoError)
             dropSink(QStringLiteral("the output device failed"));
+        // In push mode the sink falls idle only when its queue ran out.
+        else if (state == QAudio::IdleState && wroteOnce)
+            sinkRanDry();
     });
-    opened->start(source);
-    if (opened->error() != QAudio::NoError) {
+    QIODevice* opening = opened->start();  // push mode: owned by the sink
+    if (!opening || opened->error() != QAudio::NoError) {
         // Never started: nothing of it runs on, so it can go.
         opened->disconnect(this);
         delete opened;
-        source->close();
-        source->deleteLater();
-        source = nullptr;
         return false;
     }
     sink = opened;
+    sinkDevice = target;
+    input = opening;
+    granted = opened->bufferSize();
+    freeAfterWrite = opened->bytesFree();
+    wroteOnce = false;
+    waitingToStart = true;
+    playedOnce = false;
+    writtenBytes = 0;
+    streamClock.start();
     onDevice = true;
-    lastPull.start();
+    lastProgress.start();
+    if (!feedTimer) {
+        feedTimer = new QTimer(this);
+        feedTimer->setTimerType(Qt::PreciseTimer);
+        feedTimer->setInterval(FeedIntervalMs);
+        connect(feedTimer, &QTimer::timeout, this, &OutputWorker::feed);
+    }
+    feedTimer->start();
     if (!stallCheck) {
         stallCheck = new QTimer(this);
         stallCheck->setInterval(StallCheckMs);
         connect(stallCheck, &QTimer::timeout, this, [this] {
-            if (onDevice && lastPull.elapsed() > StallMs)
+            if (onDevice && lastProgress.elapsed() > StallMs)
                 dropSink(QStringLiteral("the output device stopped taking sound"));
         });
     }
     stallCheck->start();
+    feed();
     return true;
 }
 
@@ -119,15 +140,32 @@ bool OutputWorker::openSink(const QAudioDevice& target)
 void OutputWorker::dropSink(const QString& reason)
 {
     onDevice = false;
+    if (feedTimer)
+        feedTimer->stop();
     if (stallCheck)
         stallCheck->stop();
     if (sink) {
         abandon(sink);
         sink = nullptr;
     }
+    input = nullptr;
     startClock();
     emit deviceLost();
     emit outputLost(reason);
+}
+
+// Replaces a stream that stopped for good with a new one on its device; the
+// server is there (it said the stream ran dry), so the old one can go.
+void OutputWorker::restartSink()
+{
+    QAudioSink* stuck = sink;
+    stuck->disconnect(this);
+    stuck->stop();
+    stuck->deleteLater();
+    sink = nullptr;
+    input = nullptr;
+    if (!openSink(sinkDevice))
+        dropSink(QStringLiteral("the output device failed"));
 }
 
 // Qt 6.4's PulseAudio sink crashes when it is deleted after its server went
@@ -138,11 +176,117 @@ void OutputWorker::abandon(QAudioSink* failed)
     failed->disconnect(this);
     failed->stop();
     failed->setParent(nullptr);
-    if (source) {
-        source->close();
-        source->setParent(nullptr);  // the abandoned sink may still hold it
-        source = nullptr;
+}
+
+// Keeps the sink's queue at its target: writes what was mixed ahead, then
+// mixes what the queue will lack next, so a write never waits for the mixer
+// (nor for a lock a caller holds). The server asks for more only after each
+// graph period, and late on a busy machine; between its requests the output
+// counts it playing on by the clock, so the queue is topped up in small
+// pieces as it plays rather than in one late piece per period.
+void OutputWorker::feed()
+{
+    if (!sink || !input)
+        return;
+    const qint64 free = sink->bytesFree();
+    const qint64 now = streamClock.nsecsElapsed();
+    // By the server's count, which lags behind what it played.
+    const qint64 serverPlayed = writtenBytes - (granted - free);
+    if (free > freeAfterWrite || !wroteOnce) {
+        lastProgress.start();
+        playedAtRequest = serverPlayed;
+        requestTime = now;
+        if (wroteOnce) {
+            waitingToStart = false;
+            playedOnce = true;
+        }
+    } else if (waitingToStart && playedOnce && lastProgress.elapsed() > RestartMs) {
+        restartSink();
+        return;
     }
+    // The server reads on past what it was given when the queue runs out, so
+    // it then asks for more than its whole buffer.
+    if (wroteOnce && free > granted)
+        sinkRanDry();
+
+    // Never past what it was given: a server that fell behind is not sent more
+    // than the target ahead of it.
+    const qint64 played = qBound(serverPlayed,
+        playedAtRequest + format.bytesForFrames(framesForElapsed(now - requestTime, format.sampleRate())),
+        writtenBytes);
+    const qint64 target = format.bytesForDuration(queue.targetMicroseconds());
+    qint64 queued = writtenBytes - played;
+    // A stream that has not started, or stopped after running dry, starts
+    // only once its buffer is about two thirds full: fill it, the queue comes
+    // down to its target as the server plays.
+    const qint64 room = format.bytesForFrames(
+        format.framesForBytes(qMax<qint64>(0, waitingToStart ? free : qMin(free, target - queued))));
+    qint64 written = writeFromRing(room);
+    // What the ring lacks is mixed now and written at once, so that after a
+    // late wake-up the queue is whole again now rather than a tick later.
+    // Mixing never waits: a busy voice table leaves the rest to the next tick.
+    if (written < room) {
+        mixIntoRing(room - written - ring.available());
+        written += writeFromRing(room - written);
+    }
+    writtenBytes += written;
+    queued += written;
+    freeAfterWrite = free - written;
+    if (written > 0)
+        wroteOnce = true;
+    // Filled and playing again: a later underrun is a new one (the sink's
+    // own report of this one may still be on its way).
+    if (!waitingToStart && queued >= target)
+        queue.filled();
+    // Mixed ahead for the next feed: what the queue lacks now.
+    mixIntoRing((waitingToStart ? free - written : target - queued) - ring.available());
+}
+
+qint64 OutputWorker::writeFromRing(qint64 bytes)
+{
+    qint64 written = 0;
+    while (written < bytes) {
+        qint64 length = 0;
+        const char* data = ring.readRegion(length);
+        length = qMin(length, bytes - written);
+        if (length <= 0)
+            break;
+        const qint64 taken = input->write(data, length);
+        if (taken <= 0)
+            break;
+        ring.consume(taken);
+        written += taken;
+        if (taken < length)
+            break;
+    }
+    return written;
+}
+
+void OutputWorker::mixIntoRing(qint64 bytes)
+{
+    bytes = format.bytesForFrames(format.framesForBytes(qBound<qint64>(0, bytes, ring.space())));
+    while (bytes > 0) {
+        qint64 length = 0;
+        char* data = ring.writeRegion(length);
+        length = qMin(length, bytes);
+        // A lock busy just now: the queue covers until the next feed.
+        if (length <= 0 || !render(data, length))
+            return;
+        ring.commit(length);
+        bytes -= length;
+    }
+}
+
+// Grows the queue one step for the rest of the run.
+void OutputWorker::sinkRanDry()
+{
+    waitingToStart = true;
+    const int before = queue.underruns();
+    queue.sinkRanDry();
+    if (queue.underruns() == before)
+        return;
+    underrunCount = queue.underruns();
+    queueTarget = queue.targetMicroseconds();
 }
 
 void OutputWorker::setStartObserver(const std::function<void(quint64)>& observer)
@@ -150,20 +294,22 @@ void OutputWorker::setStartObserver(const std::function<void(quint64)>& observer
     startObserver = observer;
 }
 
-qint64 OutputWorker::render(char* data, qint64 bytes)
+// Mixes `bytes` bytes of sound into `data`; false, with nothing mixed, when
+// the voice table is busy just now.
+bool OutputWorker::render(char* data, qint64 bytes)
 {
     const qint64 frames = format.framesForBytes(bytes);
-    lastPull.start();
     ended.clear();
     started.clear();
-    voices.render(data, frames, format, ended, started);
+    if (!voices.render(data, frames, format, ended, started))
+        return false;
     if (startObserver) {
         for (quint64 voice : std::as_const(started))
             startObserver(voice);
     }
     for (const VoiceTable::Ended& end : std::as_const(ended))
         emit voiceEnded(end.voice, end.failed, end.errorText);
-    return format.bytesForFrames(frames);
+    return true;
 }
 
 void OutputWorker::startClock()
@@ -195,7 +341,8 @@ void OutputWorker::advanceClock()
     while (clockFrames < due) {
         const qint64 frames = qMin(due - clockFrames, step);
         unheard.resize(format.bytesForFrames(frames));
-        render(unheard.data(), unheard.size());
+        if (!render(unheard.data(), unheard.size()))
+            return;  // the table is busy: catch up on the next tick
         clockFrames += frames;
     }
 }

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <functional>
 
+#include "mixring.h"
+#include "outputqueue.h"
 #include "voicetable.h"
 
 class QAudioSink;
@@ -19,11 +21,14 @@ class QTimer;
 // for any run time (the plain product overflows after two days at 48 kHz).
 qint64 framesForElapsed(qint64 nanoseconds, int sampleRate);
 
-// Lives on the engine's output thread: one audio sink for the whole run,
-// pulling its sound from the voice table. Without a usable output device a
-// clock advances the voices in real time instead, unheard, so that sounds
-// still end after their length; a device offered later (tryDevice) takes
-// over from the clock, so a device that failed mid-show can come back.
+// Lives on the engine's output thread: one audio sink for the whole run, fed
+// from the voice table. Every few milliseconds it writes to the sink what was
+// mixed ahead into a small ring, just enough to keep the sink's queue at its
+// target (OutputQueue), then mixes the next piece; a new sound waits behind
+// that small queue only. Without a usable output device a clock advances the
+// voices in real time instead, unheard, so that sounds still end after their
+// length; a device offered later (tryDevice) takes over from the clock, so a
+// device that failed mid-show can come back.
 class OutputWorker : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +43,9 @@ public:
 
     // Any thread.
     bool isOnDevice() const { return onDevice.load(); }
-
-    // Hands `bytes` bytes of mixed sound to whoever pulls them.
-    qint64 render(char* data, qint64 bytes);
+    // The sink's queue target now, and how often the sink ran dry.
+    qint64 queueMicroseconds() const { return queueTarget.load(); }
+    int underruns() const { return underrunCount.load(); }
 
 signals:
     void voiceEnded(quint64 voice, bool failed, const QString& errorText);
@@ -53,7 +58,13 @@ signals:
 private:
     bool openSink(const QAudioDevice& device);
     void dropSink(const QString& reason);
+    void restartSink();
     void abandon(QAudioSink* failed);
+    void feed();
+    qint64 writeFromRing(qint64 bytes);
+    void mixIntoRing(qint64 bytes);
+    void sinkRanDry();
+    bool render(char* data, qint64 bytes);
     void startClock();
     void stopClock();
     void advanceClock();
@@ -62,14 +73,28 @@ private:
     const QAudioDevice device;
     const QAudioFormat format;
     QPointer<QAudioSink> sink;
-    QPointer<QIODevice> source;
+    QPointer<QIODevice> input;  // the sink's own, push mode
+    qint64 granted = 0;         // the sink's buffer, as the server granted it
+    qint64 freeAfterWrite = 0;
+    bool wroteOnce = false;
+    bool waitingToStart = true;  // the stream plays only once it is filled
+    bool playedOnce = false;
+    QAudioDevice sinkDevice;    qint64 writtenBytes = 0;     // to this sink
+    qint64 playedAtRequest = 0;  // by the server's count at its last request
+    qint64 requestTime = 0;      // on streamClock, ns
+    QElapsedTimer streamClock;
+    MixRing ring;
+    OutputQueue queue;
+    QPointer<QTimer> feedTimer;
     QPointer<QTimer> clock;
     QPointer<QTimer> stallCheck;
-    QElapsedTimer lastPull;  // the sink's last pull
+    QElapsedTimer lastProgress;  // the sink last took sound
     QElapsedTimer clockTime;
     qint64 clockFrames = 0;
     QByteArray unheard;
     std::atomic<bool> onDevice{false};
+    std::atomic<qint64> queueTarget{0};
+    std::atomic<int> underrunCount{0};
     std::function<void(quint64)> startObserver;
     QList<VoiceTable::Ended> ended;
     QList<quint64> started;

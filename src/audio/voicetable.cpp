@@ -1,5 +1,14 @@
 #include "voicetable.h"
 
+VoiceTable::VoiceTable()
+{
+    // More than the sounds the backend lets play at once.
+    constexpr qsizetype Room = 64;
+    mixing.reserve(Room);
+    locked.reserve(Room);
+    retired.reserve(Room);
+}
+
 quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
 {
     QMutexLocker locker(&lock);
@@ -39,19 +48,22 @@ int VoiceTable::count() const
     return int(voices.size());
 }
 
-void VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
+bool VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
                         QList<Ended>& ended, QList<quint64>& started)
 {
-    QList<std::shared_ptr<PcmBuffer>> released;  // freed after the locks
-    QMutexLocker locker(&lock);
+    if (!lock.tryLock())
+        return false;
 
     // Each buffer is locked once, even when several voices play it.
     locked.clear();
     for (const Voice& voice : std::as_const(voices)) {
-        if (!locked.contains(voice.buffer.get())) {
-            voice.buffer->mutex().lock();
-            locked.append(voice.buffer.get());
+        if (locked.contains(voice.buffer.get()))
+            continue;
+        if (!voice.buffer->mutex().tryLock()) {
+            unlockAll();
+            return false;
         }
+        locked.append(voice.buffer.get());
     }
 
     mixing.clear();
@@ -80,15 +92,24 @@ void VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
         const bool done = buffer.state() == PcmBuffer::State::Complete && voice.position >= buffer.frames();
         if (failed || done) {
             ended.append({voice.id, failed, failed ? buffer.errorText() : QString()});
-            released.append(std::move(voice.buffer));
+            retired.append(std::move(voice.buffer));
             continue;
         }
         if (kept != i)
             voices[kept] = std::move(voice);
         ++kept;
     }
+    // The buffers of ended voices are still in `locked`, kept alive by `retired`.
     voices.erase(voices.begin() + kept, voices.end());
+    unlockAll();
+    retired.clear();
+    return true;
+}
 
+void VoiceTable::unlockAll()
+{
     for (PcmBuffer* buffer : std::as_const(locked))
         buffer->mutex().unlock();
+    locked.clear();
+    lock.unlock();
 }

@@ -9,11 +9,35 @@
 
 #include "audio/audioengine.h"
 #include "audio/decodequeue.h"
+#include "audio/outputqueue.h"
 #include "audio/outputworker.h"
 #include "audio/pcmbuffer.h"
 #include "audio/pcmcache.h"
 #include "audio/voicetable.h"
 #include "testmedia.h"
+
+namespace {
+
+QAudioFormat stereoFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+// 0.3 s of silence, fully decoded.
+std::shared_ptr<PcmBuffer> silence()
+{
+    auto buffer = std::make_shared<PcmBuffer>(2);
+    const std::vector<qint16> samples(48000 * 3 / 10 * 2, 0);
+    buffer->append(samples.data(), qint64(samples.size() / 2));
+    buffer->finish();
+    return buffer;
+}
+
+} // namespace
 
 // The engine on the default output device: a dummy PipeWire output in one
 // run of these tests, no audio server (the clock) in the other.
@@ -38,10 +62,7 @@ private slots:
     // a device offered later takes over, and sounds go on ending there.
     void clockHandsOverToADevice()
     {
-        QAudioFormat format;
-        format.setSampleRate(48000);
-        format.setChannelCount(2);
-        format.setSampleFormat(QAudioFormat::Int16);
+        const QAudioFormat format = stereoFormat();
         VoiceTable voices;
         OutputWorker worker(voices, QAudioDevice(), format);
         QSignalSpy lost(&worker, &OutputWorker::deviceLost);
@@ -53,12 +74,7 @@ private slots:
         worker.tryDevice(QAudioDevice());
         QVERIFY(!worker.isOnDevice());
 
-        // 0.3 s of silence, fully decoded.
-        auto buffer = std::make_shared<PcmBuffer>(2);
-        const std::vector<qint16> silence(48000 * 3 / 10 * 2, 0);
-        buffer->append(silence.data(), qint64(silence.size() / 2));
-        buffer->finish();
-        voices.add(buffer, 1.0f);
+        voices.add(silence(), 1.0f);
         if (!TestMedia::expectsOutputDevice()) {
             QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the clock ends it
             return;
@@ -69,6 +85,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the device ends it
         worker.tryDevice(QMediaDevices::defaultAudioOutput());  // already there: nothing
         QCOMPARE(restored.size(), 1);
+    }
+
+    // The output thread held up past the sink's queue: the sink runs dry
+    // once, and the queue grows a step for the rest of the run instead of
+    // running dry at the same size again; the sound plays on at the device.
+    void underrunGrowsTheQueue()
+    {
+        if (!TestMedia::expectsOutputDevice())
+            QSKIP("needs an output device");
+        const QAudioFormat format = stereoFormat();
+        VoiceTable voices;
+        OutputWorker worker(voices, QMediaDevices::defaultAudioOutput(), format);
+        QSignalSpy ended(&worker, &OutputWorker::voiceEnded);
+        worker.start();
+        QVERIFY(worker.isOnDevice());
+        QTest::qWait(300);
+        const int before = worker.underruns();
+        const qint64 queueBefore = worker.queueMicroseconds();
+
+        QThread::msleep(200);  // the worker lives on this thread
+        QTRY_VERIFY_WITH_TIMEOUT(worker.underruns() > before, 2000);
+        QVERIFY(worker.queueMicroseconds() > queueBefore);
+        // One step per underrun, and never back.
+        QCOMPARE(worker.queueMicroseconds(),
+                 OutputQueue::StepMicroseconds[qMin(worker.underruns(), OutputQueue::StepCount - 1)]);
+
+        voices.add(silence(), 1.0f);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);
+        QVERIFY(worker.isOnDevice());
+        QVERIFY(worker.queueMicroseconds() > queueBefore);
     }
 
     // Without a device (the clock) a sound still ends after its length.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtGlobal>
+
+// How much mixed sound the output keeps queued at the sink ahead of what is
+// heard. A new sound waits behind the whole queue, so the queue starts small;
+// each time the sink runs dry it grows one step for the rest of the run, so a
+// machine too slow for the small queue loses a piece of sound once instead of
+// again and again. Pure: the output worker feeds it what it sees.
+class OutputQueue {
+public:
+    // The targets, smallest first; at a 512-frame graph period a sound is
+    // heard about 19 ms after its target. Small steps first: one late wake-up
+    // of the output thread costs little for the rest of the run, while a
+    // machine that keeps running dry still reaches a safe queue within a few
+    // underruns. The last one is the sink's whole buffer: a machine too busy
+    // for less gets no holes rather than a short queue.
+    static constexpr qint64 StepMicroseconds[] = {12000, 13500, 15000, 16500, 18000, 21000, 24000,
+                                                  27000, 30000, 36000, 42000, 49000, 56000};
+    static constexpr int StepCount = int(sizeof(StepMicroseconds) / sizeof(StepMicroseconds[0]));
+
+    qint64 targetMicroseconds() const { return StepMicroseconds[current]; }
+    int step() const { return current; }
+    int underruns() const { return dryCount; }
+
+    // The sink ran dry. Grows one step, unless the queue has not been filled
+    // up since the last time: that is the same underrun seen again.
+    void sinkRanDry();
+    // The queue reached its target.
+    void filled() { recovering = false; }
+
+private:
+    int current = 0;
+    int dryCount = 0;
+    bool recovering = false;
+};
