@@ -278,14 +278,12 @@ void OutputWorker::mixIntoRing(qint64 bytes)
     }
 }
 
-// Grows the queue one step for the rest of the run.
+// The stream must be filled again to start, and the queue grows one step for
+// the rest of the run (OutputQueue counts the same underrun seen twice once).
 void OutputWorker::sinkRanDry()
 {
     waitingToStart = true;
-    const int before = queue.underruns();
     queue.sinkRanDry();
-    if (queue.underruns() == before)
-        return;
     underrunCount = queue.underruns();
     queueTarget = queue.targetMicroseconds();
 }
