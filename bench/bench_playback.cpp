@@ -11,12 +11,12 @@
 #include <QTextStream>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
+#include "benchfigures.h"
 #include "testmedia.h"
 
 namespace {
@@ -27,16 +27,6 @@ qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-QString figures(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&values](double share) { return values.at(qMin(values.size() - 1, qsizetype(share * values.size()))); };
-    return QStringLiteral("median %1 ms, p95 %2 ms, max %3 ms")
-        .arg(at(0.5), 0, 'f', 3)
-        .arg(at(0.95), 0, 'f', 3)
-        .arg(values.last(), 0, 'f', 3);
 }
 
 SampleData sound(const QString& path)
@@ -122,8 +112,8 @@ int main(int argc, char* argv[])
             QCoreApplication::processEvents();
         }
         out << "with " << others << " other sounds running, " << Triggers << " triggers:\n"
-            << "  playSample to first frames handed to the output: " << figures(toOutput) << "\n"
-            << "  playSample on the GUI thread: " << figures(onGuiThread) << "\n";
+            << "  playSample to first frames handed to the output: " << benchFigures(toOutput, 3) << "\n"
+            << "  playSample on the GUI thread: " << benchFigures(onGuiThread, 3) << "\n";
         backend.stopAllSamples();
     }
     engine.setStartObserver({});

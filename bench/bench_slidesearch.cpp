@@ -7,10 +7,7 @@
 // cards within one frame (16 ms), median and p95.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -25,9 +22,8 @@
 #include <cstdio>
 
 #include "backend/samplerbackend.h"
+#include "benchdata.h"
 #include "largelibrary.h"
-#include "store/jsonfile.h"
-#include "store/jsonforms.h"
 
 Q_IMPORT_QML_PLUGIN(VantreloPlugin)
 
@@ -49,38 +45,6 @@ Window {
     SlideLibrary { objectName: "library"; anchors.fill: parent; backend: samplerBackend }
 }
 )";
-
-// Lays out the library's folders with every media and cue file (the backend
-// loads only slides whose files exist): small real pictures for the stills,
-// placeholder bytes for videos and sounds, which are never decoded here.
-void layOutLibrary(const QString& dataFolder, const QList<SlideData>& library)
-{
-    QByteArray picture;
-    {
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(QColor(QStringLiteral("#8b1e2d")));
-        QBuffer buffer(&picture);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG");
-    }
-    const QDir root(dataFolder);
-    const auto write = [&root](const QString& relative, const QByteArray& bytes) {
-        QFile file(root.filePath(relative));
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-    };
-    QJsonArray array;
-    for (const SlideData& slide : library) {
-        root.mkpath(slide.catalogPath);
-        for (const QString& media : slide.mediaPaths)
-            write(media, media.endsWith(QLatin1String(".jpg")) ? picture : QByteArrayLiteral("x"));
-        for (const SlideData::MediaCue& cue : slide.mediaCues)
-            write(cue.sample.path, QByteArrayLiteral("x"));
-        array.append(slideToJson(slide));
-    }
-    root.mkpath(QStringLiteral("SaveData"));
-    writeJsonDocument(root.filePath(QStringLiteral("SaveData/slides.json")), QJsonDocument(array));
-}
 
 // Runs the event loop until the window has shown a new frame; returns ms.
 double untilNextFrame(QQuickWindow* window, const QElapsedTimer& since)

@@ -21,9 +21,9 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 
+#include "benchfigures.h"
 #include "fakebackend.h"
 #include "testmedia.h"
 
@@ -36,17 +36,6 @@ constexpr int Switches = 50;
 QElapsedTimer benchClock;
 std::atomic<qint64> lastSyncNs{0};
 std::atomic<qint64> lastSwapNs{0};
-
-QString figures(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&values](double share) { return values.at(qMin(values.size() - 1, qsizetype(share * values.size()))); };
-    return QStringLiteral("median %1 ms, p95 %2 ms, max %3 ms (%4 switches)")
-        .arg(at(0.5), 0, 'f', 1)
-        .arg(at(0.95), 0, 'f', 1)
-        .arg(values.last(), 0, 'f', 1)
-        .arg(values.size());
-}
 
 bool ffmpeg(const QString& folder, const QString& arguments)
 {
@@ -181,7 +170,9 @@ int main(int argc, char* argv[])
                 values << ms;
             settle(pause);
         }
-        out << name << ": " << (values.isEmpty() ? QStringLiteral("no cut") : figures(values));
+        out << name << ": "
+            << (values.isEmpty() ? QStringLiteral("no cut")
+                                 : benchFigures(values, 1) + QStringLiteral(" (%1 switches)").arg(values.size()));
         ticker.stop();
         if (failed)
             out << ", " << failed << " not cut";

@@ -1,61 +1,72 @@
 #include "benchdata.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "largelibrary.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
 
 namespace {
 
-void touch(const QString& path)
+constexpr int LargeMediaPerSlide = 20;
+constexpr int QuickSlotCount = 12;
+
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
+    file.write(bytes);
 }
 
 } // namespace
 
+void layOutLibrary(const QString& base, const QList<SlideData>& library)
+{
+    QByteArray picture;
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(QStringLiteral("#8b1e2d")));
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+    }
+    const QDir root(base);
+    QJsonArray array;
+    for (const SlideData& slide : library) {
+        root.mkpath(slide.catalogPath);
+        for (const QString& media : slide.mediaPaths)
+            writeFile(root.filePath(media), media.endsWith(QLatin1String(".jpg")) ? picture : QByteArrayLiteral("x"));
+        for (const SlideData::MediaCue& cue : slide.mediaCues)
+            writeFile(root.filePath(cue.sample.path), QByteArrayLiteral("x"));
+        array.append(slideToJson(slide));
+    }
+    root.mkpath(QStringLiteral("SaveData"));
+    writeJsonDocument(root.filePath(QStringLiteral("SaveData/slides.json")), QJsonDocument(array));
+}
+
 void writeLargeDataFolder(const QString& base)
 {
-    QDir(base).mkpath("SaveData");
-    QDir(base).mkpath("Samples");
-
+    const QDir root(base);
+    root.mkpath(QStringLiteral("Samples"));
     QJsonArray samples;
     for (int i = 0; i < LargeSampleCount; ++i) {
         SampleData s;
         s.name = QStringLiteral("Sample %1").arg(i);
         s.path = QStringLiteral("Samples/s%1.wav").arg(i);
-        touch(base + "/" + s.path);
+        writeFile(root.filePath(s.path), QByteArray());
         samples.append(sampleToJson(s));
     }
-    QJsonArray slides;
-    for (int i = 0; i < LargeSlideCount; ++i) {
-        SlideData slide;
-        slide.folderName = QStringLiteral("Slide_%1").arg(i);
-        slide.catalogPath = "Content/" + slide.folderName;
-        QDir(base).mkpath(slide.catalogPath);
-        for (int m = 0; m < 20; ++m) {
-            const QString media = slide.catalogPath + QStringLiteral("/media-%1.png").arg(m);
-            touch(base + "/" + media);
-            slide.mediaPaths.append(media);
-            SlideData::MediaCue cue;
-            if (m % 2 == 0) {
-                cue.enabled = true;
-                cue.sample.name = "cue";
-                cue.sample.path = slide.catalogPath + QStringLiteral("/media-%1-cue.wav").arg(m);
-                touch(base + "/" + cue.sample.path);
-            }
-            slide.mediaCues.append(cue);
-        }
-        slides.append(slideToJson(slide));
-    }
-    writeJsonDocument(base + "/SaveData/samples.json", QJsonDocument(samples));
-    writeJsonDocument(base + "/SaveData/slides.json", QJsonDocument(slides));
+    const QList<SlideData> library = makeLargeLibrary(LargeSlideCount, LargeMediaPerSlide);
+    layOutLibrary(base, library);
+    writeJsonDocument(root.filePath(QStringLiteral("SaveData/samples.json")), QJsonDocument(samples));
     QJsonArray quick;
-    for (int i = 0; i < 12; ++i)
-        quick.append(slides.at(i));
-    writeJsonDocument(base + "/SaveData/eightslides.json", QJsonDocument(quick));
+    for (int i = 0; i < QuickSlotCount; ++i)
+        quick.append(slideToJson(library.at(i)));
+    writeJsonDocument(root.filePath(QStringLiteral("SaveData/eightslides.json")), QJsonDocument(quick));
 }

@@ -9,11 +9,9 @@
 //   bash bench/run-onset.sh [--quantum 1024] ./build/bench/onset/bench_onset
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -24,6 +22,7 @@
 #include "backendprobe.h"
 #include "monitorrecorder.h"
 #include "onsetanalysis.h"
+#include "testmedia.h"
 
 namespace {
 
@@ -59,13 +58,10 @@ void waitUntil(qint64 ns)
 // that its start is plain in the recording) and the quiet background.
 bool makeSound(const QString& path, const QString& expression, double seconds)
 {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("aevalsrc=%1|%1:s=48000:d=%2").arg(expression).arg(seconds), QStringLiteral("-c:a"),
-                  QStringLiteral("pcm_s16le"), path});
-    return ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0;
+    return TestMedia::runFfmpeg({QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("aevalsrc=%1|%1:s=48000:d=%2").arg(expression).arg(seconds),
+                                 QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), path});
 }
 
 SampleData sound(const QString& path, double volume)

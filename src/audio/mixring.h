@@ -3,9 +3,9 @@
 #include <QtGlobal>
 #include <vector>
 
-// Mixed sound waiting to be written to the sink, in bytes: the mixer fills
-// it ahead, so a write hands over what is already there and never waits for
-// the mixer. Sized once, so neither side allocates. One thread uses it.
+// Mixed sound waiting to be written to the sink, in bytes: what the sink
+// did not take yet, or what was mixed ahead for the next write. Sized once,
+// so neither side allocates. One thread uses it.
 class MixRing {
 public:
     explicit MixRing(qint64 capacityBytes);

@@ -18,7 +18,8 @@ constexpr qint64 SinkBufferMicroseconds = 75000;
 // time; a short interval writes soon after it did.
 constexpr int FeedIntervalMs = 2;
 
-// Room for the mix ahead: what the largest queue target may lack at once.
+// Room for sound mixed and not yet taken by the sink: at most what the
+// largest queue target (the sink's whole buffer) lacks at once.
 constexpr qint64 RingMicroseconds = 80000;
 
 // The clock renders in these steps when there is no device.
@@ -94,7 +95,7 @@ bool OutputWorker::openSink(const QAudioDevice& target)
         if (state == QAudio::StoppedState && opened->error() != QAudio::NoError)
             dropSink(QStringLiteral("the output device failed"));
         // In push mode the sink falls idle only when its queue ran out.
-        else if (state == QAudio::IdleState && wroteOnce)
+        else if (state == QAudio::IdleState && writtenBytes > 0)
             sinkRanDry();
     });
     QIODevice* opening = opened->start();  // push mode: owned by the sink
@@ -109,7 +110,6 @@ bool OutputWorker::openSink(const QAudioDevice& target)
     input = opening;
     granted = opened->bufferSize();
     freeAfterWrite = opened->bytesFree();
-    wroteOnce = false;
     waitingToStart = true;
     playedOnce = false;
     writtenBytes = 0;
@@ -178,12 +178,12 @@ void OutputWorker::abandon(QAudioSink* failed)
     failed->setParent(nullptr);
 }
 
-// Keeps the sink's queue at its target: writes what was mixed ahead, then
-// mixes what the queue will lack next, so a write never waits for the mixer
-// (nor for a lock a caller holds). The server asks for more only after each
-// graph period, and late on a busy machine; between its requests the output
-// counts it playing on by the clock, so the queue is topped up in small
-// pieces as it plays rather than in one late piece per period.
+// Keeps the sink's queue at its target: writes what the queue lacks, first
+// what the ring holds, then the rest mixed there and then. The server asks
+// for more only after each graph period, and late on a busy machine; between
+// its requests the output counts it playing on by the clock, so the queue is
+// topped up in small pieces as it plays rather than in one late piece per
+// period.
 void OutputWorker::feed()
 {
     if (!sink || !input)
@@ -192,6 +192,7 @@ void OutputWorker::feed()
     const qint64 now = streamClock.nsecsElapsed();
     // By the server's count, which lags behind what it played.
     const qint64 serverPlayed = writtenBytes - (granted - free);
+    const bool wroteOnce = writtenBytes > 0;
     if (free > freeAfterWrite || !wroteOnce) {
         lastProgress.start();
         playedAtRequest = serverPlayed;
@@ -232,13 +233,13 @@ void OutputWorker::feed()
     writtenBytes += written;
     queued += written;
     freeAfterWrite = free - written;
-    if (written > 0)
-        wroteOnce = true;
     // Filled and playing again: a later underrun is a new one (the sink's
     // own report of this one may still be on its way).
     if (!waitingToStart && queued >= target)
         queue.filled();
-    // Mixed ahead for the next feed: what the queue lacks now.
+    // What the queue still lacks beyond the ring (the sink had no room for it,
+    // or the voice table was busy): mixed ahead for the next feed. Usually
+    // nothing: all it lacked was written above.
     mixIntoRing((waitingToStart ? free - written : target - queued) - ring.available());
 }
 
@@ -277,14 +278,12 @@ void OutputWorker::mixIntoRing(qint64 bytes)
     }
 }
 
-// Grows the queue one step for the rest of the run.
+// The stream must be filled again to start, and the queue grows one step for
+// the rest of the run (OutputQueue counts the same underrun seen twice once).
 void OutputWorker::sinkRanDry()
 {
     waitingToStart = true;
-    const int before = queue.underruns();
     queue.sinkRanDry();
-    if (queue.underruns() == before)
-        return;
     underrunCount = queue.underruns();
     queueTarget = queue.targetMicroseconds();
 }

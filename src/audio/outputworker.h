@@ -22,10 +22,10 @@ class QTimer;
 qint64 framesForElapsed(qint64 nanoseconds, int sampleRate);
 
 // Lives on the engine's output thread: one audio sink for the whole run, fed
-// from the voice table. Every few milliseconds it writes to the sink what was
-// mixed ahead into a small ring, just enough to keep the sink's queue at its
-// target (OutputQueue), then mixes the next piece; a new sound waits behind
-// that small queue only. Without a usable output device a clock advances the
+// from the voice table. Every few milliseconds it mixes what the sink's queue
+// lacks of its target (OutputQueue) and writes it at once, so a new sound
+// waits behind that small queue only; a small ring keeps what was mixed and
+// not yet taken. Without a usable output device a clock advances the
 // voices in real time instead, unheard, so that sounds still end after their
 // length; a device offered later (tryDevice) takes over from the clock, so a
 // device that failed mid-show can come back.
@@ -76,10 +76,10 @@ private:
     QPointer<QIODevice> input;  // the sink's own, push mode
     qint64 granted = 0;         // the sink's buffer, as the server granted it
     qint64 freeAfterWrite = 0;
-    bool wroteOnce = false;
     bool waitingToStart = true;  // the stream plays only once it is filled
-    bool playedOnce = false;
-    QAudioDevice sinkDevice;    qint64 writtenBytes = 0;     // to this sink
+    bool playedOnce = false;     // this sink took sound after the first write
+    QAudioDevice sinkDevice;
+    qint64 writtenBytes = 0;     // to this sink
     qint64 playedAtRequest = 0;  // by the server's count at its last request
     qint64 requestTime = 0;      // on streamClock, ns
     QElapsedTimer streamClock;

@@ -5,7 +5,7 @@
 #include "audio/mixring.h"
 #include "audio/outputqueue.h"
 
-// The output's queue policy and its ring of sound mixed ahead, without a
+// The output's queue policy and its ring of mixed sound, without a
 // device.
 class TestOutputQueue : public QObject {
     Q_OBJECT
