@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 #include "filechooser.h"
@@ -121,11 +120,12 @@ private:
     QString saveDir() const;
     QString samplesDir() const;
     QString contentDir() const;
-    // Deletes a file no record names any more, only when it lies canonically
-    // inside ownerFolder: the file of a hand-edited path, or one that another
-    // record shares, stays.
-    void releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const;
-    bool isNamedByARecord(const QString& absolutePath) const;
+    // Deletes the files no record names any more, each only when it lies
+    // canonically inside ownerFolder: the file of a hand-edited path, or one
+    // that another record shares, stays. The records are resolved once a call.
+    void releaseStoredFiles(const QStringList& storedPaths, const QString& ownerFolder) const;
+    // The canonical path of every existing file a record names.
+    QSet<QString> namedFiles() const;
     // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
     QString ownSlideFolder(const SlideData& slide) const;
     QString uniqueSlideName() const;
