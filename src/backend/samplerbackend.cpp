@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include "backendconstants.h"
 #include "backendlog.h"
 #include "stagescreen.h"
 
@@ -35,7 +34,8 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     connectHostLink();
 
     loadAll();
-    preloadAllSamples();
+    playback.preloadSamples(samples);
+    playback.preloadSamples(fixedSamples);
 }
 
 SamplerBackend::~SamplerBackend()
@@ -95,10 +95,4 @@ void SamplerBackend::chooseStageScreen(QScreen* leaving)
 bool SamplerBackend::hasSecondScreen() const
 {
     return QGuiApplication::screens().size() > 1;
-}
-
-void SamplerBackend::preloadAllSamples()
-{
-    playback.preloadSamples(samples);
-    playback.preloadSamples(fixedSamples);
 }

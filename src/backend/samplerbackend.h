@@ -27,7 +27,7 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(SlideListModel* librarySlides READ librarySlidesModel CONSTANT)
     Q_PROPERTY(PreviewListModel* previewItems READ previewItemsModel CONSTANT)
     Q_PROPERTY(bool settingsMode MEMBER settingsMode WRITE setSettingsMode NOTIFY settingsModeChanged)
-    Q_PROPERTY(bool audioPaused MEMBER audioPaused NOTIFY audioPausedChanged)
+    Q_PROPERTY(bool audioPaused READ isAudioPaused NOTIFY audioPausedChanged)
     Q_PROPERTY(bool stageActive MEMBER stageActive NOTIFY stageChanged)
     Q_PROPERTY(QString currentMediaUrl READ currentMediaUrl NOTIFY stageChanged)
     Q_PROPERTY(QString currentMediaPath MEMBER currentMediaPath NOTIFY stageChanged)
@@ -61,6 +61,7 @@ public:
     SlideListModel* librarySlidesModel() { return &librarySlides; }
     PreviewListModel* previewItemsModel() { return &previewItems; }
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
+    bool isAudioPaused() const { return playback.isPaused(); }
     bool isConnected() const;
     QString currentMediaUrl() const;
     QString nextMediaUrl() const;
@@ -151,7 +152,6 @@ private:
     void updatePreviewModel();
 
     void connectPlayback();
-    void preloadAllSamples();
 
     void updateScreenGeometry();
     void chooseStageScreen(QScreen* leaving);
@@ -201,7 +201,6 @@ private:
     SlideListModel librarySlides;
     PreviewListModel previewItems;
     bool settingsMode = false;
-    bool audioPaused = false;
     bool stageActive = false;
     int currentSlideIndex = -1;
     int currentMediaIndex = -1;
