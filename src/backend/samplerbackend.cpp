@@ -22,12 +22,10 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     quickSlides.setDataFolder(dataFolder);
     librarySlides.setDataFolder(dataFolder);
 
-    updateScreenGeometry();
+    chooseStageScreen(nullptr);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::screenAdded, this, [this](QScreen*) { updateScreenGeometry(); });
-        connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
-            chooseStageScreen(removed);
-        });
+        connect(app, &QGuiApplication::screenAdded, this, [this] { chooseStageScreen(nullptr); });
+        connect(app, &QGuiApplication::screenRemoved, this, &SamplerBackend::chooseStageScreen);
     }
 
     connectPlayback();
@@ -66,11 +64,6 @@ void SamplerBackend::setStatus(const QString& text)
         return;
     statusMessage = text;
     emit statusMessageChanged();
-}
-
-void SamplerBackend::updateScreenGeometry()
-{
-    chooseStageScreen(nullptr);
 }
 
 // A screen being removed may still be listed while its signal runs.

@@ -153,7 +153,7 @@ private:
 
     void connectPlayback();
 
-    void updateScreenGeometry();
+    // Picks the stage screen among the screens but `leaving` (may be null).
     void chooseStageScreen(QScreen* leaving);
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
