@@ -4,7 +4,6 @@
 #include "samplerbackend.h"
 
 #include "hostlink/hostprotocol.h"
-#include "store/hostfile.h"
 
 void SamplerBackend::connectHostLink()
 {
@@ -21,10 +20,8 @@ bool SamplerBackend::isConnected() const
 void SamplerBackend::connectHost(const QString& host)
 {
     const QString text = host.trimmed();
-    if (!text.isEmpty()) {
-        savedHost = text;
-        emit savedHostChanged();
-    }
+    if (!text.isEmpty())
+        setSavedHost(text);
     hostLink.connectTo(text);
 }
 

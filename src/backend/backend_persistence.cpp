@@ -2,7 +2,6 @@
 #include "samplerbackend.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTimer>
@@ -201,11 +200,14 @@ void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
 {
     while (slide.mediaCues.size() < slide.mediaPaths.size())
         slide.mediaCues.append(SlideData::MediaCue());
+    QStringList trimmed;
     while (slide.mediaCues.size() > slide.mediaPaths.size()) {
         const SlideData::MediaCue cue = slide.mediaCues.takeLast();
         if (cue.enabled)
-            releaseStoredFile(cue.sample.path, ownSlideFolder(slide));
+            trimmed.append(cue.sample.path);
     }
+    if (!trimmed.isEmpty())
+        releaseStoredFiles(trimmed, ownSlideFolder(slide));
     slide.hasSample = hasAnyMediaCue(slide);
     slide.isSampleNeed = slide.hasSample;
 }

@@ -7,10 +7,7 @@
 void SamplerBackend::connectPlayback()
 {
     connect(&playback, &Playback::statusReported, this, &SamplerBackend::setStatus);
-    connect(&playback, &Playback::pausedChanged, this, [this](bool paused) {
-        audioPaused = paused;
-        emit audioPausedChanged();
-    });
+    connect(&playback, &Playback::pausedChanged, this, &SamplerBackend::audioPausedChanged);
 }
 
 void SamplerBackend::playSample(int index, bool advanceSlide)

@@ -31,7 +31,7 @@ void SamplerBackend::cleanupReplacedFile(const QString& oldStored, const QString
     const QString oldAbsolute = absolutePath(oldStored);
     if (oldAbsolute.isEmpty() || QDir::cleanPath(oldAbsolute) == QDir::cleanPath(absolutePath(newStored)))
         return;
-    releaseStoredFile(oldStored, ownerFolder);
+    releaseStoredFiles({oldStored}, ownerFolder);
 }
 
 void SamplerBackend::addSample()
@@ -124,7 +124,7 @@ void SamplerBackend::deleteSample(int index)
     const QString path = sample->path;
     playback.stop(&samples, index);
     samples.removeAt(index);
-    releaseStoredFile(path, samplesDir());
+    releaseStoredFiles({path}, samplesDir());
     playback.reindexAfterRemoval(&samples, index);
     saveSamples();
 }

@@ -206,10 +206,10 @@ void SamplerBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
     ensureMediaCueCount(*slide);
     const QString media = slide->mediaPaths.takeAt(mediaIndex);
     const SlideData::MediaCue cue = slide->mediaCues.takeAt(mediaIndex);
-    const QString folder = ownSlideFolder(*slide);
-    releaseStoredFile(media, folder);
+    QStringList released{media};
     if (cue.enabled)
-        releaseStoredFile(cue.sample.path, folder);
+        released.append(cue.sample.path);
+    releaseStoredFiles(released, ownSlideFolder(*slide));
     ensureMediaCueCount(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Slide media removed."));
@@ -278,7 +278,7 @@ void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaI
     const bool repeats = cue.repeats;
     cue = SlideData::MediaCue();
     cue.repeats = repeats;
-    releaseStoredFile(sound, ownSlideFolder(*slide));
+    releaseStoredFiles({sound}, ownSlideFolder(*slide));
     slide->hasSample = slide->isSampleNeed = hasAnyMediaCue(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Media cue removed."));

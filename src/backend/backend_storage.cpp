@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
-#include "store/mediaimport.h"
+#include <optional>
+
 #include "store/storagepaths.h"
 #include "store/storelog.h"
 
@@ -40,44 +42,47 @@ bool SamplerBackend::isVideoPath(const QString& path) const
     return isVideoFileName(path);
 }
 
-void SamplerBackend::releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const
+void SamplerBackend::releaseStoredFiles(const QStringList& storedPaths, const QString& ownerFolder) const
 {
-    const QString path = absolutePath(storedPath);
-    if (path.isEmpty())
-        return;
-    if (ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path)) {
-        qCInfo(lcStore) << "kept" << storedPath << ": not inside the folder it belongs to";
-        return;
+    std::optional<QSet<QString>> named;  // resolved once a file may go
+    for (const QString& storedPath : storedPaths) {
+        const QString path = absolutePath(storedPath);
+        if (path.isEmpty())
+            continue;
+        if (ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path)) {
+            qCInfo(lcStore) << "kept" << storedPath << ": not inside the folder it belongs to";
+            continue;
+        }
+        if (!named)
+            named = namedFiles();
+        if (named->contains(QFileInfo(path).canonicalFilePath())) {
+            qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
+            continue;
+        }
+        removeStoredFile(dataFolder, storedPath);
     }
-    if (isNamedByARecord(path)) {
-        qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
-        return;
-    }
-    removeStoredFile(dataFolder, storedPath);
 }
 
 // Quick slots hold copies of library slides, so the library speaks for them.
-bool SamplerBackend::isNamedByARecord(const QString& absolutePath) const
+QSet<QString> SamplerBackend::namedFiles() const
 {
-    const QString target = QFileInfo(absolutePath).canonicalFilePath();
-    if (target.isEmpty())
-        return false;
-    const auto names = [&](const QString& stored) {
-        return !stored.isEmpty() && QFileInfo(this->absolutePath(stored)).canonicalFilePath() == target;
-    };
+    QSet<QString> absolutePaths;
     for (const SampleListModel* model : {&samples, &fixedSamples}) {
-        for (const SampleData& sample : model->items()) {
-            if (names(sample.path))
-                return true;
-        }
+        for (const SampleData& sample : model->items())
+            absolutePaths.insert(absolutePath(sample.path));
     }
     for (const SlideData& slide : librarySlides.items()) {
-        for (const QString& stored : storedPathsOf(slide)) {
-            if (names(stored))
-                return true;
-        }
+        for (const QString& stored : storedPathsOf(slide))
+            absolutePaths.insert(absolutePath(stored));
     }
-    return false;
+    // Each distinct path resolved once; a missing file names nothing.
+    QSet<QString> canonicalPaths;
+    for (const QString& path : std::as_const(absolutePaths)) {
+        const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty())
+            canonicalPaths.insert(canonical);
+    }
+    return canonicalPaths;
 }
 
 QString SamplerBackend::uniqueSlideName() const

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include "backendconstants.h"
 #include "backendlog.h"
 #include "stagescreen.h"
 
@@ -23,19 +22,18 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     quickSlides.setDataFolder(dataFolder);
     librarySlides.setDataFolder(dataFolder);
 
-    updateScreenGeometry();
+    chooseStageScreen(nullptr);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::screenAdded, this, [this](QScreen*) { updateScreenGeometry(); });
-        connect(app, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
-            chooseStageScreen(removed);
-        });
+        connect(app, &QGuiApplication::screenAdded, this, [this] { chooseStageScreen(nullptr); });
+        connect(app, &QGuiApplication::screenRemoved, this, &SamplerBackend::chooseStageScreen);
     }
 
     connectPlayback();
     connectHostLink();
 
     loadAll();
-    preloadAllSamples();
+    playback.preloadSamples(samples);
+    playback.preloadSamples(fixedSamples);
 }
 
 SamplerBackend::~SamplerBackend()
@@ -68,11 +66,6 @@ void SamplerBackend::setStatus(const QString& text)
     emit statusMessageChanged();
 }
 
-void SamplerBackend::updateScreenGeometry()
-{
-    chooseStageScreen(nullptr);
-}
-
 // A screen being removed may still be listed while its signal runs.
 void SamplerBackend::chooseStageScreen(QScreen* leaving)
 {
@@ -95,10 +88,4 @@ void SamplerBackend::chooseStageScreen(QScreen* leaving)
 bool SamplerBackend::hasSecondScreen() const
 {
     return QGuiApplication::screens().size() > 1;
-}
-
-void SamplerBackend::preloadAllSamples()
-{
-    playback.preloadSamples(samples);
-    playback.preloadSamples(fixedSamples);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 #include "filechooser.h"
@@ -28,7 +27,7 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(SlideListModel* librarySlides READ librarySlidesModel CONSTANT)
     Q_PROPERTY(PreviewListModel* previewItems READ previewItemsModel CONSTANT)
     Q_PROPERTY(bool settingsMode MEMBER settingsMode WRITE setSettingsMode NOTIFY settingsModeChanged)
-    Q_PROPERTY(bool audioPaused MEMBER audioPaused NOTIFY audioPausedChanged)
+    Q_PROPERTY(bool audioPaused READ isAudioPaused NOTIFY audioPausedChanged)
     Q_PROPERTY(bool stageActive MEMBER stageActive NOTIFY stageChanged)
     Q_PROPERTY(QString currentMediaUrl READ currentMediaUrl NOTIFY stageChanged)
     Q_PROPERTY(QString currentMediaPath MEMBER currentMediaPath NOTIFY stageChanged)
@@ -62,6 +61,7 @@ public:
     SlideListModel* librarySlidesModel() { return &librarySlides; }
     PreviewListModel* previewItemsModel() { return &previewItems; }
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
+    bool isAudioPaused() const { return playback.isPaused(); }
     bool isConnected() const;
     QString currentMediaUrl() const;
     QString nextMediaUrl() const;
@@ -121,11 +121,12 @@ private:
     QString saveDir() const;
     QString samplesDir() const;
     QString contentDir() const;
-    // Deletes a file no record names any more, only when it lies canonically
-    // inside ownerFolder: the file of a hand-edited path, or one that another
-    // record shares, stays.
-    void releaseStoredFile(const QString& storedPath, const QString& ownerFolder) const;
-    bool isNamedByARecord(const QString& absolutePath) const;
+    // Deletes the files no record names any more, each only when it lies
+    // canonically inside ownerFolder: the file of a hand-edited path, or one
+    // that another record shares, stays. The records are resolved once a call.
+    void releaseStoredFiles(const QStringList& storedPaths, const QString& ownerFolder) const;
+    // The canonical path of every existing file a record names.
+    QSet<QString> namedFiles() const;
     // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
     QString ownSlideFolder(const SlideData& slide) const;
     QString uniqueSlideName() const;
@@ -151,9 +152,8 @@ private:
     void updatePreviewModel();
 
     void connectPlayback();
-    void preloadAllSamples();
 
-    void updateScreenGeometry();
+    // Picks the stage screen among the screens but `leaving` (may be null).
     void chooseStageScreen(QScreen* leaving);
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
@@ -201,7 +201,6 @@ private:
     SlideListModel librarySlides;
     PreviewListModel previewItems;
     bool settingsMode = false;
-    bool audioPaused = false;
     bool stageActive = false;
     int currentSlideIndex = -1;
     int currentMediaIndex = -1;

@@ -98,13 +98,7 @@ void HostLink::connectTo(const QString& host)
     }
 
     pendingStatus.clear();
-    ready = false;
-    buffer.clear();
-    reader.reset();
-    closing = false;
-    pongWaits = false;
-    closeTimer.stop();
-    drainTimer.stop();
+    forgetSession();
     socket.abort();
 
     // The request and "host.txt" follow this address, whatever the field
@@ -181,6 +175,15 @@ void HostLink::handleConnected()
 
 void HostLink::handleDisconnected()
 {
+    forgetSession();
+    emit statusChanged(pendingStatus.isEmpty() ? DisconnectedText : pendingStatus);
+    pendingStatus.clear();
+    emit connectedChanged();
+}
+
+// Nothing of the last connection's protocol state or timers is left.
+void HostLink::forgetSession()
+{
     timeoutTimer.stop();
     closeTimer.stop();
     drainTimer.stop();
@@ -189,9 +192,6 @@ void HostLink::handleDisconnected()
     pongWaits = false;
     buffer.clear();
     reader.reset();
-    emit statusChanged(pendingStatus.isEmpty() ? DisconnectedText : pendingStatus);
-    pendingStatus.clear();
-    emit connectedChanged();
 }
 
 // Certificate errors are never ignored: they end the TLS handshake here, with

@@ -42,6 +42,7 @@ private:
     void handleTimeout();
     void handleConnected();
     void handleDisconnected();
+    void forgetSession();
     void handleError();
     void closeGracefully();
     bool isSettingUp() const;
