@@ -20,8 +20,11 @@ bool SamplerBackend::isConnected() const
 void SamplerBackend::connectHost(const QString& host)
 {
     const QString text = host.trimmed();
-    if (!text.isEmpty())
-        setSavedHost(text);
+    // Reported also when unchanged: connecting confirms the address shown.
+    if (!text.isEmpty()) {
+        savedHost = text;
+        emit savedHostChanged();
+    }
     hostLink.connectTo(text);
 }
 

@@ -257,6 +257,13 @@ private slots:
         backend.setSavedHost(QStringLiteral("host "));
         QCOMPARE(spy.size(), 2);
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/host.txt")));
+        // Connecting reports the address even when it is the one already saved.
+        backend.setSavedHost(QStringLiteral("127.0.0.1:1"));
+        spy.clear();
+        backend.connectHost(QStringLiteral(" 127.0.0.1:1 "));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("127.0.0.1:1"));
+        backend.disconnectHost();
     }
 
     void saveWritesModelsBack()
