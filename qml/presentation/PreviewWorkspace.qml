@@ -20,6 +20,11 @@ Item {
         Math.floor((width - 28 - (columnCount - 1) * gridGap) / columnCount)))
     readonly property int previewHeight: Math.floor(tileWidth * 9 / 16 + 0.5)
     readonly property int tileHeight: previewHeight + 28
+    // The still's decoded size: 1.5 times its frame, at least 160 × 90, from
+    // the layout numbers so it is decoded once and not again when the frame
+    // gets its size. Worked out here once for every tile.
+    readonly property size pictureSize: Qt.size(Math.trunc(Math.max(tileWidth * 1.5, 160)),
+                                                Math.trunc(Math.max(previewHeight * 1.5, 90)))
 
     // A refill of the preview list rebuilds every tile. While it is the same
     // slide (its media moved, added or removed: some media stay) the grid
@@ -119,12 +124,7 @@ Item {
                     readonly property bool pressed: tileMouse.pressed
                     readonly property bool hovered: tileMouse.containsMouse
                     readonly property int previewHeight: workspace.previewHeight
-                    // The still's decoded size: 1.5 times its frame, at least
-                    // 160 × 90, from the layout numbers so it is decoded once
-                    // and not again when the frame gets its size.
-                    readonly property size pictureSize: Qt.size(
-                        Math.trunc(Math.max(workspace.tileWidth * 1.5, 160)),
-                        Math.trunc(Math.max(workspace.previewHeight * 1.5, 90)))
+                    readonly property size pictureSize: workspace.pictureSize
 
                     width: workspace.tileWidth
                     height: workspace.tileHeight

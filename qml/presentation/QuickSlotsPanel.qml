@@ -20,14 +20,6 @@ AppPanel {
     padding: 0
     panelColor: AppTheme.surface
 
-    // The control row's buttons: one size, with chrome.
-    component ControlButton: IconButton {
-        width: 34
-        height: 34
-        side: 34
-        iconSize: 18
-    }
-
     Rectangle {
         id: slotSurface
         objectName: "slotSurface"

@@ -57,14 +57,6 @@ AppPanel {
         onTriggered: panel.loadPreviewVideo()
     }
 
-    // The control row's icon buttons: one size, with chrome.
-    component ControlButton: IconButton {
-        width: 34
-        height: 34
-        side: 34
-        iconSize: 18
-    }
-
     Rectangle {
         id: previewFrame
         objectName: "previewFrame"

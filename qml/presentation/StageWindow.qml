@@ -429,10 +429,6 @@ Window {
             videoOutput: surfaceVideo
             audioOutput: surfaceAudio
             loops: surface.repeats ? MediaPlayer.Infinite : 1
-            onSourceChanged: {
-                if (String(surfacePlayer.source) !== "")
-                    surfacePlayer.play();
-            }
         }
 
         VideoOutput {

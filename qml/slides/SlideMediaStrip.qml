@@ -20,6 +20,14 @@ ListView {
     property var mediaHasSamples: []
     property var mediaRepeats: []
 
+    // The buttons of a media tile: one small size.
+    component TileButton: IconButton {
+        width: 20
+        height: 20
+        side: 20
+        iconSize: 11
+    }
+
     // Entry `i` of a per-media list; absent entries are undefined.
     function entry(list, i) {
         return list && i < list.length ? list[i] : undefined
@@ -132,36 +140,24 @@ ListView {
                     objectName: "buttonRow"
                     spacing: 3
 
-                    IconButton {
+                    TileButton {
                         objectName: "earlierButton"
-                        side: 20
-                        width: 20
-                        height: 20
-                        iconSize: 11
                         iconName: "up"
                         tip: "Move media earlier"
                         enabled: tile.index > 0
                         onClicked: strip.backend.moveLibrarySlideMedia(strip.slideIndex, tile.index, tile.index - 1)
                     }
 
-                    IconButton {
+                    TileButton {
                         objectName: "laterButton"
-                        side: 20
-                        width: 20
-                        height: 20
-                        iconSize: 11
                         iconName: "down"
                         tip: "Move media later"
                         enabled: tile.index + 1 < strip.mediaPaths.length
                         onClicked: strip.backend.moveLibrarySlideMedia(strip.slideIndex, tile.index, tile.index + 1)
                     }
 
-                    IconButton {
+                    TileButton {
                         objectName: "repeatButton"
-                        side: 20
-                        width: 20
-                        height: 20
-                        iconSize: 11
                         iconName: "repeat"
                         tip: "Toggle video repeat"
                         accentFill: tile.repeats
@@ -169,12 +165,8 @@ ListView {
                         onClicked: strip.backend.setLibrarySlideMediaRepeats(strip.slideIndex, tile.index, !tile.repeats)
                     }
 
-                    IconButton {
+                    TileButton {
                         objectName: "cueButton"
-                        side: 20
-                        width: 20
-                        height: 20
-                        iconSize: 11
                         iconName: "audio"
                         tip: tile.hasCue ? "Left: change cue\nRight: remove cue" : "Assign cue sound"
                         accentFill: tile.hasCue
@@ -186,25 +178,17 @@ ListView {
                         }
                     }
 
-                    IconButton {
+                    TileButton {
                         objectName: "removeCueButton"
                         visible: tile.hasCue
-                        side: 20
-                        width: 20
-                        height: 20
-                        iconSize: 11
                         iconName: "close"
                         tip: "Remove cue"
                         dangerFill: true
                         onClicked: strip.backend.clearSampleFromLibrarySlideMedia(strip.slideIndex, tile.index)
                     }
 
-                    IconButton {
+                    TileButton {
                         objectName: "deleteMediaButton"
-                        side: 20
-                        width: 20
-                        height: 20
-                        iconSize: 11
                         iconName: "trash"
                         tip: "Delete media"
                         dangerFill: true
