@@ -71,30 +71,18 @@ Window {
         }
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "rightHandle"
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: thickness
         edge: Qt.RightEdge
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "bottomHandle"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: thickness
         edge: Qt.BottomEdge
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "cornerHandle"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: thickness + 5
-        height: thickness + 5
         edge: Qt.RightEdge | Qt.BottomEdge
     }
 }
