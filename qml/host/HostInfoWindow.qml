@@ -9,12 +9,11 @@ import Vantrelo
 Window {
     id: infoWindow
 
+    // The main window's position; read only when the window is opened.
     property real ownerX: 0
     property real ownerY: 0
 
-    function openInfo(xValue, yValue) {
-        ownerX = xValue
-        ownerY = yValue
+    function openInfo() {
         x = Math.max(40, ownerX + 120)
         y = Math.max(40, ownerY + 86)
         show()

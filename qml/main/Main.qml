@@ -143,8 +143,7 @@ ApplicationWindow {
         objectName: "hostPopup"
         parent: Overlay.overlay
         backend: root.backend
-        // The position at the moment of the request, not a live binding.
-        onInfoRequested: hostInfoWindow.openInfo(root.x, root.y)
+        onInfoRequested: hostInfoWindow.openInfo()
     }
 
     // Secondary windows: top-levels declared inside the main window, so they
@@ -152,6 +151,8 @@ ApplicationWindow {
     HostInfoWindow {
         id: hostInfoWindow
         objectName: "hostInfoWindow"
+        ownerX: root.x
+        ownerY: root.y
     }
 
     SlideManagerWindow {

@@ -67,9 +67,10 @@ VantreloTestCase {
         for (const name of ["hostInfoWindow", "slideManagerWindow", "timerWindow",
                             "previewSelectWindow", "remoteWindow", "stageWindow"])
             verify(!hosted(window, name).visible, name + " hidden at start")
-        for (const name of ["slideManagerWindow", "previewSelectWindow", "remoteWindow", "stageWindow"]) {
+        for (const name of ["slideManagerWindow", "previewSelectWindow", "remoteWindow", "stageWindow"])
+            compare(hosted(window, name).backend, window.backend, name + " backend")
+        for (const name of ["hostInfoWindow", "slideManagerWindow", "previewSelectWindow", "remoteWindow", "stageWindow"]) {
             const hostedWindow = hosted(window, name)
-            compare(hostedWindow.backend, window.backend, name + " backend")
             compare([hostedWindow.ownerX, hostedWindow.ownerY], [window.x, window.y], name + " owner")
         }
     }
