@@ -24,6 +24,17 @@ TestCase {
         return found
     }
 
+    // Shows a secondary window (through `open` when given) and waits until it
+    // is exposed, so that mouse events reach its items.
+    function showWindow(window, open) {
+        if (open === undefined)
+            window.show()
+        else
+            open()
+        tryVerify(() => window.visible && window.width > 0)
+        waitForRendering(window.contentItem)
+    }
+
     // A delegate's row: its row in librarySlides for slide cards and rows,
     // its model index for the others; undefined outside a model.
     function rowOf(d) {

@@ -36,11 +36,6 @@ VantreloTestCase {
         tryCompare(stage, "ownerY", y)
     }
 
-    function showWindow(hostedWindow) {
-        tryVerify(() => hostedWindow.visible && hostedWindow.width > 0)
-        waitForRendering(hostedWindow.contentItem)
-    }
-
     function hosted(window, name) {
         const found = findChild(window, name)
         verify(found !== null, "no hosted " + name)
@@ -239,8 +234,7 @@ VantreloTestCase {
         const timerButton = button(window, "timerButton")
         const timer = hosted(window, "timerWindow")
         verify(!timerButton.accentFill)
-        mouseClick(timerButton, 5, 5, Qt.MiddleButton)
-        showWindow(timer)
+        showWindow(timer, () => mouseClick(timerButton, 5, 5, Qt.MiddleButton))
         mouseClick(part(timer.contentItem, "startButton"))
         tryCompare(timer, "running", true)
         compare(part(window.contentItem, "dashboard").timerRunning, true)
@@ -249,8 +243,7 @@ VantreloTestCase {
         tryCompare(timer, "visible", false)
         verify(timer.running, "counts on while hidden")
         verify(timerButton.accentFill, "still lit with the window closed")
-        timer.openTimer()
-        showWindow(timer)
+        showWindow(timer, () => timer.openTimer())
         mouseClick(part(timer.contentItem, "pauseButton"))
         tryCompare(timerButton, "accentFill", false)
         timer.hide()
