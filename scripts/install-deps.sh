@@ -28,7 +28,7 @@ PACKAGES=(
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils
   # the onset benchmark records the dummy output's monitor (never the product)
-  pkg-config libpipewire-0.3-dev pipewire-bin
+  libpipewire-0.3-dev pipewire-bin
 )
 
 missing=()

@@ -8,13 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 home="${VANTRELO_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/Vantrelo}"
 
-bash scripts/install-deps.sh
-if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build-configure.log 2>&1 \
-        || { cat build-configure.log; exit 1; }
-    rm -f build-configure.log
-fi
-cmake --build build --target vantrelo --parallel "$(nproc)"
+bash scripts/build.sh --target vantrelo
 
 mkdir -p "$home"
 # Copied beside, then renamed: a running copy keeps its file.

@@ -9,12 +9,11 @@ import Vantrelo
 Window {
     id: infoWindow
 
+    // The main window's position; read only when the window is opened.
     property real ownerX: 0
     property real ownerY: 0
 
-    function openInfo(xValue, yValue) {
-        ownerX = xValue
-        ownerY = yValue
+    function openInfo() {
         x = Math.max(40, ownerX + 120)
         y = Math.max(40, ownerY + 86)
         show()
@@ -71,30 +70,18 @@ Window {
         }
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "rightHandle"
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: thickness
         edge: Qt.RightEdge
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "bottomHandle"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: thickness
         edge: Qt.BottomEdge
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "cornerHandle"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: thickness + 5
-        height: thickness + 5
         edge: Qt.RightEdge | Qt.BottomEdge
     }
 }

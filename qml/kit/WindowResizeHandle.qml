@@ -11,17 +11,17 @@ Item {
     readonly property bool hasRight: (edge & Qt.RightEdge) !== 0
     readonly property bool hasTop: (edge & Qt.TopEdge) !== 0
     readonly property bool hasBottom: (edge & Qt.BottomEdge) !== 0
+    readonly property bool horizontal: hasLeft || hasRight
+    readonly property bool vertical: hasTop || hasBottom
 
     MouseArea {
         objectName: "mouseArea"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
         cursorShape: {
-            const horizontal = handle.hasLeft || handle.hasRight
-            const vertical = handle.hasTop || handle.hasBottom
-            if (horizontal && vertical)
+            if (handle.horizontal && handle.vertical)
                 return handle.hasLeft === handle.hasTop ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
-            return horizontal ? Qt.SizeHorCursor : Qt.SizeVerCursor
+            return handle.horizontal ? Qt.SizeHorCursor : Qt.SizeVerCursor
         }
         onPressed: {
             const window = handle.Window.window

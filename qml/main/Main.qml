@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
@@ -97,77 +98,23 @@ ApplicationWindow {
     }
 
     // Resize strips: edges first, the corner squares above them.
-    WindowResizeHandle {
-        objectName: "leftStrip"
-        visible: !root.maximized
-        edge: Qt.LeftEdge
-        anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: thickness
-    }
-    WindowResizeHandle {
-        objectName: "rightStrip"
-        visible: !root.maximized
-        edge: Qt.RightEdge
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: thickness
-    }
-    WindowResizeHandle {
-        objectName: "topStrip"
-        visible: !root.maximized
-        edge: Qt.TopEdge
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: thickness
-    }
-    WindowResizeHandle {
-        objectName: "bottomStrip"
-        visible: !root.maximized
-        edge: Qt.BottomEdge
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: thickness
-    }
-    WindowResizeHandle {
-        objectName: "topLeftCorner"
-        visible: !root.maximized
-        edge: Qt.LeftEdge | Qt.TopEdge
-        anchors.left: parent.left
-        anchors.top: parent.top
-        width: thickness + 5
-        height: thickness + 5
-    }
-    WindowResizeHandle {
-        objectName: "topRightCorner"
-        visible: !root.maximized
-        edge: Qt.RightEdge | Qt.TopEdge
-        anchors.right: parent.right
-        anchors.top: parent.top
-        width: thickness + 5
-        height: thickness + 5
-    }
-    WindowResizeHandle {
-        objectName: "bottomLeftCorner"
-        visible: !root.maximized
-        edge: Qt.LeftEdge | Qt.BottomEdge
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        width: thickness + 5
-        height: thickness + 5
-    }
-    WindowResizeHandle {
-        objectName: "bottomRightCorner"
-        visible: !root.maximized
-        edge: Qt.RightEdge | Qt.BottomEdge
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: thickness + 5
-        height: thickness + 5
+    Repeater {
+        model: [
+            { name: "leftStrip", edge: Qt.LeftEdge },
+            { name: "rightStrip", edge: Qt.RightEdge },
+            { name: "topStrip", edge: Qt.TopEdge },
+            { name: "bottomStrip", edge: Qt.BottomEdge },
+            { name: "topLeftCorner", edge: Qt.LeftEdge | Qt.TopEdge },
+            { name: "topRightCorner", edge: Qt.RightEdge | Qt.TopEdge },
+            { name: "bottomLeftCorner", edge: Qt.LeftEdge | Qt.BottomEdge },
+            { name: "bottomRightCorner", edge: Qt.RightEdge | Qt.BottomEdge }
+        ]
+        EdgeResizeHandle {
+            required property var modelData
+            objectName: modelData.name
+            edge: modelData.edge
+            visible: !root.maximized
+        }
     }
 
     // Every popup and window is created once with the main window and lives
@@ -197,8 +144,7 @@ ApplicationWindow {
         objectName: "hostPopup"
         parent: Overlay.overlay
         backend: root.backend
-        // The position at the moment of the request, not a live binding.
-        onInfoRequested: hostInfoWindow.openInfo(root.x, root.y)
+        onInfoRequested: hostInfoWindow.openInfo()
     }
 
     // Secondary windows: top-levels declared inside the main window, so they
@@ -206,6 +152,8 @@ ApplicationWindow {
     HostInfoWindow {
         id: hostInfoWindow
         objectName: "hostInfoWindow"
+        ownerX: root.x
+        ownerY: root.y
     }
 
     SlideManagerWindow {

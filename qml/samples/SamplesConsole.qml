@@ -15,8 +15,6 @@ AppPanel {
     property int moveFromIndex: -1
 
     signal editSampleRequested(int index, string sampleName, real volume, bool stopSounds, var sampleColor)
-    // Declared for the dashboard's forwarding handler; never emitted here.
-    signal editSlideRequested(int index, string folderName, string slideType)
 
     padding: 0
     panelColor: AppTheme.surface

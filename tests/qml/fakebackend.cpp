@@ -1,8 +1,15 @@
 #include "fakebackend.h"
 
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
 
+#include "hostlink/hostaddress.h"
 #include "store/storagepaths.h"
 #include "testmedia.h"
 
@@ -141,11 +148,6 @@ SlideData slideFromMap(const QVariantMap& map)
 void FakeBackend::setSamples(const QVariantList& rows)
 {
     samples.reset(samplesFromRows(rows));
-}
-
-void FakeBackend::setFixedSamples(const QVariantList& rows)
-{
-    fixedSamples.reset(samplesFromRows(rows));
 }
 
 void FakeBackend::setSlides(bool library, const QVariantList& rows)
@@ -348,12 +350,6 @@ bool FakeBackend::isVideoPath(const QString& path) const
 // [/facade]
 
 // [stage]
-#include <QFile>
-#include <QGuiApplication>
-#include <QTemporaryDir>
-
-#include "testmedia.h"
-
 void FakeBackend::setStageScreenIndex(int index)
 {
     stageScreen = QGuiApplication::screens().value(index, nullptr);
@@ -438,12 +434,6 @@ QString FakeBackend::makeTestStill(const QString& fileName, int width, int heigh
 // [/quickslots]
 
 // [cue]
-#include <QColor>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QTemporaryDir>
-
 void FakeBackend::dimPreview(int row)
 {
     previewItems.dim(row);
@@ -481,8 +471,6 @@ void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
 // [/slides]
 
 // [hostwindows]
-#include "hostlink/hostaddress.h"
-
 QString FakeBackend::hostExampleAddress() const
 {
     return QLatin1String(HostExampleAddress);

@@ -45,9 +45,8 @@ class FakeBackend : public QObject {
     Q_PROPERTY(int stageWidth MEMBER stageWidth NOTIFY screenGeometryChanged)
     Q_PROPERTY(int stageHeight MEMBER stageHeight NOTIFY screenGeometryChanged)
     Q_PROPERTY(QScreen* stageScreen MEMBER stageScreen NOTIFY screenGeometryChanged)
-    // Test knobs: what hasSecondScreen() answers; the folder stored paths resolve against.
+    // Test knob: what hasSecondScreen() answers.
     Q_PROPERTY(bool secondScreen MEMBER secondScreen)
-    Q_PROPERTY(QString dataFolder MEMBER dataFolder)
     // [/facade]
     // [stage] properties
     // [/stage]
@@ -137,7 +136,6 @@ public:
     // catalogPath, mediaPaths (list), cueNames (list, "" for none),
     // repeats (list of bool). setPreview fills the cue list as the stage would.
     Q_INVOKABLE void setSlides(bool library, const QVariantList& rows);
-    Q_INVOKABLE void setFixedSamples(const QVariantList& rows);
     Q_INVOKABLE void setPreview(const QStringList& paths, int currentIndex);
     // [/facade]
 
@@ -241,7 +239,8 @@ private:
     int stageHeight = 0;
     QScreen* stageScreen = nullptr;
     bool secondScreen = false;
-    QString dataFolder = QStringLiteral("/fake/data");
+    // The folder stored paths resolve against.
+    const QString dataFolder = QStringLiteral("/fake/data");
     // [/facade]
     // [stage] state
     // [/stage]

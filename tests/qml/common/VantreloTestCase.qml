@@ -24,6 +24,48 @@ TestCase {
         return found
     }
 
+    // Shows a secondary window (through `open` when given) and waits until it
+    // is exposed, so that mouse events reach its items.
+    function showWindow(window, open) {
+        if (open === undefined)
+            window.show()
+        else
+            open()
+        tryVerify(() => window.visible && window.width > 0)
+        waitForRendering(window.contentItem)
+    }
+
+    // A delegate's row: its row in librarySlides for slide cards and rows,
+    // its model index for the others; undefined outside a model.
+    function rowOf(d) {
+        return d.libraryIndex !== undefined ? d.libraryIndex : d.index
+    }
+
+    // The delegates named `name` below `root`, in row order (in child order
+    // where any of them has no row).
+    function delegates(root, name) {
+        const found = []
+        const walk = item => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === name)
+                    found.push(child)
+                else
+                    walk(child)
+            }
+        }
+        walk(root)
+        return found.every(d => rowOf(d) !== undefined) ? found.sort((a, b) => rowOf(a) - rowOf(b)) : found
+    }
+
+    function delegateAt(root, name, row) {
+        for (const d of delegates(root, name)) {
+            if (rowOf(d) === row)
+                return d
+        }
+        fail("no " + name + " for row " + row)
+    }
+
     // A fake backend's recorded calls, as "name(arg, …)" texts for readable
     // comparisons.
     function callTexts(backend) {

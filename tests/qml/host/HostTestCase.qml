@@ -20,17 +20,6 @@ VantreloTestCase {
         mouseClick(item, item.width / 2, item.height / 2, button === undefined ? Qt.LeftButton : button)
     }
 
-    // Shows a secondary window (through `open` when given) and waits until it
-    // is exposed, so that mouse events reach its items.
-    function showWindow(window, open) {
-        if (open === undefined)
-            window.show()
-        else
-            open()
-        tryVerify(() => window.visible && window.width > 0)
-        waitForRendering(window.contentItem)
-    }
-
     // A frameless window's header: a left press on the title starts a move,
     // a left click on the close button hides the window, other buttons do
     // nothing; the drag area ends where the close button begins.

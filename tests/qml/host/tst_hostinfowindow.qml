@@ -106,14 +106,16 @@ HostTestCase {
 
     function test_placement(data) {
         const info = make()
-        info.openInfo(data.ownerX, data.ownerY)
+        info.ownerX = data.ownerX
+        info.ownerY = data.ownerY
+        info.openInfo()
         verify(info.visible)
         compare([info.ownerX, info.ownerY], [data.ownerX, data.ownerY])
         compare([info.x, info.y], [data.x, data.y])
         // Moved and enlarged, then asked for again: back in place, size kept.
         info.x = 800
         info.width = 700
-        info.openInfo(data.ownerX, data.ownerY)
+        info.openInfo()
         compare([info.x, info.y, info.width], [data.x, data.y, 700])
     }
 

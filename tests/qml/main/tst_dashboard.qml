@@ -156,7 +156,7 @@ VantreloTestCase {
         compare(dialog.parent, window.contentItem.Overlay.overlay)
 
         backend.settingsMode = true
-        const applause = tileAt(samplesPanel, 1)
+        const applause = delegateAt(samplesPanel, "sampleTile", 1)
         mouseClick(applause, 20, 20, Qt.RightButton)
         compare(editSpy.count, 1)
         const args = editSpy.signalArguments[0]
@@ -169,15 +169,5 @@ VantreloTestCase {
         compare(callTexts(backend), [])
         dialog.close()
         backend.settingsMode = false
-    }
-
-    function tileAt(root, row) {
-        for (let i = 0; i < root.children.length; ++i) {
-            const child = root.children[i]
-            const found = child.objectName === "sampleTile" && child.index === row ? child : tileAt(child, row)
-            if (found)
-                return found
-        }
-        return null
     }
 }

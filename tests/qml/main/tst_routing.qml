@@ -36,11 +36,6 @@ VantreloTestCase {
         tryCompare(stage, "ownerY", y)
     }
 
-    function showWindow(hostedWindow) {
-        tryVerify(() => hostedWindow.visible && hostedWindow.width > 0)
-        waitForRendering(hostedWindow.contentItem)
-    }
-
     function hosted(window, name) {
         const found = findChild(window, name)
         verify(found !== null, "no hosted " + name)
@@ -67,9 +62,10 @@ VantreloTestCase {
         for (const name of ["hostInfoWindow", "slideManagerWindow", "timerWindow",
                             "previewSelectWindow", "remoteWindow", "stageWindow"])
             verify(!hosted(window, name).visible, name + " hidden at start")
-        for (const name of ["slideManagerWindow", "previewSelectWindow", "remoteWindow", "stageWindow"]) {
+        for (const name of ["slideManagerWindow", "previewSelectWindow", "remoteWindow", "stageWindow"])
+            compare(hosted(window, name).backend, window.backend, name + " backend")
+        for (const name of ["hostInfoWindow", "slideManagerWindow", "previewSelectWindow", "remoteWindow", "stageWindow"]) {
             const hostedWindow = hosted(window, name)
-            compare(hostedWindow.backend, window.backend, name + " backend")
             compare([hostedWindow.ownerX, hostedWindow.ownerY], [window.x, window.y], name + " owner")
         }
     }
@@ -238,8 +234,7 @@ VantreloTestCase {
         const timerButton = button(window, "timerButton")
         const timer = hosted(window, "timerWindow")
         verify(!timerButton.accentFill)
-        mouseClick(timerButton, 5, 5, Qt.MiddleButton)
-        showWindow(timer)
+        showWindow(timer, () => mouseClick(timerButton, 5, 5, Qt.MiddleButton))
         mouseClick(part(timer.contentItem, "startButton"))
         tryCompare(timer, "running", true)
         compare(part(window.contentItem, "dashboard").timerRunning, true)
@@ -248,8 +243,7 @@ VantreloTestCase {
         tryCompare(timer, "visible", false)
         verify(timer.running, "counts on while hidden")
         verify(timerButton.accentFill, "still lit with the window closed")
-        timer.openTimer()
-        showWindow(timer)
+        showWindow(timer, () => timer.openTimer())
         mouseClick(part(timer.contentItem, "pauseButton"))
         tryCompare(timerButton, "accentFill", false)
         timer.hide()

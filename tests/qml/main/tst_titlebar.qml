@@ -177,11 +177,19 @@ VantreloTestCase {
         verify(button.iconName !== data.icon, "follows a change at once")
     }
 
+    // The tips, and the hover that shows them reaching each control and only
+    // that one: nothing above a control takes its hover.
     function test_tips() {
         const bar = makeBar(598)
         compare(["hostButton", "remoteButton", "helpButton", "minimizeButton", "closeButton"]
                     .map(n => part(bar, n).tip),
                 ["Host connection", "Video remote", "Quick help", "Minimize", "Close"])
+        const names = ["hostButton", "remoteButton", "helpButton", "minimizeButton", "maximizeButton", "closeButton"]
+        for (const name of names) {
+            const hovered = part(bar, name)
+            mouseMove(hovered, hovered.width / 2, hovered.height / 2)
+            compare(names.filter(n => part(part(bar, n), "mouseArea").containsMouse), [name], "hovering " + name)
+        }
         compare(part(bar, "hostButton").iconSource, "qrc:/assets/icons/host.svg")
         compare(part(bar, "remoteButton").iconSource, "qrc:/assets/icons/remote.svg")
         compare(part(bar, "helpButton").iconName, "help")

@@ -3,8 +3,7 @@ import QtTest
 import VantreloTest
 import "../common"
 
-// Helpers shared by the sample views' tests: a recording backend with rows,
-// the delegates of a view by row, and the calls the view made.
+// Helpers shared by the sample views' tests: a recording backend with rows.
 VantreloTestCase {
     id: samplesCase
 
@@ -26,31 +25,5 @@ VantreloTestCase {
         const backend = createTemporaryObject(fakeBackendComponent, samplesCase)
         backend.setSamples(rows === undefined ? defaultRows : rows)
         return backend
-    }
-
-    // The delegates named `name` below `root`, in row order.
-    function delegates(root, name) {
-        const found = []
-        const walk = item => {
-            for (let i = 0; i < item.children.length; ++i) {
-                const child = item.children[i]
-                if (child.objectName === name)
-                    found.push(child)
-                else
-                    walk(child)
-            }
-        }
-        walk(root)
-        // Delegates without a row index keep their place among the children.
-        return found.every(d => d.index !== undefined) ? found.sort((a, b) => a.index - b.index) : found
-    }
-
-    function delegateAt(root, name, row) {
-        const all = delegates(root, name)
-        for (const d of all) {
-            if (d.index === row)
-                return d
-        }
-        fail("no " + name + " for row " + row)
     }
 }
