@@ -4,7 +4,7 @@ import VantreloTest
 import "../common"
 
 // Helpers shared by the slide views' tests: a recording backend with library
-// slides, the delegates of a view by row, and the calls the view made.
+// slides and a settled library view.
 VantreloTestCase {
     id: slidesCase
 
@@ -28,35 +28,6 @@ VantreloTestCase {
         const backend = createTemporaryObject(fakeBackendComponent, slidesCase)
         backend.setSlides(true, slides === undefined ? defaultSlides : slides)
         return backend
-    }
-
-    // A delegate's row: its row in librarySlides for slide cards and rows.
-    function rowOf(d) {
-        return d.libraryIndex !== undefined ? d.libraryIndex : d.index
-    }
-
-    // The delegates named `name` below `root`, in row order.
-    function delegates(root, name) {
-        const found = []
-        const walk = item => {
-            for (let i = 0; i < item.children.length; ++i) {
-                const child = item.children[i]
-                if (child.objectName === name)
-                    found.push(child)
-                else
-                    walk(child)
-            }
-        }
-        walk(root)
-        return found.sort((a, b) => rowOf(a) - rowOf(b))
-    }
-
-    function delegateAt(root, name, row) {
-        for (const d of delegates(root, name)) {
-            if (rowOf(d) === row)
-                return d
-        }
-        fail("no " + name + " for row " + row)
     }
 
     // Lays out a library's card list and waits for the media strips, which
