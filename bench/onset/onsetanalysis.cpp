@@ -8,8 +8,10 @@ namespace OnsetAnalysis {
 namespace {
 
 constexpr float Loud = 0.3f;
-constexpr float ToneStart = 0.85f;
-constexpr float Quiet = 0.03f;
+// The tone starts at 0.9 of full scale from its first sample: a whole start
+// leaps at least this far from the sample before it, whatever quiet sounds
+// run beneath it (23 of them add up to about 0.06).
+constexpr float ToneStep = 0.82f;
 constexpr double GapMs = 30;
 constexpr double HoleMs = 2;
 constexpr double EarlyMs = 5;  // clock mapping's tolerance before a trigger
@@ -28,7 +30,8 @@ QList<Tone> findTones(const std::vector<float>& samples, qint64 count, int sampl
         if (tones.isEmpty() || i - last > gap) {
             Tone tone;
             tone.firstFrame = tone.lastFrame = i;
-            tone.cleanStart = samples[size_t(i)] >= ToneStart && (i == 0 || std::fabs(samples[size_t(i - 1)]) < Quiet);
+            const float before = i == 0 ? 0.0f : samples[size_t(i - 1)];
+            tone.cleanStart = samples[size_t(i)] - before >= ToneStep;
             tones.append(tone);
         } else if (i - last > hole) {
             ++tones.last().holes;
