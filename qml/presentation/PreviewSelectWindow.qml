@@ -110,30 +110,19 @@ Window {
     // Above the shell, so they take the presses over the transparent margin
     // and the shell's outer edge; the corner square comes last to win where
     // the strips meet.
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "rightHandle"
         edge: Qt.RightEdge
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: thickness
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "bottomHandle"
         edge: Qt.BottomEdge
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: thickness
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "cornerHandle"
         edge: Qt.RightEdge | Qt.BottomEdge
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: thickness + 6
-        height: thickness + 6
+        cornerSize: thickness + 6
     }
 }

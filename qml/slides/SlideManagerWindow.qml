@@ -111,30 +111,19 @@ Window {
         backend: manager.backend
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "rightHandle"
         edge: Qt.RightEdge
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        width: thickness
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "bottomHandle"
         edge: Qt.BottomEdge
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        height: thickness
     }
 
-    WindowResizeHandle {
+    EdgeResizeHandle {
         objectName: "cornerHandle"
         edge: Qt.RightEdge | Qt.BottomEdge
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: thickness + 6
-        height: thickness + 6
+        cornerSize: thickness + 6
     }
 }
