@@ -60,9 +60,9 @@ void SamplerBackend::setSavedHost(const QString& text)
 
 void SamplerBackend::setStatus(const QString& text)
 {
-    if (text == statusMessage)
+    if (text == statusText)
         return;
-    statusMessage = text;
+    statusText = text;
     emit statusMessageChanged();
 }
 
@@ -77,11 +77,7 @@ void SamplerBackend::chooseStageScreen(QScreen* leaving)
     if (screen != stageScreen)
         qCInfo(lcStage) << "stage screen" << screen->name() << screen->geometry();
     stageScreen = screen;
-    const QRect geometry = screen->geometry();
-    stageX = geometry.x();
-    stageY = geometry.y();
-    stageWidth = geometry.width();
-    stageHeight = geometry.height();
+    stageRect = screen->geometry();
     emit screenGeometryChanged();
 }
 
