@@ -16,7 +16,6 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     , dataFolder(dataFolder)
     , playback(dataFolder, this)
     , fileChooser(chooser ? chooser : &nativeFileChooser)
-    , hostLink(saveDir())
 {
     playback.setObjectName(QStringLiteral("playback"));
     quickSlides.setDataFolder(dataFolder);
