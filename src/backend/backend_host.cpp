@@ -13,7 +13,7 @@ void SamplerBackend::connectHostLink()
     connect(&hostLink, &HostLink::textReceived, this, &SamplerBackend::handleHostText);
     // The next start offers the last host that accepted.
     connect(&hostLink, &HostLink::hostAccepted, this,
-            [this](const QString& address) { saveHostText(saveDir(), address); });
+            [this](const QString& address) { saveHostText(layout.saveData(), address); });
 }
 
 bool SamplerBackend::isConnected() const

@@ -119,9 +119,9 @@ void SamplerBackend::updatePreviewModel()
 {
     const SlideData* slot = openSlot();
     if (slot)
-        previewItems.setMedia(slot->mediaPaths, currentMediaIndex, dataFolder);
+        previewItems.setMedia(slot->mediaPaths, currentMediaIndex);
     else
-        previewItems.setMedia({}, -1, dataFolder);
+        previewItems.setMedia({}, -1);
 }
 
 void SamplerBackend::nextSlide()
@@ -163,7 +163,7 @@ void SamplerBackend::closeStage()
     currentMediaIndex = -1;
     currentMediaPath.clear();
     nextMediaPath.clear();
-    previewItems.setMedia({}, -1, dataFolder);
+    previewItems.setMedia({}, -1);
     emit stageChanged();
 }
 

@@ -13,13 +13,14 @@ SamplerBackend::SamplerBackend(QObject* parent)
 
 SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser)
     : QObject(parent)
-    , dataFolder(dataFolder)
-    , playback(dataFolder, this)
+    , layout(dataFolder)
+    , playback(layout, this)
     , fileChooser(chooser ? chooser : &nativeFileChooser)
 {
     playback.setObjectName(QStringLiteral("playback"));
-    quickSlides.setDataFolder(dataFolder);
-    librarySlides.setDataFolder(dataFolder);
+    quickSlides.setLayout(layout);
+    librarySlides.setLayout(layout);
+    previewItems.setLayout(layout);
 
     chooseStageScreen(nullptr);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -16,6 +16,7 @@
 #include "store/records.h"
 #include "store/samplelistmodel.h"
 #include "store/slidelistmodel.h"
+#include "store/storagelayout.h"
 
 // The one object through which the QML interface reaches the system: the
 // content store, playback, the stage state and the host link. Its member
@@ -127,10 +128,7 @@ public:
 private:
     void setStatus(const QString& text);
 
-    // Storage layout.
-    QString saveDir() const;
-    QString samplesDir() const;
-    QString contentDir() const;
+    // Stored files.
     // Deletes the files no record names any more, each only when it lies
     // canonically inside ownerFolder: the file of a hand-edited path, or one
     // that another record shares, stays. The records are resolved once a call.
@@ -221,7 +219,7 @@ private:
     QRect stageRect{80, 80, 1280, 720};
     QPointer<QScreen> stageScreen;
 
-    const QString dataFolder;
+    const StorageLayout layout;
     Playback playback;  // the sound of every play
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser;

@@ -30,7 +30,7 @@ struct Deck {
     SampleListModel samples;
     SampleListModel fixed;
     QStringList statuses;  // what it reported for the status line, in order
-    Playback playback{folder.path(), nullptr};
+    Playback playback{StorageLayout(folder.path()), nullptr};
 
     Deck()
     {

@@ -17,6 +17,9 @@
 
 FakeBackend::FakeBackend(QObject* parent) : QObject(parent)
 {
+    quickSlides.setLayout(layout);
+    librarySlides.setLayout(layout);
+    previewItems.setLayout(layout);
     // As the backend starts: no stage, no link, an empty status line.
     state = {
         {QStringLiteral("audioPaused"), false},
@@ -185,7 +188,7 @@ void FakeBackend::setSlides(bool library, const QVariantList& rows)
 
 void FakeBackend::setPreview(const QStringList& paths, int currentIndex)
 {
-    previewItems.setMedia(paths, currentIndex, dataFolder);
+    previewItems.setMedia(paths, currentIndex);
 }
 
 void FakeBackend::setPlaying(int row, bool playing)
@@ -359,7 +362,7 @@ void FakeBackend::restartStageVideo()
 
 QString FakeBackend::absolutePath(const QString& storedPath) const
 {
-    return storedToAbsolute(dataFolder, storedPath);
+    return layout.absolute(storedPath);
 }
 
 QString FakeBackend::urlForPath(const QString& storedPath) const

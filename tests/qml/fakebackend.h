@@ -7,6 +7,7 @@
 #include "store/previewlistmodel.h"
 #include "store/samplelistmodel.h"
 #include "store/slidelistmodel.h"
+#include "store/storagelayout.h"
 
 #include <QScreen>
 #include <QTemporaryDir>
@@ -210,7 +211,7 @@ private:
     QVariantMap state;
     QVariantList recorded;
     bool secondScreen = false;
-    // The folder stored paths resolve against.
-    const QString dataFolder = QStringLiteral("/fake/data");
+    // Where stored paths resolve.
+    const StorageLayout layout{QStringLiteral("/fake/data")};
     QTemporaryDir testMediaFolder;
 };
