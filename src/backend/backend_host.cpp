@@ -3,6 +3,7 @@
 // (connection, handshake, frames) is the HostLink object.
 #include "samplerbackend.h"
 
+#include "backendconstants.h"
 #include "hostlink/hostprotocol.h"
 #include "store/hostfile.h"
 
@@ -51,7 +52,7 @@ void SamplerBackend::handleHostText(const QString& text)
     if (HostProtocol::isPlayerMessage(text)) {
         setStatus(QStringLiteral("Received from host: ") + text + QStringLiteral(". Playing P1."));
         // "P1" plays in edit mode too: a player message never opens a dialog.
-        playback.start(&fixedSamples, 0, true);
+        playback.start(&fixedSamples, FixedSample::P1, true);
         return;
     }
     setStatus(QStringLiteral("Received from host: ") + text);

@@ -93,14 +93,14 @@ void SamplerBackend::loadSamples()
     samples.reset(kept);
 
     QList<SampleData> fixed;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < FixedSample::Count; ++i) {
         SampleData sample;
         sample.name = QString::fromLatin1(FixedSampleNames[i]);
         sample.path = QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1);
         fixed.append(sample);
     }
     const QList<std::optional<SampleData>> stored = readRecords(savePath(FixedSamplesFile), sampleFromJson);
-    for (int j = 0; j < 4 && j < stored.size(); ++j) {
+    for (int j = 0; j < FixedSample::Count && j < stored.size(); ++j) {
         if (!stored.at(j))
             continue;
         const SampleData& s = *stored.at(j);

@@ -2,6 +2,7 @@
 // what the operator's modes and the host add to it.
 #include "samplerbackend.h"
 
+#include "backendconstants.h"
 #include "hostlink/hostprotocol.h"
 
 void SamplerBackend::connectPlayback()
@@ -43,9 +44,9 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
     }
     if (!playback.start(&fixedSamples, index, true))
         return;
-    if (index == 1)
+    if (index == FixedSample::Ok)
         sendHostMessage(QString::fromLatin1(HostProtocol::Right));
-    else if (index == 2)
+    else if (index == FixedSample::No)
         sendHostMessage(QString::fromLatin1(HostProtocol::Wrong));
     if (advanceSlide)
         nextSlide();

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "backendconstants.h"
 #include "backendlog.h"
 
 namespace {
@@ -153,7 +154,7 @@ void SamplerBackend::playPreviewMedia(int previewIndex, int action)
     if (action == 1 && samples.rowCount() > 0)
         playback.start(&samples, 0, true);
     else if (action == 2)
-        playback.start(&fixedSamples, 1, true);
+        playback.start(&fixedSamples, FixedSample::Ok, true);
 }
 
 void SamplerBackend::closeStage()
