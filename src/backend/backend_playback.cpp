@@ -15,7 +15,7 @@ void SamplerBackend::playSample(int index, bool advanceSlide)
 {
     if (settingsMode)
         return;
-    if (!playback.start(&samples, index, true))
+    if (!playback.start(&samples, index))
         return;
     if (advanceSlide)
         nextSlide();
@@ -42,7 +42,7 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
         replaceFixedSample(index);
         return;
     }
-    if (!playback.start(&fixedSamples, index, true))
+    if (!playback.start(&fixedSamples, index))
         return;
     if (index == FixedSample::Ok)
         sendHostMessage(QString::fromLatin1(HostProtocol::Right));

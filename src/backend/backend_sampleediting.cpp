@@ -126,7 +126,6 @@ void SamplerBackend::deleteSample(int index)
     playback.stop(&samples, index);
     samples.removeAt(index);
     releaseStoredFiles({path}, layout.samples());
-    playback.reindexAfterRemoval(&samples, index);
     saveSamples();
 }
 
@@ -135,7 +134,6 @@ void SamplerBackend::moveSample(int from, int to)
     if (!samples.at(from) || !samples.at(to) || from == to)
         return;
     samples.moveItem(from, to);
-    playback.reindexAfterMove(&samples, from, to);
     saveSamples();
 }
 

@@ -152,9 +152,9 @@ void SamplerBackend::playPreviewMedia(int previewIndex, int action)
     showSlideMedia();
     // The extra sounds ignore edit mode, send nothing to the host and never advance.
     if (action == 1 && samples.rowCount() > 0)
-        playback.start(&samples, 0, true);
+        playback.start(&samples, 0);
     else if (action == 2)
-        playback.start(&fixedSamples, FixedSample::Ok, true);
+        playback.start(&fixedSamples, FixedSample::Ok);
 }
 
 void SamplerBackend::closeStage()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 
@@ -25,7 +26,7 @@ public:
     struct Entry {
         quint64 voice = 0;                // the audio engine's voice
         QPointer<SampleListModel> model;  // the model the sound came from
-        int row = -1;
+        QPersistentModelIndex row;        // its row there: follows moves, invalid once removed
         QPointer<QObject> owner;          // released with the entry (a cue's own model)
     };
 
@@ -34,8 +35,8 @@ public:
     ~Playback() override;
 
     // Starts the row's sound. False when there is no such row or its file is
-    // missing; the latter is reported when reportMissing.
-    bool start(SampleListModel* model, int row, bool reportMissing);
+    // missing; the latter is reported.
+    bool start(SampleListModel* model, int row);
     // The cue sound of a slide's media, when it has one; a missing file is silent.
     void playMediaCue(const SlideData& slide, int mediaIndex);
     void stop(SampleListModel* model, int row);
@@ -43,10 +44,6 @@ public:
     // Holds or resumes every running sound; a new start plays at once.
     void togglePause();
     bool isPaused() const { return paused; }
-
-    // Running sounds keep following their rows when the model changes.
-    void reindexAfterRemoval(SampleListModel* model, int removedRow);
-    void reindexAfterMove(SampleListModel* model, int from, int to);
 
     // Has a sound decoded in the background, so that its first play starts
     // from memory: after loading and after an import.
@@ -67,6 +64,7 @@ private:
     void release(int index, bool stopVoice);
     void releaseFinished(quint64 voice);
     int indexOf(quint64 voice) const;
+    static bool isFrom(const Entry& entry, SampleListModel* model, int row);
     void syncPlayingState(SampleListModel* model, int row);
     void setPaused(bool value);
     QString absolutePath(const QString& storedPath) const;

@@ -37,7 +37,7 @@ struct Deck {
         QObject::connect(&playback, &Playback::statusReported, &playback,
                          [this](const QString& text) { statuses << text; });
     }
-    bool play(int row) { return playback.start(&samples, row, true); }
+    bool play(int row) { return playback.start(&samples, row); }
     bool playing(int row) const { return samples.at(row)->isPlaying; }
     int count(int row) { return playback.countFor(&samples, row); }
     int voices() { return playback.engine().voiceCount(); }
@@ -267,7 +267,7 @@ private slots:
 
         deck.play(2);
         deck.play(0);
-        deck.playback.start(&deck.fixed, 0, true);
+        deck.playback.start(&deck.fixed, 0);
         deck.playback.playMediaCue(slide, 0);
         deck.play(1);
         QCOMPARE(deck.voices(), 5);
@@ -384,7 +384,7 @@ private slots:
     }
 
     // Deleting row 2 while rows 1, 2 and 4 play.
-    void rowsRenumberAfterARemoval()
+    void rowsFollowARemoval()
     {
         Deck deck;
         deck.samples.reset(QList<SampleData>(5, sound(sounds.longWav)));
@@ -392,35 +392,42 @@ private slots:
             deck.play(row);
         deck.playback.stop(&deck.samples, 2);
         deck.samples.removeAt(2);
-        deck.playback.reindexAfterRemoval(&deck.samples, 2);
 
         QCOMPARE(deck.count(1), 1);
         QCOMPARE(deck.count(2), 0);
         QCOMPARE(deck.count(3), 1);
         QCOMPARE(deck.voices(), 2);
-        // The renumbered playback clears the right row when it stops.
+        // The playback that moved up clears the right row when it stops.
         deck.playback.stop(&deck.samples, 3);
         QVERIFY(!deck.playing(3));
         QVERIFY(deck.playing(1));
+
+        // A row removed while it plays takes no other row's place.
+        deck.samples.removeAt(1);
+        QCOMPARE(deck.count(1), 0);
+        deck.playback.stop(&deck.samples, 1);
+        QCOMPARE(deck.voices(), 1);
+        deck.playback.stopAll();
+        QCOMPARE(deck.voices(), 0);
     }
 
     // Moving row 0 to row 3 while rows 0, 2 and 5 play.
-    void rowsRenumberAfterAMove()
+    void rowsFollowAMove()
     {
         Deck deck;
         deck.samples.reset(QList<SampleData>(6, sound(sounds.longWav)));
         for (int row : {0, 2, 5})
             deck.play(row);
         deck.samples.moveItem(0, 3);
-        deck.playback.reindexAfterMove(&deck.samples, 0, 3);
 
         for (int row = 0; row < 6; ++row) {
             const bool expected = row == 3 || row == 1 || row == 5;
             QCOMPARE(deck.count(row), expected ? 1 : 0);
             QCOMPARE(deck.playing(row), expected);
         }
-        deck.playback.reindexAfterMove(&deck.samples, 4, 4);
-        QCOMPARE(deck.count(3), 1);
+        deck.playback.stop(&deck.samples, 3);
+        QVERIFY(!deck.playing(3));
+        QCOMPARE(deck.count(1), 1);
     }
 
     void destructorStopsEverySound()
