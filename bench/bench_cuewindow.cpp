@@ -93,8 +93,7 @@ QString prepareDataFolder()
     std::vector<int> missing;
     for (int i = 0; i < PhotoCount; ++i) {
         const QString media = folder + QStringLiteral("/photo-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
-        slide.mediaPaths.append(media);
-        slide.mediaCues.append(SlideData::MediaCue());
+        slide.media.append(SlideData::Media{media, {}});
         if (!QFileInfo::exists(base + "/" + media))
             missing.push_back(i);
     }
@@ -105,7 +104,7 @@ QString prepareDataFolder()
         for (unsigned w = 0; w < threads; ++w) {
             workers.emplace_back([&, w] {
                 for (size_t k = w; k < missing.size(); k += threads)
-                    writePhoto(base + "/" + slide.mediaPaths.at(missing[k]), missing[k]);
+                    writePhoto(base + "/" + slide.media.at(missing[k]).path, missing[k]);
             });
         }
         for (auto& worker : workers)

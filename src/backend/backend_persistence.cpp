@@ -183,33 +183,17 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     if (!slide.folderName.isEmpty()
         && QFileInfo(QDir::cleanPath(folder)).fileName().compare(slide.folderName, Qt::CaseInsensitive) != 0)
         return false;
-    for (const QString& media : slide.mediaPaths) {
-        if (!isUsableStoredFile(media))
+    for (const SlideData::Media& media : slide.media) {
+        if (!isUsableStoredFile(media.path))
             return false;
     }
-    if (slide.hasSample && !slide.sample.path.isEmpty() && !isUsableStoredFile(slide.sample.path))
+    if (!slide.sample.path.isEmpty() && !isUsableStoredFile(slide.sample.path))
         return false;
-    for (const SlideData::MediaCue& cue : slide.mediaCues) {
-        if (cue.enabled && !isUsableStoredFile(cue.sample.path))
+    for (const SlideData::Media& media : slide.media) {
+        if (media.cue.enabled && !isUsableStoredFile(media.cue.sample.path))
             return false;
     }
     return true;
-}
-
-void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
-{
-    while (slide.mediaCues.size() < slide.mediaPaths.size())
-        slide.mediaCues.append(SlideData::MediaCue());
-    QStringList trimmed;
-    while (slide.mediaCues.size() > slide.mediaPaths.size()) {
-        const SlideData::MediaCue cue = slide.mediaCues.takeLast();
-        if (cue.enabled)
-            trimmed.append(cue.sample.path);
-    }
-    if (!trimmed.isEmpty())
-        releaseStoredFiles(trimmed, ownSlideFolder(slide));
-    slide.hasSample = hasAnyMediaCue(slide);
-    slide.isSampleNeed = slide.hasSample;
 }
 
 void SamplerBackend::refreshAssignedSlides()

@@ -39,22 +39,20 @@ bool SamplerBackend::currentMediaIsVideo() const
 bool SamplerBackend::currentMediaRepeats() const
 {
     const SlideData* slot = openSlot();
-    if (!slot || currentMediaIndex < 0 || currentMediaIndex >= slot->mediaPaths.size())
+    if (!slot || currentMediaIndex < 0 || currentMediaIndex >= slot->media.size())
         return false;
-    const QString& media = slot->mediaPaths.at(currentMediaIndex);
-    if (!isVideoPath(media))
+    const SlideData::Media& media = slot->media.at(currentMediaIndex);
+    if (!isVideoPath(media.path))
         return false;
-    const bool cueRepeats =
-        currentMediaIndex < slot->mediaCues.size() && slot->mediaCues.at(currentMediaIndex).repeats;
-    return isAgainVideo(media) || cueRepeats;
+    return isAgainVideo(media.path) || media.cue.repeats;
 }
 
 QString SamplerBackend::slideCounterText() const
 {
     const SlideData* slot = openSlot();
-    if (!slot || currentMediaIndex < 0 || slot->mediaPaths.isEmpty())
+    if (!slot || currentMediaIndex < 0 || slot->media.isEmpty())
         return QStringLiteral("0/0");
-    return QStringLiteral("%1/%2").arg(currentMediaIndex + 1).arg(slot->mediaPaths.size());
+    return QStringLiteral("%1/%2").arg(currentMediaIndex + 1).arg(slot->media.size());
 }
 
 void SamplerBackend::playQuickSlide(int index)
@@ -84,7 +82,7 @@ void SamplerBackend::syncStageToCurrentSlide()
         closeStage();
         return;
     }
-    const int count = int(slot->mediaPaths.size());
+    const int count = int(slot->media.size());
     if (count > 0) {
         currentMediaIndex = qBound(0, currentMediaIndex, count - 1);
         showSlideMedia();
@@ -100,10 +98,10 @@ void SamplerBackend::syncStageToCurrentSlide()
 void SamplerBackend::showSlideMedia()
 {
     const SlideData* slot = openSlot();
-    const int count = slot ? int(slot->mediaPaths.size()) : 0;
+    const int count = slot ? int(slot->media.size()) : 0;
     if (slot && currentMediaIndex >= 0 && currentMediaIndex < count) {
-        currentMediaPath = absolutePath(slot->mediaPaths.at(currentMediaIndex));
-        nextMediaPath = currentMediaIndex + 1 < count ? absolutePath(slot->mediaPaths.at(currentMediaIndex + 1))
+        currentMediaPath = absolutePath(slot->media.at(currentMediaIndex).path);
+        nextMediaPath = currentMediaIndex + 1 < count ? absolutePath(slot->media.at(currentMediaIndex + 1).path)
                                                       : QString();
         // A copy: the cue's playback may change the models.
         const SlideData shown = *slot;
@@ -120,7 +118,7 @@ void SamplerBackend::updatePreviewModel()
 {
     const SlideData* slot = openSlot();
     if (slot)
-        previewItems.setMedia(slot->mediaPaths, currentMediaIndex);
+        previewItems.setMedia(mediaPathsOf(*slot), currentMediaIndex);
     else
         previewItems.setMedia({}, -1);
 }
@@ -128,7 +126,7 @@ void SamplerBackend::updatePreviewModel()
 void SamplerBackend::nextSlide()
 {
     const SlideData* slot = openSlot();
-    if (!slot || currentMediaIndex + 1 >= slot->mediaPaths.size())
+    if (!slot || currentMediaIndex + 1 >= slot->media.size())
         return;
     ++currentMediaIndex;
     showSlideMedia();
@@ -145,7 +143,7 @@ void SamplerBackend::previousSlide()
 void SamplerBackend::playPreviewMedia(int previewIndex, int action)
 {
     const SlideData* slot = openSlot();
-    if (!slot || previewIndex < 0 || previewIndex >= slot->mediaPaths.size())
+    if (!slot || previewIndex < 0 || previewIndex >= slot->media.size())
         return;
     currentMediaIndex = previewIndex;
     previewItems.dim(previewIndex);

@@ -82,9 +82,9 @@ bool Playback::startOwned(SampleListModel* model, int row, bool reportMissing, Q
 
 void Playback::playMediaCue(const SlideData& slide, int mediaIndex)
 {
-    if (mediaIndex < 0 || mediaIndex >= slide.mediaCues.size())
+    if (mediaIndex < 0 || mediaIndex >= slide.media.size())
         return;
-    const SlideData::MediaCue& cue = slide.mediaCues[mediaIndex];
+    const SlideData::MediaCue& cue = slide.media.at(mediaIndex).cue;
     if (!cue.enabled || cue.sample.path.isEmpty())
         return;
     // A one-row model of its own, released with the entry.

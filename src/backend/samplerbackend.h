@@ -148,9 +148,6 @@ private:
     void saveSlides();
     void saveQuickSlides();
     bool isSlideValid(const SlideData& slide) const;
-    // Pads or trims a slide's cues to its media (a trimmed cue's file goes)
-    // and sets its cue flags.
-    void ensureMediaCueCount(SlideData& slide) const;
     // Quick slots take their library slide again, or empty when it is gone.
     void refreshAssignedSlides();
 

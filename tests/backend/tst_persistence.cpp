@@ -188,8 +188,8 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         QCOMPARE(slideNames(backend.librarySlidesModel()), (QStringList{"a", "", "E", "-"}));
         const SlideData* a = backend.librarySlidesModel()->at(0);
-        QVERIFY(a->hasSample && a->isSampleNeed);
-        QCOMPARE(a->mediaCues.size(), 2);
+        QVERIFY(hasSample(*a));
+        QCOMPARE(a->media.size(), 2);
     }
 
     void quickSlotsLoaded_data()
@@ -369,38 +369,64 @@ private slots:
         QCOMPARE(backend.quickSlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B2"));
     }
 
-    // Cues that do not match the media (a hand-edited file): the next edit of
-    // the slide's media pads or trims them, and a trimmed cue's file goes.
+    // Cues that do not match the media (a hand-edited file): the slide keeps
+    // one cue a media, and the next edit of its media writes the arrays alike.
     void mediaEditFitsCuesToMedia()
     {
         DataFolder data;
-        SlideData slide;
-        slide.folderName = "S";
-        slide.catalogPath = "Content/S";
-        slide.mediaPaths = {"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
-        for (const QString& media : std::as_const(slide.mediaPaths))
-            data.touch(media);
-        slide.mediaCues.resize(5);
-        for (int i = 3; i < 5; ++i) {
-            slide.mediaCues[i].enabled = true;
-            slide.mediaCues[i].sample.path = QStringLiteral("Content/S/cue%1.wav").arg(i);
-            data.touch(slide.mediaCues[i].sample.path);
+        const QStringList media{"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
+        for (const QString& path : media)
+            data.touch(path);
+        QJsonArray fiveCues;
+        for (int i = 0; i < 5; ++i) {
+            const QString cue = QStringLiteral("Content/S/cue%1.wav").arg(i);
+            data.touch(cue);
+            fiveCues.append(sampleObject("cue", cue));
         }
-        slide.hasSample = slide.isSampleNeed = true;
+        // The second slide has one cue for three media (no name: the folder is the first's).
+        data.writeJson("slides.json", QJsonArray{slideObject("S", "Content/S", media, fiveCues),
+                                                 slideObject("", "Content/S", media, QJsonArray{fiveCues.at(0)})});
         SamplerBackend backend(data.path(), nullptr);
         SlideListModel& library = *backend.librarySlidesModel();
-        library.append(slide);
+        QCOMPARE(library.at(0)->media.size(), 3);
 
+        // The file names of the cues written, or "" for none; and the number of repeat flags.
+        const auto writtenCues = [&](int row) {
+            QStringList cues;
+            const QJsonObject slide = data.readJson("slides.json").toArray().at(row).toObject();
+            for (const QJsonValue& cue : slide.value("MediaSamples").toArray())
+                cues.append(QFileInfo(cue.toObject().value("samplePath").toString()).fileName());
+            cues.append(QString::number(slide.value("MediaRepeats").toArray().size()));
+            return cues;
+        };
         backend.moveLibrarySlideMedia(0, 0, 1);
-        QCOMPARE(library.at(0)->mediaCues.size(), 3);
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
-        QVERIFY(!library.at(0)->hasSample && !library.at(0)->isSampleNeed);
+        QCOMPARE(writtenCues(0), (QStringList{"cue1.wav", "cue0.wav", "cue2.wav", "3"}));
+        // Only the extra elements named these; no edit of the slide removes them.
+        QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
+        QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
 
-        slide.mediaCues.resize(1);
-        library.replace(0, slide);
-        backend.moveLibrarySlideMedia(0, 0, 1);
-        QCOMPARE(library.at(0)->mediaCues.size(), 3);
+        backend.moveLibrarySlideMedia(1, 0, 2);
+        QCOMPARE(writtenCues(1), (QStringList{"", "", "cue0.wav", "3"}));
+    }
+
+    // A slide read in the older form without media keeps its cue until its
+    // first edit: the file has no place for it, and no media carries it.
+    void olderSlideCueGoesWithTheFirstEdit()
+    {
+        DataFolder data;
+        data.touch("Content/S/old.wav");
+        QJsonObject older = slideObject("S", "Content/S", {});
+        older.insert("Sample", sampleObject("Old", "Content/S/old.wav"));
+        data.writeJson("slides.json", QJsonArray{older});
+        SamplerBackend backend(data.path(), nullptr);
+        const SlideListModel& library = *backend.librarySlidesModel();
+        QCOMPARE(library.index(0).data(SlideListModel::HasSampleRole).toBool(), true);
+        QCOMPARE(library.index(0).data(SlideListModel::SampleNameRole).toString(), QStringLiteral("Old"));
+
+        backend.updateLibrarySlide(0, QStringLiteral("T"), QStringLiteral("Quiz"));
+        QCOMPARE(library.index(0).data(SlideListModel::HasSampleRole).toBool(), false);
+        QCOMPARE(library.index(0).data(SlideListModel::SampleNameRole).toString(), QString());
+        QVERIFY(QFileInfo::exists(data.filePath("Content/T/old.wav")));  // it moved with its folder
     }
 };
 

@@ -262,8 +262,7 @@ private slots:
         deck.samples.reset({sound(sounds.longWav), sound(sounds.longWav), sound(sounds.longWav, true)});
         deck.fixed.reset({sound(sounds.longWav)});
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(sounds.longWav), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(sounds.longWav), true, false}}};
 
         deck.play(2);
         deck.play(0);
@@ -293,10 +292,9 @@ private slots:
         Deck deck;
         deck.samples.reset({sound(sounds.longWav)});
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(sounds.longWav, true), true, false},
-                           SlideData::MediaCue{sound(sounds.longWav), false, false},
-                           SlideData::MediaCue{sound(QStringLiteral("Samples/gone.wav")), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(sounds.longWav, true), true, false}},
+                       {QStringLiteral("b.png"), {sound(sounds.longWav), false, false}},
+                       {QStringLiteral("c.png"), {sound(QStringLiteral("Samples/gone.wav")), true, false}}};
         deck.play(0);
         deck.playback.playMediaCue(slide, 0);
         deck.playback.playMediaCue(slide, 0);
@@ -321,8 +319,7 @@ private slots:
     {
         Deck deck;
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(sounds.shortWav), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(sounds.shortWav), true, false}}};
         deck.playback.playMediaCue(slide, 0);
         QCOMPARE(deck.voices(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(deck.cueModels(), 0, 5000);

@@ -51,9 +51,8 @@ private slots:
                        sound(sounds.longWav, true)});
         fixed.reset({sound(sounds.shortWav), sound(blip), sound(sounds.longWav), sound(sounds.shortMp3)});
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png"), QStringLiteral("b.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(blip), true, false},
-                           SlideData::MediaCue{sound(sounds.longWav), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(blip), true, false}},
+                       {QStringLiteral("b.png"), {sound(sounds.longWav), true, false}}};
         AudioEngine& engine = playback.engine();
 
         // Warm: every file decoded once, the first allocations made.

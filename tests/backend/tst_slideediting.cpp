@@ -37,7 +37,7 @@ void layOutSlides(const DataFolder& data, const QList<QPair<QString, QStringList
 
 QStringList mediaOf(const SamplerBackend& backend, int row)
 {
-    return const_cast<SamplerBackend&>(backend).librarySlidesModel()->at(row)->mediaPaths;
+    return mediaPathsOf(*const_cast<SamplerBackend&>(backend).librarySlidesModel()->at(row));
 }
 
 // Records the URLs handed to the desktop.
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(slide.folderName, expectedName);
         QCOMPARE(slide.type, expectedType);
         QCOMPARE(slide.catalogPath, "Content/" + expectedName);
-        QCOMPARE(slide.mediaPaths, QStringList{"Content/" + expectedName + "/1.png"});
+        QCOMPARE(mediaPathsOf(slide), QStringList{"Content/" + expectedName + "/1.png"});
         QVERIFY(QFileInfo::exists(data.filePath("Content/" + expectedName + "/1.png")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/Old")));
     }
@@ -310,7 +310,7 @@ private slots:
                  QStringList{"Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)"});
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media added."));
         QCOMPARE(mediaOf(backend, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.size(), 5);
+        QCOMPARE(backend.librarySlidesModel()->at(0)->media.size(), 5);
         QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
 
         // The second of three cannot be copied: the first copy goes again.
@@ -352,13 +352,13 @@ private slots:
         QCOMPARE(mediaOf(backend, 0), (QStringList{"Content/S/A.png", "Content/S/B.png", "Content/S/C.png"}));
         backend.moveLibrarySlideMedia(0, 0, 2);
         QCOMPARE(mediaOf(backend, 0), (QStringList{"Content/S/B.png", "Content/S/C.png", "Content/S/A.png"}));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.at(2).sample.name, QStringLiteral("cueA"));
+        QCOMPARE(backend.librarySlidesModel()->at(0)->media.at(2).cue.sample.name, QStringLiteral("cueA"));
 
         backend.deleteLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media removed."));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A.png")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A-cue-1.wav")));
-        QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
+        QVERIFY(!hasSample(*backend.librarySlidesModel()->at(0)));
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("IsSampleNeed").toBool(), false);
     }
 
@@ -411,7 +411,7 @@ private slots:
         } else {
             backend.clearSampleFromLibrarySlideMedia(0, 0);
             QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
-            QVERIFY(!backend.librarySlidesModel()->at(0)->mediaCues.at(0).enabled);
+            QVERIFY(!backend.librarySlidesModel()->at(0)->media.at(0).cue.enabled);
         }
         QCOMPARE(QFileInfo::exists(data.filePath(path)), !deleted);
         QVERIFY(QFileInfo::exists(data.filePath("Content/S/shared.png")));
@@ -441,19 +441,19 @@ private slots:
         const qint64 importMs = importing.elapsed();
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue updated."));
         SlideData slide = *backend.librarySlidesModel()->at(0);
-        QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
-        QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("ding"));
-        QCOMPARE(slide.mediaCues.at(2).sample.volume, 1.0);
-        const SampleData& cue = slide.mediaCues.at(2).sample;
+        QCOMPARE(slide.media.at(2).cue.sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
+        QCOMPARE(slide.media.at(2).cue.sample.name, QStringLiteral("ding"));
+        QCOMPARE(slide.media.at(2).cue.sample.volume, 1.0);
+        const SampleData& cue = slide.media.at(2).cue.sample;
         QVERIFY2(desk.storedDuration(cue.duration, 0.4, importMs, cue.path), qPrintable(QString::number(cue.duration)));
-        QVERIFY(slide.hasSample && slide.isSampleNeed);
+        QVERIFY(hasSample(slide));
 
         desk.chooser.answer = {desk.source.filePath("dong.wav")};
         backend.addSampleToLibrarySlideMedia(0, 2);
         slide = *backend.librarySlidesModel()->at(0);
-        QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("dong"));
+        QCOMPARE(slide.media.at(2).cue.sample.name, QStringLiteral("dong"));
         // Same target name again: the copy gets a counter and the old file goes.
-        QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3-1.wav"));
+        QCOMPARE(slide.media.at(2).cue.sample.path, QStringLiteral("Content/S/photo-3-cue-3-1.wav"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3.wav")));
 
         QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
@@ -469,7 +469,7 @@ private slots:
         backend.clearSampleFromLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3-1.wav")));
-        QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
+        QVERIFY(!hasSample(*backend.librarySlidesModel()->at(0)));
     }
 
     void cueNeedsMedia()

@@ -152,22 +152,21 @@ SlideData slideFromMap(const QVariantMap& map)
     slide.folderName = map.value(QStringLiteral("folderName")).toString();
     slide.type = map.value(QStringLiteral("type"), QStringLiteral("Default")).toString();
     slide.catalogPath = map.value(QStringLiteral("catalogPath")).toString();
-    slide.mediaPaths = map.value(QStringLiteral("mediaPaths")).toStringList();
+    const QStringList paths = map.value(QStringLiteral("mediaPaths")).toStringList();
     const QStringList cueNames = map.value(QStringLiteral("cueNames")).toStringList();
     const QVariantList repeats = map.value(QStringLiteral("repeats")).toList();
-    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
-        SlideData::MediaCue cue;
+    for (int i = 0; i < paths.size(); ++i) {
+        SlideData::Media media;
+        media.path = paths.at(i);
         const QString cueName = cueNames.value(i);
         if (!cueName.isEmpty()) {
-            cue.enabled = true;
-            cue.sample.name = cueName;
-            cue.sample.path = QStringLiteral("Content/%1/%2.wav").arg(slide.folderName, cueName);
+            media.cue.enabled = true;
+            media.cue.sample.name = cueName;
+            media.cue.sample.path = QStringLiteral("Content/%1/%2.wav").arg(slide.folderName, cueName);
         }
-        cue.repeats = repeats.value(i).toBool();
-        slide.mediaCues.append(cue);
+        media.cue.repeats = repeats.value(i).toBool();
+        slide.media.append(media);
     }
-    slide.hasSample = hasAnyMediaCue(slide);
-    slide.isSampleNeed = slide.hasSample;
     return slide;
 }
 

@@ -150,17 +150,17 @@ private slots:
         SlideData slide;
         slide.folderName = QStringLiteral("Round1");
         slide.catalogPath = QStringLiteral("Content/Round1");
-        slide.mediaPaths = {QStringLiteral("Content/Round1/a.png"), QStringLiteral("Content/Round1/again_x.MP4"),
-                            QStringLiteral("Content/Round1/x_again.mp4")};
         SlideData::MediaCue namedOnly;
         namedOnly.enabled = true;
         namedOnly.sample.name = QStringLiteral("Nameless path");
         SlideData::MediaCue repeating;
         repeating.repeats = true;
-        slide.mediaCues = {namedOnly, repeating};
+        slide.media = {{QStringLiteral("Content/Round1/a.png"), namedOnly},
+                       {QStringLiteral("Content/Round1/again_x.MP4"), repeating},
+                       {QStringLiteral("Content/Round1/x_again.mp4"), {}}};
 
         SlideData video;
-        video.mediaPaths = {QStringLiteral("Content/V/clip.mp4")};
+        video.media = {{QStringLiteral("Content/V/clip.mp4"), {}}};
         model.reset({slide, video, SlideData()});
 
         const QModelIndex i = model.index(0);
