@@ -1,7 +1,6 @@
 #include "slidelistmodel.h"
 
 #include <QDir>
-#include <QUrl>
 
 #include "storagepaths.h"
 
@@ -32,7 +31,7 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const
     case FirstMediaUrlRole: {
         if (s.mediaPaths.isEmpty() || isVideoFileName(s.mediaPaths.first()))
             return QString();
-        return QUrl::fromLocalFile(QDir(dataFolder).absoluteFilePath(s.mediaPaths.first())).toString();
+        return mediaFileUrl(QDir(dataFolder).absoluteFilePath(s.mediaPaths.first()));
     }
     case IsDefaultRole:
         return s.folderName.isEmpty() && s.mediaPaths.isEmpty() && s.catalogPath.isEmpty() && !s.hasSample;
