@@ -2,19 +2,9 @@
 // preview list for the cue window, and the stage screen.
 #include "samplerbackend.h"
 
-#include <QUrl>
-
 #include "backendconstants.h"
 #include "backendlog.h"
-
-namespace {
-
-QString fileUrl(const QString& path)
-{
-    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
-}
-
-} // namespace
+#include "store/storagepaths.h"
 
 const SlideData* SamplerBackend::openSlot() const
 {
@@ -23,12 +13,12 @@ const SlideData* SamplerBackend::openSlot() const
 
 QString SamplerBackend::currentMediaUrl() const
 {
-    return fileUrl(currentMediaPath);
+    return mediaFileUrl(currentMediaPath);
 }
 
 QString SamplerBackend::nextMediaUrl() const
 {
-    return fileUrl(nextMediaPath);
+    return mediaFileUrl(nextMediaPath);
 }
 
 bool SamplerBackend::currentMediaIsVideo() const

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QUrl>
 
 #include <optional>
 
@@ -18,8 +17,7 @@ QString SamplerBackend::absolutePath(const QString& storedPath) const
 
 QString SamplerBackend::urlForPath(const QString& storedPath) const
 {
-    const QString path = absolutePath(storedPath);
-    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
+    return mediaFileUrl(absolutePath(storedPath));
 }
 
 bool SamplerBackend::isVideoPath(const QString& path) const

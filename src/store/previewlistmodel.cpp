@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QUrl>
 
 #include "storagepaths.h"
 
@@ -21,7 +20,7 @@ QVariant PreviewListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case FilePathRole: return item.filePath;
     case FileNameRole: return QFileInfo(item.filePath).fileName();
-    case FileUrlRole: return QUrl::fromLocalFile(item.filePath).toString();
+    case FileUrlRole: return mediaFileUrl(item.filePath);
     case IsVideoRole: return item.isVideo;
     case IsCurrentRole: return index.row() == current;
     case IsDimmedRole: return item.isDimmed;

@@ -1,7 +1,5 @@
 #include "slidelistmodel.h"
 
-#include <QUrl>
-
 #include "storagepaths.h"
 
 SlideListModel::SlideListModel(QObject* parent) : RecordListModel<SlideData>(parent) {}
@@ -31,7 +29,7 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const
     case FirstMediaUrlRole: {
         if (s.media.isEmpty() || isVideoFileName(s.media.first().path))
             return QString();
-        return QUrl::fromLocalFile(layout.absolute(s.media.first().path)).toString();
+        return mediaFileUrl(layout.absolute(s.media.first().path));
     }
     case IsDefaultRole: return isDefaultSlide(s);
     default: return {};

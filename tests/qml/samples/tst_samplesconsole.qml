@@ -474,6 +474,47 @@ SamplesTestCase {
         mouseMove(this, width - 1, height - 1)
     }
 
+    // The mode changed right after the pointer arrived (the mode tile clicked
+    // at once): the tip that then appears tells the new mode.
+    function test_toolTipFollowsModeChangedDuringDelay_data() {
+        return [
+            { tag: "sample tile", item: "sampleTile",
+              text: "Edit mode: click to edit sample\nShift + click two samples to move" },
+            { tag: "mode tile", item: "modeTile", text: "Switch to live mode" }
+        ]
+    }
+
+    function test_toolTipFollowsModeChangedDuringDelay(data) {
+        const view = make()
+        const item = data.item === "sampleTile" ? tile(view, 0) : part(view, data.item)
+        const tip = item.ToolTip.toolTip
+        mouseMove(item, 26, 26)
+        if (data.item === "modeTile")
+            mouseClick(item, 26, 26)
+        else
+            view.backend.settingsMode = true
+        verify(view.backend.settingsMode)
+        tryCompare(tip, "visible", true, 1500)
+        compare(tip.text, data.text)
+        compareToolTipWidth(tip)
+        mouseMove(this, width - 1, height - 1)
+        tryCompare(tip, "visible", false, 1000)
+    }
+
+    // A three-line tip is as wide as its longest line, not as all three laid
+    // end to end.
+    function test_multiLineToolTipWidth() {
+        const view = make()
+        const t = tile(view, 0)
+        const tip = t.ToolTip.toolTip
+        mouseMove(t, 26, 26)
+        tryCompare(tip, "visible", true, 1500)
+        compare(tip.text.split("\n").length, 3)
+        compareToolTipWidth(tip)
+        mouseMove(this, width - 1, height - 1)
+        tryCompare(tip, "visible", false, 1000)
+    }
+
     function test_cursorsAndButtons() {
         const view = make()
         const tileMouse = part(tile(view, 0), "tileMouse")
