@@ -14,11 +14,14 @@ SamplerBackend::SamplerBackend(QObject* parent)
 SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser)
     : QObject(parent)
     , dataFolder(dataFolder)
+    , saves(this)
     , playback(dataFolder, this)
     , fileChooser(chooser ? chooser : &nativeFileChooser)
     , hostLink(saveDir())
 {
     playback.setObjectName(QStringLiteral("playback"));
+    saves.setObjectName(QStringLiteral("saves"));
+    connectSaves();
     quickSlides.setDataFolder(dataFolder);
     librarySlides.setDataFolder(dataFolder);
 
