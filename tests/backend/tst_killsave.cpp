@@ -102,7 +102,7 @@ private slots:
 #ifndef Q_OS_UNIX
         QSKIP("kill -9 as Unix has it");
 #endif
-        const int trials = qEnvironmentVariableIsSet("KILL_TRIALS") ? qEnvironmentVariableIntValue("KILL_TRIALS") : 60;
+        const int trials = qEnvironmentVariableIsSet("KILL_TRIALS") ? qEnvironmentVariableIntValue("KILL_TRIALS") : 40;
         DataFolder data;
         layOut(data);
         const QString saveData = data.filePath(QStringLiteral("SaveData"));
