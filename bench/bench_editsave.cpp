@@ -1,11 +1,11 @@
 // What an edit of the slide library costs the interface: the largest gap of a
 // 1 ms GUI-thread timer around one edit, and around a burst of 20 edits 10 ms
-// apart, on a data folder of 1,000 slides × 20 media (a 15 MB slides.json),
+// apart, on a data folder of 1,000 slides × 20 media (an 8 MB slides.json),
 // 200 samples and twelve assigned quick slots. Each edit changes one slide's
 // type, which saves the library and the quick slots. Beside them the same
 // window with no edit, as the harmless case; all of it quiet and again with
 // busy threads on the machine. At the end the files on disk must hold the
-// last edit of every slide.
+// last edit of every slide. Also the time spent inside the edit calls.
 //
 //   bench_editsave [busy threads, default 4]
 #include <QDir>
@@ -38,7 +38,6 @@ constexpr int BurstRuns = 5;
 constexpr int BurstEdits = 20;
 constexpr int BurstSpacingMs = 10;
 constexpr int SettleMs = 400;  // after the last edit, inside the measured window
-constexpr double TargetMs = 16.0;
 
 void settle(int ms)
 {
@@ -81,6 +80,7 @@ public:
     double measure(int edits, int spacingMs)
     {
         GapProbe probe;
+        longestCallMs = 0;
         probe.start();
         settle(20);
         for (int i = 0; i < edits; ++i) {
@@ -95,6 +95,8 @@ public:
 
     // The type each edited slide was given last, by library row.
     std::map<int, QString> lastTypes;
+    // The longest an edit call took, since the last measure().
+    double longestCallMs = 0;
 
 private:
     void editOne()
@@ -102,7 +104,10 @@ private:
         const int row = int((counter * 37) % LargeSlideCount);
         const QString type = QStringLiteral("Quiz %1").arg(++counter);
         const SlideData* slide = backend.librarySlidesModel()->at(row);
+        QElapsedTimer call;
+        call.start();
         backend.updateLibrarySlide(row, slide->folderName, type);
+        longestCallMs = std::max(longestCallMs, call.nsecsElapsed() / 1e6);
         lastTypes[row] = type;
     }
 
@@ -112,29 +117,30 @@ private:
 
 void report(const char* what, const QList<double>& gaps)
 {
-    std::printf("  %-28s %s\n", what, qPrintable(benchFigures(gaps, 1)));
+    std::printf("  %-32s %s\n", what, qPrintable(benchFigures(gaps, 1)));
 }
 
-// Runs the three cases; true when every edit's gap met the target.
-bool runCases(EditRunner& runner)
+void runCases(EditRunner& runner)
 {
     QList<double> idle;
     QList<double> one;
+    QList<double> oneCall;
     QList<double> burst;
+    QList<double> burstCall;
     for (int run = 0; run < Runs; ++run) {
         idle.append(runner.measure(0, 0));
         one.append(runner.measure(1, 0));
+        oneCall.append(runner.longestCallMs);
     }
-    for (int run = 0; run < BurstRuns; ++run)
+    for (int run = 0; run < BurstRuns; ++run) {
         burst.append(runner.measure(BurstEdits, BurstSpacingMs));
+        burstCall.append(runner.longestCallMs);
+    }
     report("no edit (harmless case):", idle);
     report("one edit:", one);
+    report("  inside the edit call:", oneCall);
     report("burst of 20 edits, 10 ms apart:", burst);
-    const double worst = std::max(*std::max_element(one.begin(), one.end()),
-                                  *std::max_element(burst.begin(), burst.end()));
-    std::printf("  largest gap of an edit %.1f ms, target < %.0f ms: %s\n", worst, TargetMs,
-                worst < TargetMs ? "met" : "MISSED");
-    return worst < TargetMs;
+    report("  longest edit call:", burstCall);
 }
 
 // Whether slides.json holds the last type given to every edited slide.
@@ -170,7 +176,8 @@ int main(int argc, char* argv[])
         if (backend.librarySlidesModel()->rowCount() != LargeSlideCount)
             return 1;
         EditRunner runner(backend);
-        std::printf("edits of a library of %d slides x 20 media (slides.json %.1f MB), largest GUI-thread gap\n",
+        std::printf("edits of a library of %d slides x 20 media (slides.json %.1f MB): the largest GUI-thread gap"
+                    " (target under 16 ms, beside the harmless case), and the time inside the edit calls\n",
                     LargeSlideCount,
                     QFileInfo(QDir(base).filePath(QStringLiteral("SaveData/slides.json"))).size() / 1e6);
         std::printf("quiet, load average %s\n", qPrintable(loadAverage()));

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QTimer>
 
 #include <optional>
 
@@ -12,6 +11,7 @@
 #include "store/hostfile.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
+#include "store/savequeue.h"
 #include "store/storagepaths.h"
 
 namespace {
@@ -35,6 +35,14 @@ QJsonArray toJsonArray(const QList<SlideData>& records)
     for (const SlideData& record : records)
         array.append(slideToJson(record));
     return array;
+}
+
+// Each saver hands the writer a copy of the records as they are now (shared
+// until the next edit changes them); the JSON is made on the writer's thread.
+template <typename Record>
+SaveQueue::Render renderOf(const QList<Record>& records)
+{
+    return [records] { return QJsonDocument(toJsonArray(records)); };
 }
 
 // The records of a JSON array file by position: each object element read by
@@ -139,29 +147,35 @@ void SamplerBackend::loadQuickSlides()
 }
 
 // A file that cannot be written is skipped and the rest saved as ever; the
-// operator must not believe it saved. The report comes once the edit that
-// saved has written its own status, so the failure is what stays on the line.
-void SamplerBackend::saveFile(const QString& fileName, const QJsonDocument& document)
+// operator must not believe it saved. The report arrives queued, once the
+// edit that saved has written its own status, so the failure is what stays
+// on the line.
+void SamplerBackend::connectSaves()
 {
-    if (writeJsonDocument(savePath(fileName), document))
-        return;
-    QTimer::singleShot(0, this, [this, fileName] { setStatus(QStringLiteral("Could not save %1.").arg(fileName)); });
+    connect(&saves, &SaveQueue::saveFailed, this, [this](const QString& path) {
+        setStatus(QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName()));
+    });
+}
+
+void SamplerBackend::saveFile(const QString& fileName, SaveQueue::Render render)
+{
+    saves.save(savePath(fileName), std::move(render));
 }
 
 void SamplerBackend::saveSamples()
 {
-    saveFile(SamplesFile, QJsonDocument(toJsonArray(samples.items())));
-    saveFile(FixedSamplesFile, QJsonDocument(toJsonArray(fixedSamples.items())));
+    saveFile(SamplesFile, renderOf(samples.items()));
+    saveFile(FixedSamplesFile, renderOf(fixedSamples.items()));
 }
 
 void SamplerBackend::saveSlides()
 {
-    saveFile(SlidesFile, QJsonDocument(toJsonArray(librarySlides.items())));
+    saveFile(SlidesFile, renderOf(librarySlides.items()));
 }
 
 void SamplerBackend::saveQuickSlides()
 {
-    saveFile(QuickSlidesFile, QJsonDocument(toJsonArray(quickSlides.items())));
+    saveFile(QuickSlidesFile, renderOf(quickSlides.items()));
 }
 
 void SamplerBackend::saveAll()

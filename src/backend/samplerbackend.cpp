@@ -14,10 +14,13 @@ SamplerBackend::SamplerBackend(QObject* parent)
 SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser)
     : QObject(parent)
     , layout(dataFolder)
+    , saves(this)
     , playback(layout, this)
     , fileChooser(chooser ? chooser : &nativeFileChooser)
 {
     playback.setObjectName(QStringLiteral("playback"));
+    saves.setObjectName(QStringLiteral("saves"));
+    connectSaves();
     quickSlides.setLayout(layout);
     librarySlides.setLayout(layout);
     previewItems.setLayout(layout);

@@ -15,6 +15,7 @@
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
+#include "store/savequeue.h"
 #include "store/slidelistmodel.h"
 #include "store/storagelayout.h"
 
@@ -157,12 +158,14 @@ private:
     void updatePreviewModel();
 
     void connectPlayback();
+    void connectSaves();
 
     // Picks the stage screen among the screens but `leaving` (may be null).
     void chooseStageScreen(QScreen* leaving);
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
-    void saveFile(const QString& fileName, const QJsonDocument& document);
+    // Queues the write of a file of SaveData; `render` gives its content.
+    void saveFile(const QString& fileName, SaveQueue::Render render);
     QString savePath(const QString& fileName) const;
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
@@ -217,6 +220,9 @@ private:
     QPointer<QScreen> stageScreen;
 
     const StorageLayout layout;
+    // Writes the JSON files off the GUI thread; the child named "saves".
+    // Destroyed after the destructor's last save, which it still writes.
+    SaveQueue saves;
     Playback playback;  // the sound of every play
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser;

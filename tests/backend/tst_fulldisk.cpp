@@ -178,6 +178,7 @@ private slots:
         {
             SamplerBackend backend(disk->path(), nullptr);
             backend.saveAll();  // every file and its backup on disk
+            flushSaves(backend);
             QCOMPARE(sampleNamesIn(samplesFile + ".bak"), SampleNames);
 
             QStringList statuses;
@@ -187,6 +188,7 @@ private slots:
                 disk->fill();
                 statuses.clear();
                 backend.updateSample(edit % 3, QStringLiteral("Renamed %1").arg(edit), 0.5, false, "#ffffff");
+                flushSaves(backend);
                     QTRY_VERIFY2(statuses.contains("Could not save samples.json."), qPrintable(statuses.join(", ")));
                 QCOMPARE(sampleNamesIn(samplesFile), SampleNames);
                 QCOMPARE(sampleNamesIn(samplesFile + ".bak"), SampleNames);

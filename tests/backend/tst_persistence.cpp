@@ -63,6 +63,7 @@ private slots:
             QCOMPARE(QDir(data.filePath("SaveData")).entryList(QDir::Files), QStringList());
             QCOMPARE(backend.property("savedHost").toString(), QString());
             backend.saveAll();
+            flushSaves(backend);
         }
 
         QCOMPARE(data.readJson("samples.json"), QJsonValue(QJsonArray()));
@@ -266,6 +267,25 @@ private slots:
         backend.disconnectHost();
     }
 
+    // Saves are written on a thread of their own: a burst of edits just
+    // before the program ends is still on disk, the last edit of each row.
+    void burstOfEditsIsOnDiskAtExit()
+    {
+        DataFolder data;
+        data.touch("Samples/a.wav");
+        data.touch("Samples/b.wav");
+        data.writeJson("samples.json", QJsonArray{sampleObject("A", "Samples/a.wav"), sampleObject("B", "Samples/b.wav")});
+        {
+            SamplerBackend backend(data.path(), nullptr);
+            for (int edit = 1; edit <= 20; ++edit)
+                backend.updateSample(edit % 2, QStringLiteral("Edit %1").arg(edit), 0.5, false, "#ffffff");
+        }
+        const QJsonArray samples = data.readJson("samples.json").toArray();
+        QCOMPARE(samples.size(), 2);
+        QCOMPARE(samples[0].toObject().value("sampleName").toString(), QStringLiteral("Edit 20"));
+        QCOMPARE(samples[1].toObject().value("sampleName").toString(), QStringLiteral("Edit 19"));
+    }
+
     void saveWritesModelsBack()
     {
         DataFolder data;
@@ -308,6 +328,7 @@ private slots:
         QVERIFY(QDir(data.path()).mkpath("SaveData/" + file));
         backend.saveAll();
         QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save %1.").arg(file));
+        flushSaves(backend);
         for (const char* other : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"}) {
             if (other != file)
                 QVERIFY2(data.readJson(other).isArray(), other);

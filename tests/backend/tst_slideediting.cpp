@@ -63,10 +63,12 @@ private slots:
         backend.assignQuickSlide(-1, 0);
         backend.assignQuickSlide(0, 1);
         backend.clearQuickSlide(12);
+        flushSaves(backend);
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/eightslides.json")));
 
         backend.assignQuickSlide(3, 0);
         QCOMPARE(backend.quickSlidesModel()->at(3)->folderName, QStringLiteral("A"));
+        flushSaves(backend);
         QCOMPARE(data.readJson("eightslides.json").toArray().at(3).toObject().value("FolderName").toString(),
                  QStringLiteral("A"));
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/samples.json")));  // only the quick slots are saved
@@ -85,6 +87,7 @@ private slots:
         QCOMPARE(created.catalogPath, QStringLiteral("Content/NewSlide_4"));
         QCOMPARE(created.type, QStringLiteral("Default"));
         QVERIFY(QFileInfo(data.filePath("Content/NewSlide_4")).isDir());
+        flushSaves(backend);
         QCOMPARE(data.readJson("slides.json").toArray().size(), 4);
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/eightslides.json")));
 
@@ -191,6 +194,7 @@ private slots:
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(1)));
         QVERIFY(!backend.property("stageActive").toBool());
+        flushSaves(backend);
         QCOMPARE(data.readJson("eightslides.json").toArray().at(0).toObject().value("FolderName").toString(),
                  QString());
     }
@@ -207,6 +211,7 @@ private slots:
         QVERIFY(QFileInfo::exists(data.filePath("Content/B/2.png")));
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
         QVERIFY(!backend.property("stageActive").toBool());
+        flushSaves(backend);
         QCOMPARE(data.readJson("slides.json").toArray().size(), 1);
         backend.deleteLibrarySlide(5);
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
@@ -247,6 +252,7 @@ private slots:
         QVERIFY(QFileInfo::exists(data.filePath("Samples/s.wav")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/Other/o.png")));
         QVERIFY(QFileInfo::exists(elsewhere.filePath("precious.wav")));
+        flushSaves(backend);
         QVERIFY(QFileInfo::exists(data.filePath("SaveData/slides.json")));
     }
 
@@ -311,6 +317,7 @@ private slots:
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media added."));
         QCOMPARE(mediaOf(backend, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
         QCOMPARE(backend.librarySlidesModel()->at(0)->media.size(), 5);
+        flushSaves(backend);
         QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
 
         // The second of three cannot be copied: the first copy goes again.
@@ -319,6 +326,7 @@ private slots:
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/c-6.png")));
         QCOMPARE(mediaOf(backend, 0).size(), 5);
+        flushSaves(backend);
         QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
     }
 
@@ -359,6 +367,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A.png")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A-cue-1.wav")));
         QVERIFY(!hasSample(*backend.librarySlidesModel()->at(0)));
+        flushSaves(backend);
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("IsSampleNeed").toBool(), false);
     }
 

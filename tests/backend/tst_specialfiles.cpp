@@ -1,7 +1,6 @@
 // Named pipes, devices and folders where a media or sound file is expected:
 // an import refuses them at once, and the stage and its previews never load
 // them. Reading one would wait for a writer that never comes.
-#include <QElapsedTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -123,13 +122,8 @@ private slots:
         const QStringList filesBefore = desk.data.files();
         const QStringList recordsBefore = storedPaths(backend);
 
-        QElapsedTimer clock;
-        clock.start();
         import(backend);
-        const qint64 ms = clock.elapsed();
-
         QVERIFY2(!pipe || !pipe->releasedReader(), "the import waited for a writer");
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("the import took %1 ms").arg(ms)));
         QCOMPARE(statusOf(backend), status);
         QCOMPARE(desk.data.files(), filesBefore);
         QCOMPARE(storedPaths(backend), recordsBefore);

@@ -8,6 +8,7 @@
 #include "backend/playback.h"
 #include "backend/samplerbackend.h"
 #include "store/samplelistmodel.h"
+#include "store/savequeue.h"
 
 // What tests read back from the backend and its models.
 
@@ -18,6 +19,16 @@ inline Playback& playbackOf(SamplerBackend& backend)
     if (!playback)
         qFatal("the backend has no child named \"playback\"");
     return *playback;
+}
+
+// Waits until every save asked for so far is on disk: the backend writes
+// its JSON files on a thread of its own.
+inline void flushSaves(SamplerBackend& backend)
+{
+    auto* saves = backend.findChild<SaveQueue*>(QStringLiteral("saves"), Qt::FindDirectChildrenOnly);
+    if (!saves)
+        qFatal("the backend has no child named \"saves\"");
+    saves->flush();
 }
 
 inline QString statusOf(const SamplerBackend& backend)
