@@ -195,6 +195,8 @@ AppPanel {
             ToolTip.timeout: 5000
             ToolTip.text: "Toggle current/next preview"
 
+            ToolTipSync { host: previewToggle }
+
             Text {
                 objectName: "toggleText"
                 anchors.centerIn: parent

@@ -109,9 +109,9 @@ void SamplerBackend::updatePreviewModel()
 {
     const SlideData* slot = openSlot();
     if (slot)
-        previewItems.setMedia(slot->mediaPaths, currentMediaIndex, dataFolder);
+        previewItems.setMedia(slot->mediaPaths, currentMediaIndex);
     else
-        previewItems.setMedia({}, -1, dataFolder);
+        previewItems.setMedia({}, -1);
 }
 
 void SamplerBackend::nextSlide()
@@ -153,7 +153,7 @@ void SamplerBackend::closeStage()
     currentMediaIndex = -1;
     currentMediaPath.clear();
     nextMediaPath.clear();
-    previewItems.setMedia({}, -1, dataFolder);
+    previewItems.setMedia({}, -1);
     emit stageChanged();
 }
 

@@ -1,4 +1,4 @@
-// The data folder layout, stored paths and file imports, as the backend offers them.
+// Stored paths and stored files, as the backend offers them.
 #include "samplerbackend.h"
 
 #include <QDir>
@@ -10,24 +10,9 @@
 #include "store/storagepaths.h"
 #include "store/storelog.h"
 
-QString SamplerBackend::saveDir() const
-{
-    return QDir(dataFolder).absoluteFilePath(QStringLiteral("SaveData"));
-}
-
-QString SamplerBackend::samplesDir() const
-{
-    return QDir(dataFolder).absoluteFilePath(QStringLiteral("Samples"));
-}
-
-QString SamplerBackend::contentDir() const
-{
-    return QDir(dataFolder).absoluteFilePath(QStringLiteral("Content"));
-}
-
 QString SamplerBackend::absolutePath(const QString& storedPath) const
 {
-    return storedToAbsolute(dataFolder, storedPath);
+    return layout.absolute(storedPath);
 }
 
 QString SamplerBackend::urlForPath(const QString& storedPath) const
@@ -57,7 +42,7 @@ void SamplerBackend::releaseStoredFiles(const QStringList& storedPaths, const QS
             qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
             continue;
         }
-        removeStoredFile(dataFolder, storedPath);
+        removeStoredFile(layout.root(), storedPath);
     }
 }
 
@@ -88,5 +73,5 @@ QString SamplerBackend::uniqueSlideName() const
     QStringList folderNames;
     for (const SlideData& slide : librarySlides.items())
         folderNames.append(slide.folderName);
-    return ::uniqueSlideName(contentDir(), folderNames);
+    return ::uniqueSlideName(layout.content(), folderNames);
 }

@@ -1,6 +1,5 @@
 #include "previewlistmodel.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -41,7 +40,7 @@ QHash<int, QByteArray> PreviewListModel::roleNames() const
     };
 }
 
-void PreviewListModel::setMedia(const QStringList& paths, int currentIndex, const QString& folder)
+void PreviewListModel::setMedia(const QStringList& paths, int currentIndex)
 {
     bool samePaths = paths.size() == previewItems.size();
     for (int i = 0; samePaths && i < paths.size(); ++i)
@@ -59,11 +58,10 @@ void PreviewListModel::setMedia(const QStringList& paths, int currentIndex, cons
     beginResetModel();
     previewItems.clear();
     current = currentIndex;
-    const QDir base(folder);
     for (const QString& path : paths) {
         PreviewItem item;
         item.path = path;
-        item.filePath = QFileInfo(path).isAbsolute() ? path : base.absoluteFilePath(path);
+        item.filePath = layout.absolute(path);
         item.isVideo = isVideoFileName(item.filePath);
         item.isDimmed = dimmed.value(path, false);
         previewItems.append(item);

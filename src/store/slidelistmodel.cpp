@@ -1,6 +1,5 @@
 #include "slidelistmodel.h"
 
-#include <QDir>
 
 #include "storagepaths.h"
 
@@ -31,7 +30,7 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const
     case FirstMediaUrlRole: {
         if (s.mediaPaths.isEmpty() || isVideoFileName(s.mediaPaths.first()))
             return QString();
-        return mediaFileUrl(QDir(dataFolder).absoluteFilePath(s.mediaPaths.first()));
+        return mediaFileUrl(layout.absolute(s.mediaPaths.first()));
     }
     case IsDefaultRole:
         return s.folderName.isEmpty() && s.mediaPaths.isEmpty() && s.catalogPath.isEmpty() && !s.hasSample;
