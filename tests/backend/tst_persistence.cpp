@@ -421,12 +421,14 @@ private slots:
             return cues;
         };
         backend.moveLibrarySlideMedia(0, 0, 1);
+        flushSaves(backend);
         QCOMPARE(writtenCues(0), (QStringList{"cue1.wav", "cue0.wav", "cue2.wav", "3"}));
         // Only the extra elements named these; no edit of the slide removes them.
         QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
 
         backend.moveLibrarySlideMedia(1, 0, 2);
+        flushSaves(backend);
         QCOMPARE(writtenCues(1), (QStringList{"", "", "cue0.wav", "3"}));
     }
 
