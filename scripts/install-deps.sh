@@ -22,6 +22,8 @@ PACKAGES=(
   gstreamer1.0-alsa gstreamer1.0-pulseaudio ffmpeg
   # headless windows and screenshots
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core x11-utils xdotool imagemagick
+  # stands in for "Segoe UI" where it is missing (its widths; see src/app/fontfallback.cpp)
+  fonts-cantarell
   # a window manager, for trying moves and resizes of the frameless windows
   openbox
   # test peers and a dummy audio output for tests
