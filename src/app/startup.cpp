@@ -13,10 +13,12 @@
 
 #include "backend/samplerbackend.h"
 #include "interfacefont.h"
+#include "logfilter.h"
 #include "quitonsignal.h"
 
 int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
+    installLogFilter();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Widget support: the native file dialogs need it.
     QApplication app(argc, argv);
