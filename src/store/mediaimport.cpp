@@ -12,12 +12,6 @@
 #include "storagepaths.h"
 #include "storelog.h"
 
-namespace {
-
-constexpr int ProbeTimeoutMs = 2000;
-
-} // namespace
-
 QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index)
 {
