@@ -68,7 +68,7 @@ QString ffprobeProgram(const QString& dataFolder)
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 }
 
-double probeDuration(const QString& dataFolder, const QString& path)
+double probeDuration(const QString& dataFolder, const QString& path, int timeoutMs)
 {
     const QString program = ffprobeProgram(dataFolder);
     if (program.isEmpty())
@@ -81,10 +81,10 @@ double probeDuration(const QString& dataFolder, const QString& path)
                             QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"),
                             path});
     // Counts the start as well: the whole probe stays within the limit.
-    if (!process.waitForFinished(ProbeTimeoutMs)) {
+    if (!process.waitForFinished(timeoutMs)) {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(ProbeTimeoutMs);
+            process.waitForFinished(timeoutMs);
         }
         return 0.0;
     }

@@ -19,9 +19,8 @@ QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
 inline constexpr int ProbeTimeoutMs = 2000;
 
 // The length of a media file in seconds via ffprobe; 0 when unknown. Looks for
-// "ffmpeg/ffprobe" in the data folder, then on PATH; waits at most
-// ProbeTimeoutMs.
-double probeDuration(const QString& dataFolder, const QString& path);
+// "ffmpeg/ffprobe" in the data folder, then on PATH; waits at most timeoutMs.
+double probeDuration(const QString& dataFolder, const QString& path, int timeoutMs = ProbeTimeoutMs);
 
 // The ffprobe executable that probeDuration would run; empty when none.
 QString ffprobeProgram(const QString& dataFolder);

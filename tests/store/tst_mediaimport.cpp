@@ -239,16 +239,9 @@ private slots:
         QVERIFY(generate.waitForFinished(20000));
         QCOMPARE(generate.exitCode(), 0);
 
-        // A busy machine can hold ffprobe past the limit, and 0 is then the
-        // right answer; the value is checked on a probe that kept to time.
-        double seconds = 0.0;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            QElapsedTimer probing;
-            probing.start();
-            seconds = ::probeDuration(data.path(), wav);
-            if (seconds != 0.0 || probing.elapsed() < ProbeTimeoutMs)
-                break;
-        }
+        // All the time a busy machine needs: the reading is under test here,
+        // the limit in probeGivesUpAfterTwoSeconds.
+        const double seconds = ::probeDuration(data.path(), wav, 60000);
         QVERIFY2(qAbs(seconds - 0.5) < 0.01, qPrintable(QString::number(seconds)));
         QCOMPARE(::probeDuration(data.path(), data.filePath(QStringLiteral("Samples/missing.wav"))), 0.0);
     }

@@ -30,6 +30,9 @@ struct EditingDesk {
         return TestMedia::makeToneAt(source.filePath(fileName), seconds);
     }
 
+    // Time enough for ffprobe however busy the machine is.
+    static constexpr int UnhurriedProbeMs = 60000;
+
     // Whether an import that took `importMs` stored the duration `expected`
     // (in seconds) for the file at `storedPath`. Under heavy load ffprobe can
     // outlast its limit, and the import then rightly stores 0 after waiting
@@ -37,7 +40,7 @@ struct EditingDesk {
     bool storedDuration(double stored, double expected, qint64 importMs, const QString& storedPath) const
     {
         if (stored == 0.0 && importMs >= ProbeTimeoutMs)
-            stored = TestMedia::measuredDuration(data.filePath(storedPath));
+            stored = probeDuration(data.path(), data.filePath(storedPath), UnhurriedProbeMs);
         return qAbs(stored - expected) < 0.05;
     }
 };

@@ -68,20 +68,6 @@ inline QString makeStill(const QString& folder, const QString& fileName, int wid
     return runFfmpeg(arguments) ? path : QString();
 }
 
-// The length of a media file in seconds as ffprobe reads it, with all the
-// time a busy machine needs (the product gives ffprobe 2 s); 0 when unknown.
-inline double measuredDuration(const QString& path)
-{
-    QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                   QStringLiteral("format=duration"), QStringLiteral("-of"),
-                   QStringLiteral("default=noprint_wrappers=1:nokey=1"), path});
-    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
-        return 0.0;
-    return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toDouble();
-}
-
 // A tone at a path of its own, its folder created when missing.
 inline QString makeToneAt(const QString& path, double seconds)
 {

@@ -78,7 +78,8 @@ VantreloTestCase {
         request(file, video, repeats);
         const seen = [];
         let settled = 0;
-        const deadline = Date.now() + 5000;
+        // Grabs are slow on a busy machine: the deadline leaves room for many.
+        const deadline = Date.now() + 20000;
         while (settled < 8 && Date.now() < deadline) {
             const colour = centreColour();
             seen.push(colour);
