@@ -193,5 +193,7 @@ expect("eightslides.json: the other slots are empty", all(not q.get("MediaPaths"
 sys.exit(1 if problems else 0)
 PY
 
-echo "screenshots in $shots"
+# The program's log of the evening, beside the pictures.
+cp "$work/app.log" "$shots/app.log"
+echo "screenshots and the program's log in $shots"
 exit "$fail"
