@@ -4,12 +4,16 @@
 #include "samplerbackend.h"
 
 #include "hostlink/hostprotocol.h"
+#include "store/hostfile.h"
 
 void SamplerBackend::connectHostLink()
 {
     connect(&hostLink, &HostLink::statusChanged, this, &SamplerBackend::setStatus);
     connect(&hostLink, &HostLink::connectedChanged, this, &SamplerBackend::connectionChanged);
     connect(&hostLink, &HostLink::textReceived, this, &SamplerBackend::handleHostText);
+    // The next start offers the last host that accepted.
+    connect(&hostLink, &HostLink::hostAccepted, this,
+            [this](const QString& address) { saveHostText(layout.saveData(), address); });
 }
 
 bool SamplerBackend::isConnected() const

@@ -53,16 +53,16 @@ QList<std::optional<Record>> readRecords(const QString& path, Record (*fromJson)
 
 QString SamplerBackend::savePath(const QString& fileName) const
 {
-    return QDir(saveDir()).absoluteFilePath(fileName);
+    return QDir(layout.saveData()).absoluteFilePath(fileName);
 }
 
 void SamplerBackend::loadAll()
 {
-    QDir().mkpath(saveDir());
-    QDir().mkpath(samplesDir());
-    QDir().mkpath(contentDir());
+    QDir().mkpath(layout.saveData());
+    QDir().mkpath(layout.samples());
+    QDir().mkpath(layout.content());
 
-    savedHost = loadHostText(saveDir());
+    savedHost = loadHostText(layout.saveData());
     emit savedHostChanged();
 
     loadSamples();
@@ -74,7 +74,7 @@ void SamplerBackend::loadAll()
 bool SamplerBackend::isUsableStoredFile(const QString& storedPath) const
 {
     const QString path = absolutePath(storedPath);
-    return !path.isEmpty() && isInsideDataFolder(dataFolder, path) && QFileInfo::exists(path);
+    return !path.isEmpty() && layout.contains(path) && QFileInfo::exists(path);
 }
 
 // A sound file that loading may keep: as above, and a file, not a folder.
@@ -178,7 +178,7 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     if (slide.catalogPath.isEmpty())
         return false;
     const QString folder = absolutePath(slide.catalogPath);
-    if (!isInsideDataFolder(dataFolder, folder) || !QFileInfo(folder).isDir())
+    if (!layout.contains(folder) || !QFileInfo(folder).isDir())
         return false;
     if (!slide.folderName.isEmpty()
         && QFileInfo(QDir::cleanPath(folder)).fileName().compare(slide.folderName, Qt::CaseInsensitive) != 0)

@@ -29,7 +29,7 @@ QString fileNameOf(const QString& path)
 bool SamplerBackend::isOwnSlideFolder(const QString& folder) const
 {
     const QFileInfo info(folder);
-    return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(contentDir(), folder);
+    return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(layout.content(), folder);
 }
 
 QString SamplerBackend::ownSlideFolder(const SlideData& slide) const
@@ -74,14 +74,13 @@ void SamplerBackend::clearQuickSlide(int quickIndex)
 void SamplerBackend::createLibrarySlide()
 {
     const QString name = uniqueSlideName();
-    const QString catalog = QStringLiteral("Content/") + name;
-    if (!QDir(dataFolder).mkpath(catalog)) {
+    if (!QDir().mkpath(layout.slideFolder(name))) {
         setStatus(QStringLiteral("Could not create slide folder."));
         return;
     }
     SlideData slide;
     slide.folderName = name;
-    slide.catalogPath = catalog;
+    slide.catalogPath = StorageLayout::slideFolderStored(name);
     librarySlides.append(slide);
     saveSlides();
 }
@@ -96,12 +95,11 @@ void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, co
     if (name.isEmpty())
         name = QStringLiteral("Slide");
     const QString old = slide.catalogPath;
-    QString target = QStringLiteral("Content/") + name;
+    QString target = StorageLayout::slideFolderStored(name);
 
     if (!old.isEmpty() && old != target) {
-        const QDir base(dataFolder);
         QString candidate = target;
-        while (QFileInfo(base.filePath(candidate)).isDir() && candidate != old)
+        while (QFileInfo(absolutePath(candidate)).isDir() && candidate != old)
             candidate += QLatin1Char('_');
         target = candidate;
         name = fileNameOf(candidate);
@@ -159,9 +157,9 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     QStringList newMedia;
     try {
         for (const QString& file : chosen) {
-            const QString copy = ::copyFileTo(contentDir(), file, folder, fileBaseNameForCopy(file), next++);
+            const QString copy = ::copyFileTo(layout.content(), file, folder, fileBaseNameForCopy(file), next++);
             copies.append(QDir::cleanPath(copy));
-            newMedia.append(absoluteToStored(dataFolder, copy));
+            newMedia.append(layout.stored(copy));
         }
     } catch (const std::exception& error) {
         for (const QString& copy : std::as_const(copies))
@@ -251,7 +249,7 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     sound.name = QFileInfo(chosen).completeBaseName();
     try {
         const QString base = QFileInfo(slide->mediaPaths.at(mediaIndex)).completeBaseName() + QStringLiteral("-cue");
-        importSoundInto(sound, chosen, folder, base, mediaIndex + 1, contentDir());
+        importSoundInto(sound, chosen, folder, base, mediaIndex + 1, layout.content());
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
         return;
@@ -308,5 +306,5 @@ void SamplerBackend::openLibraryFolder(int index)
 
 void SamplerBackend::openDataFolder()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(dataFolder));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(layout.root()));
 }

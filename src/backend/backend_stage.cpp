@@ -2,18 +2,8 @@
 // preview list for the cue window, and the stage screen.
 #include "samplerbackend.h"
 
-#include <QUrl>
-
 #include "backendlog.h"
-
-namespace {
-
-QString fileUrl(const QString& path)
-{
-    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
-}
-
-} // namespace
+#include "store/storagepaths.h"
 
 const SlideData* SamplerBackend::openSlot() const
 {
@@ -22,12 +12,12 @@ const SlideData* SamplerBackend::openSlot() const
 
 QString SamplerBackend::currentMediaUrl() const
 {
-    return fileUrl(currentMediaPath);
+    return mediaFileUrl(currentMediaPath);
 }
 
 QString SamplerBackend::nextMediaUrl() const
 {
-    return fileUrl(nextMediaPath);
+    return mediaFileUrl(nextMediaPath);
 }
 
 bool SamplerBackend::currentMediaIsVideo() const
@@ -119,9 +109,9 @@ void SamplerBackend::updatePreviewModel()
 {
     const SlideData* slot = openSlot();
     if (slot)
-        previewItems.setMedia(slot->mediaPaths, currentMediaIndex, dataFolder);
+        previewItems.setMedia(slot->mediaPaths, currentMediaIndex);
     else
-        previewItems.setMedia({}, -1, dataFolder);
+        previewItems.setMedia({}, -1);
 }
 
 void SamplerBackend::nextSlide()
@@ -163,7 +153,7 @@ void SamplerBackend::closeStage()
     currentMediaIndex = -1;
     currentMediaPath.clear();
     nextMediaPath.clear();
-    previewItems.setMedia({}, -1, dataFolder);
+    previewItems.setMedia({}, -1);
     emit stageChanged();
 }
 

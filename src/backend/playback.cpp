@@ -4,11 +4,10 @@
 
 #include "backendconstants.h"
 #include "backendlog.h"
-#include "store/storagepaths.h"
 
-Playback::Playback(const QString& dataFolder, QObject* parent)
+Playback::Playback(const StorageLayout& layout, QObject* parent)
     : QObject(parent)
-    , dataFolder(dataFolder)
+    , layout(layout)
 {
     // Both arrive queued from the engine's output thread: an entry is never
     // released inside the engine's own call.
@@ -37,7 +36,7 @@ Playback::~Playback()
 
 QString Playback::absolutePath(const QString& storedPath) const
 {
-    return storedToAbsolute(dataFolder, storedPath);
+    return layout.absolute(storedPath);
 }
 
 bool Playback::start(SampleListModel* model, int row, bool reportMissing)

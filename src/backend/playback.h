@@ -8,6 +8,7 @@
 #include "audio/audioengine.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
+#include "store/storagelayout.h"
 
 // The running sounds over the audio engine's voices: which model row each
 // came from, in start order, the rows' "playing" flags, the cap on sounds at
@@ -28,8 +29,8 @@ public:
         QPointer<QObject> owner;          // released with the entry (a cue's own model)
     };
 
-    // Stored paths are resolved against dataFolder.
-    Playback(const QString& dataFolder, QObject* parent);
+    // Stored paths are resolved in the layout.
+    Playback(const StorageLayout& layout, QObject* parent);
     ~Playback() override;
 
     // Starts the row's sound. False when there is no such row or its file is
@@ -70,7 +71,7 @@ private:
     void setPaused(bool value);
     QString absolutePath(const QString& storedPath) const;
 
-    const QString dataFolder;
+    const StorageLayout layout;
     AudioEngine sound;
     QList<Entry> active;
     bool paused = false;

@@ -15,6 +15,14 @@
 QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index)
 {
+    // Only a regular file is copied, links followed: reading a named pipe
+    // waits for a writer that may never come, a device never ends or gives
+    // nothing, and either would hold the thread.
+    if (!QFileInfo(sourcePath).isFile()) {
+        qCWarning(lcStore) << "copy refused:" << sourcePath << "is no regular file";
+        throw std::runtime_error("file copy failed");
+    }
+
     // Resolve the folder as a stored path would be, so the check and the copy
     // see the same folder: a blank or relative folder never means the working
     // directory, and nothing is written outside the root folder.

@@ -9,7 +9,8 @@ inline constexpr char MediaImportFilter[] =
 
 // Copies sourcePath into targetFolder under a collision-free name and returns
 // the absolute path of the copy. A relative targetFolder lies below rootFolder.
-// Throws std::runtime_error("file copy failed") when the copy fails, or when
+// Throws std::runtime_error("file copy failed") when the copy fails, when
+// sourcePath names no regular file (a folder, a named pipe, a device), or when
 // targetFolder is blank or not strictly below rootFolder once links are
 // resolved (a linked folder leading out never takes a copy).
 QString copyFileTo(const QString& rootFolder, const QString& sourcePath,

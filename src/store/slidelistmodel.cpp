@@ -1,7 +1,5 @@
 #include "slidelistmodel.h"
 
-#include <QDir>
-#include <QUrl>
 
 #include "storagepaths.h"
 
@@ -32,7 +30,7 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const
     case FirstMediaUrlRole: {
         if (s.mediaPaths.isEmpty() || isVideoFileName(s.mediaPaths.first()))
             return QString();
-        return QUrl::fromLocalFile(QDir(dataFolder).absoluteFilePath(s.mediaPaths.first())).toString();
+        return mediaFileUrl(layout.absolute(s.mediaPaths.first()));
     }
     case IsDefaultRole:
         return s.folderName.isEmpty() && s.mediaPaths.isEmpty() && s.catalogPath.isEmpty() && !s.hasSample;

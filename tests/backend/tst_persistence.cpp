@@ -318,7 +318,7 @@ private slots:
             QTemporaryDir source;
             TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
             chooser.answer = {source.filePath("new.wav")};
-            setStatusOf(backend, QString());
+            markStatus(backend);
             backend.addSample();
             QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
             QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));

@@ -30,7 +30,7 @@ struct Deck {
     SampleListModel samples;
     SampleListModel fixed;
     QStringList statuses;  // what it reported for the status line, in order
-    Playback playback{folder.path(), nullptr};
+    Playback playback{StorageLayout(folder.path()), nullptr};
 
     Deck()
     {
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(board.voices(), 0);
 
         // No message to the host for a fixed sample that did not start.
-        setStatusOf(board.backend, QString());
+        markStatus(board.backend);
         board.backend.playFixedSample(1, true);
         QCOMPARE(statusOf(board.backend), expected);
         QCOMPARE(board.playback.countFor(&board.fixed, 1), 0);

@@ -46,7 +46,7 @@ private slots:
         DataFolder folder;
         SampleListModel samples;
         SampleListModel fixed;
-        Playback playback(folder.path(), nullptr);
+        Playback playback(StorageLayout(folder.path()), nullptr);
         samples.reset({sound(blip), sound(sounds.shortWav), sound(sounds.longWav), sound(sounds.shortMp3),
                        sound(sounds.longWav, true)});
         fixed.reset({sound(sounds.shortWav), sound(blip), sound(sounds.longWav), sound(sounds.shortMp3)});

@@ -83,12 +83,12 @@ private slots:
         EditingDesk desk;
         layOutSamples(desk.data, 1);
         SamplerBackend& backend = desk.start();
-        setStatusOf(backend, "before");
+        const QString before = markStatus(backend);
         backend.addSample();
         backend.changeSampleFile(0);
         backend.replaceFixedSample(0);
         QCOMPARE(desk.chooser.titles, (QStringList{"Select a sample", "Choose replacement", "Choose fixed cue"}));
-        QCOMPARE(statusOf(backend), QStringLiteral("before"));
+        QCOMPARE(statusOf(backend), before);
         QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
 
         // Out of range: not even a dialog.

@@ -463,9 +463,9 @@ private slots:
         backend.setLibrarySlideMediaRepeats(0, 1, false);
         QCOMPARE(statusOf(backend), QStringLiteral("Video repeat disabled."));
 
-        setStatusOf(backend, QString());
+        const QString before = markStatus(backend);
         backend.clearSampleFromLibrarySlideMedia(0, 0);  // no cue there: nothing
-        QCOMPARE(statusOf(backend), QString());
+        QCOMPARE(statusOf(backend), before);
         backend.clearSampleFromLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3-1.wav")));

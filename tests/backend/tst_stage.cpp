@@ -206,7 +206,7 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         backend.setSettingsMode(true);  // extra sounds ignore edit mode
         backend.playQuickSlide(0);
-        setStatusOf(backend, QString());
+        const QString before = markStatus(backend);
         backend.playPreviewMedia(4, action);  // out of range: nothing
         backend.playPreviewMedia(-1, action);
         QCOMPARE(backend.property("currentMediaIndex").toInt(), 0);
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(backend.previewItemsModel()->index(2).data(PreviewListModel::IsDimmedRole).toBool(), true);
         QCOMPARE(backend.samplesModel()->at(0)->isPlaying, firstSamplePlays);
         QCOMPARE(backend.fixedSamplesModel()->at(1)->isPlaying, okPlays);
-        QCOMPARE(statusOf(backend), QString());  // nothing sent to the host
+        QCOMPARE(statusOf(backend), before);  // nothing sent to the host
 
         // Dimmed flags survive stepping through the same slot.
         backend.nextSlide();

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(link.status(), Accepted);
         QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
-        QCOMPARE(link.hostFile(), text.toUtf8());
+        QCOMPARE(link.accepted, QStringList{text});
         QVERIFY(peer.request().contains("\r\nHost: " + text.toUtf8() + "\r\n"));
 
         QTRY_COMPARE(peer.frames().size(), 2);
@@ -130,7 +130,7 @@ private slots:
         link.host.connectTo(QStringLiteral("host:abc"));
         QCOMPARE(link.status(), QStringLiteral("Invalid host address."));
         QVERIFY(link.host.isConnected());
-        QCOMPARE(link.hostFile(), text.toUtf8());
+        QCOMPARE(link.accepted, QStringList{text});
 
         // A new connection drops the open one at once.
         RawPeer next;
@@ -178,7 +178,7 @@ private slots:
         link.host.connectTo(text);
         QCOMPARE(link.status(), status);
         QCOMPARE(link.statuses.size(), 1);
-        QCOMPARE(link.hostFile(), QByteArray("<none>"));
+        QVERIFY(link.accepted.isEmpty());
         QCOMPARE(link.connectionChanges.size(), 0);
     }
 
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(link.texts.isEmpty());
         QVERIFY(!link.host.isConnected());
         QVERIFY(link.connectionChanges.size() >= 1);
-        QCOMPARE(link.hostFile(), QByteArray("<none>"));
+        QVERIFY(link.accepted.isEmpty());
         QVERIFY(peer.frames().isEmpty());
     }
 

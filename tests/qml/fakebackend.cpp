@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaProperty>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
@@ -13,7 +15,32 @@
 #include "store/storagepaths.h"
 #include "testmedia.h"
 
-FakeBackend::FakeBackend(QObject* parent) : QObject(parent) {}
+FakeBackend::FakeBackend(QObject* parent) : QObject(parent)
+{
+    quickSlides.setLayout(layout);
+    librarySlides.setLayout(layout);
+    previewItems.setLayout(layout);
+    // As the backend starts: no stage, no link, an empty status line.
+    state = {
+        {QStringLiteral("audioPaused"), false},
+        {QStringLiteral("stageActive"), false},
+        {QStringLiteral("currentMediaUrl"), QString()},
+        {QStringLiteral("currentMediaPath"), QString()},
+        {QStringLiteral("currentMediaIsVideo"), false},
+        {QStringLiteral("currentMediaRepeats"), false},
+        {QStringLiteral("nextMediaUrl"), QString()},
+        {QStringLiteral("slideCounterText"), QStringLiteral("0/0")},
+        {QStringLiteral("currentSlideIndex"), -1},
+        {QStringLiteral("currentMediaIndex"), -1},
+        {QStringLiteral("connected"), false},
+        {QStringLiteral("statusMessage"), QString()},
+        {QStringLiteral("stageX"), 0},
+        {QStringLiteral("stageY"), 0},
+        {QStringLiteral("stageWidth"), 0},
+        {QStringLiteral("stageHeight"), 0},
+        {QStringLiteral("stageScreen"), QVariant::fromValue<QScreen*>(nullptr)},
+    };
+}
 
 void FakeBackend::setSettingsMode(bool value)
 {
@@ -23,28 +50,29 @@ void FakeBackend::setSettingsMode(bool value)
     emit settingsModeChanged();
 }
 
-void FakeBackend::setConnected(bool value)
+void FakeBackend::setState(const QVariantMap& values)
 {
-    if (value == connectedValue)
-        return;
-    connectedValue = value;
-    emit connectionChanged();
-}
-
-void FakeBackend::setStatusMessage(const QString& text)
-{
-    if (text == statusText)
-        return;
-    statusText = text;
-    emit statusMessageChanged();
-}
-
-void FakeBackend::setStageActive(bool value)
-{
-    if (value == stageActiveValue)
-        return;
-    stageActiveValue = value;
-    emit stageChanged();
+    const QMetaObject& meta = *metaObject();
+    QList<int> signalsToEmit;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QMetaProperty property = meta.property(meta.indexOfProperty(it.key().toLatin1().constData()));
+        QVariant value = it.value();
+        if (!state.contains(it.key()) || !value.convert(property.metaType())) {
+            if (QQmlEngine* engine = qmlEngine(this))
+                engine->throwError(QStringLiteral("setState: no read-only property %1 takes %2")
+                                       .arg(it.key(), it.value().toString()));
+            else
+                qWarning("setState: no read-only property %s", qPrintable(it.key()));
+            return;
+        }
+        if (state.value(it.key()) == value)
+            continue;
+        state.insert(it.key(), value);
+        if (!signalsToEmit.contains(property.notifySignalIndex()))
+            signalsToEmit.append(property.notifySignalIndex());
+    }
+    for (int index : std::as_const(signalsToEmit))
+        meta.method(index).invoke(this);
 }
 
 void FakeBackend::record(const QString& name, const QVariantList& args)
@@ -160,7 +188,7 @@ void FakeBackend::setSlides(bool library, const QVariantList& rows)
 
 void FakeBackend::setPreview(const QStringList& paths, int currentIndex)
 {
-    previewItems.setMedia(paths, currentIndex, dataFolder);
+    previewItems.setMedia(paths, currentIndex);
 }
 
 void FakeBackend::setPlaying(int row, bool playing)
@@ -185,7 +213,6 @@ QStringList FakeBackend::sampleNames() const
     return names;
 }
 
-// [facade]
 // The operations only record their call: a test sets the state it expects
 // the real backend to reach.
 void FakeBackend::stopAllSamples()
@@ -335,7 +362,7 @@ void FakeBackend::restartStageVideo()
 
 QString FakeBackend::absolutePath(const QString& storedPath) const
 {
-    return storedToAbsolute(dataFolder, storedPath);
+    return layout.absolute(storedPath);
 }
 
 QString FakeBackend::urlForPath(const QString& storedPath) const
@@ -347,12 +374,10 @@ bool FakeBackend::isVideoPath(const QString& path) const
 {
     return isVideoFileName(path);
 }
-// [/facade]
 
-// [stage]
 void FakeBackend::setStageScreenIndex(int index)
 {
-    stageScreen = QGuiApplication::screens().value(index, nullptr);
+    state.insert(QStringLiteral("stageScreen"), QVariant::fromValue(QGuiApplication::screens().value(index, nullptr)));
 }
 
 namespace {
@@ -395,9 +420,7 @@ QString FakeBackend::stageMediaFolder()
     static const QString url = folder.isValid() ? makeStageMedia(folder.path()) : QString();
     return url;
 }
-// [/stage]
 
-// [quickslots]
 void FakeBackend::replaceQuickSlide(int row, const QVariantMap& slide)
 {
     quickSlides.replace(row, slideFromMap(slide));
@@ -420,10 +443,10 @@ QString FakeBackend::makeTestClip(const QString& fileName, double seconds)
 void FakeBackend::showStageMedia(const QString& currentUrl, const QString& nextUrl,
                                  const QString& counterText, bool repeats)
 {
-    currentMediaUrl = currentUrl;
-    nextMediaUrl = nextUrl;
-    slideCounterText = counterText;
-    currentMediaRepeats = repeats;
+    state.insert(QStringLiteral("currentMediaUrl"), currentUrl);
+    state.insert(QStringLiteral("nextMediaUrl"), nextUrl);
+    state.insert(QStringLiteral("slideCounterText"), counterText);
+    state.insert(QStringLiteral("currentMediaRepeats"), repeats);
     emit stageChanged();
 }
 
@@ -431,9 +454,7 @@ QString FakeBackend::makeTestStill(const QString& fileName, int width, int heigh
 {
     return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));
 }
-// [/quickslots]
 
-// [cue]
 void FakeBackend::dimPreview(int row)
 {
     previewItems.dim(row);
@@ -461,21 +482,14 @@ QStringList FakeBackend::makeMedia(int count, const QVariantList& videos, int wi
     }
     return paths;
 }
-// [/cue]
 
-// [slides]
 void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
 {
     librarySlides.replace(row, slideFromMap(map));
 }
-// [/slides]
 
-// [hostwindows]
 QString FakeBackend::hostExampleAddress() const
 {
     return QLatin1String(HostExampleAddress);
 }
-// [/hostwindows]
 
-// [mainwindow]
-// [/mainwindow]

@@ -144,7 +144,7 @@ private slots:
     void slideRoles()
     {
         SlideListModel model;
-        model.setDataFolder(QStringLiteral("/data"));
+        model.setLayout(StorageLayout(QStringLiteral("/data")));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         SlideData slide;
@@ -197,9 +197,10 @@ private slots:
     void previewSamePathsOnlyMoveCurrent()
     {
         PreviewListModel model;
+        model.setLayout(StorageLayout(QStringLiteral("/data")));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QStringList paths{"Content/S/a.png", "Content/S/b.mp4", "/abs/c.jpg"};
-        model.setMedia(paths, 0, QStringLiteral("/data"));
+        model.setMedia(paths, 0);
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.index(0).data(PreviewListModel::FilePathRole).toString(), QStringLiteral("/data/Content/S/a.png"));
         QCOMPARE(model.index(2).data(PreviewListModel::FilePathRole).toString(), QStringLiteral("/abs/c.jpg"));
@@ -210,7 +211,7 @@ private slots:
 
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        model.setMedia(paths, 2, QStringLiteral("/data"));
+        model.setMedia(paths, 2);
         QCOMPARE(reset.size(), 0);
         QCOMPARE(changed.size(), 2);
         for (const QList<QVariant>& args : changed)
@@ -219,14 +220,14 @@ private slots:
         QCOMPARE(model.index(1).data(PreviewListModel::IsDimmedRole).toBool(), true);
 
         // One path added: a reset that keeps the dimmed flag of the path that stayed.
-        model.setMedia({"Content/S/new.png", "Content/S/b.mp4"}, 0, QStringLiteral("/data"));
+        model.setMedia({"Content/S/new.png", "Content/S/b.mp4"}, 0);
         QCOMPARE(reset.size(), 1);
         QCOMPARE(model.index(1).data(PreviewListModel::IsDimmedRole).toBool(), true);
         QCOMPARE(model.index(0).data(PreviewListModel::IsDimmedRole).toBool(), false);
 
         // Closing forgets them all.
-        model.setMedia({}, -1, QStringLiteral("/data"));
-        model.setMedia({"Content/S/b.mp4"}, 0, QStringLiteral("/data"));
+        model.setMedia({}, -1);
+        model.setMedia({"Content/S/b.mp4"}, 0);
         QCOMPARE(model.index(0).data(PreviewListModel::IsDimmedRole).toBool(), false);
     }
 
@@ -235,7 +236,7 @@ private slots:
         PreviewListModel model;
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        model.setMedia({}, 3, QStringLiteral("/data"));
+        model.setMedia({}, 3);
         QCOMPARE(model.currentIndex(), 3);
         QCOMPARE(reset.size() + changed.size(), 0);
     }
@@ -243,7 +244,7 @@ private slots:
     void previewDimRepeats()
     {
         PreviewListModel model;
-        model.setMedia({"a.png"}, 0, QStringLiteral("/d"));
+        model.setMedia({"a.png"}, 0);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.dim(0);
         model.dim(0);

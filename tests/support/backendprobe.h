@@ -25,10 +25,13 @@ inline QString statusOf(const SamplerBackend& backend)
     return backend.property("statusMessage").toString();
 }
 
-// Writes the status line as QML would.
-inline void setStatusOf(SamplerBackend& backend, const QString& text)
+// Puts a known text on the status line through a real operation (a message
+// to a host that is not connected) and returns it: an operation that reports
+// nothing leaves it there.
+inline QString markStatus(SamplerBackend& backend)
 {
-    backend.setProperty("statusMessage", text);
+    backend.sendHostMessage(QStringLiteral("mark"));
+    return statusOf(backend);
 }
 
 inline QStringList sampleNames(const SampleListModel& model)

@@ -317,7 +317,7 @@ VantreloTestCase {
         tryCompare(panel, "previewVideoReady", true, 10000)
         wait(900)
         compare(player.playbackState, MediaPlayer.PlayingState, "still running past the clip's end")
-        panel.backend.currentMediaRepeats = false
+        panel.backend.setState({ currentMediaRepeats: false })
         compare(player.loops, 1)
     }
 

@@ -406,8 +406,8 @@ SamplesTestCase {
     function test_statusText(data) {
         const view = make()
         const status = part(view, "statusText")
-        view.backend.statusMessage = data.message
-        view.backend.stageActive = data.stage
+        view.backend.setState({ statusMessage: data.message })
+        view.backend.setState({ stageActive: data.stage })
         compare(status.text, data.text)
         compare(status.textFormat, Text.PlainText)
         compareColor(status.color, AppTheme.muted, "colour")
@@ -419,7 +419,7 @@ SamplesTestCase {
         const view = make()
         const status = part(view, "statusText")
         const modeText = part(view, "modeText")
-        view.backend.statusMessage = "Sample replace failed: " + "a very long reason ".repeat(20)
+        view.backend.setState({ statusMessage: "Sample replace failed: " + "a very long reason ".repeat(20) })
         compare(status.elide, Text.ElideRight)
         verify(status.truncated)
         compare(status.x + status.width, modeText.x - 8)
@@ -434,9 +434,9 @@ SamplesTestCase {
         compare(dot.radius, 4)
         fuzzyCompare(dot.y, (22 - 7) / 2, 0.5)
         compareColor(dot.color, AppTheme.muted, "down")
-        view.backend.connected = true
+        view.backend.setState({ connected: true })
         compareColor(dot.color, AppTheme.success, "up")
-        view.backend.connected = false
+        view.backend.setState({ connected: false })
         compareColor(dot.color, AppTheme.muted, "down again")
     }
 

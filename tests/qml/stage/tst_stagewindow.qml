@@ -42,7 +42,7 @@ VantreloTestCase {
     }
 
     function cleanup() {
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         stage.destroy();
         backend.destroy();
         wait(0);
@@ -58,10 +58,10 @@ VantreloTestCase {
     // Puts a media on stage the way the backend does: the properties first,
     // then stageChanged.
     function request(file, video, repeats) {
-        backend.currentMediaIsVideo = !!video;
-        backend.currentMediaRepeats = !!repeats;
-        backend.currentMediaUrl = file === "" ? "" : media + file;
-        backend.stageActive = true;
+        backend.setState({ currentMediaIsVideo: !!video });
+        backend.setState({ currentMediaRepeats: !!repeats });
+        backend.setState({ currentMediaUrl: file === "" ? "" : media + file });
+        backend.setState({ stageActive: true });
         backend.stageChanged();
     }
 
@@ -124,7 +124,7 @@ VantreloTestCase {
 
     function test_readinessRefusedWhileClosed() {
         open("red.png");
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         tryCompare(stage, "activeSurfaceIndex", 0, 1000);
         // The request still names the media, as a late report would find it.
         stage.surfaceAt(1).loadMedia(media + "red.png", false, false, stage.layoutGeneration);
@@ -163,10 +163,10 @@ VantreloTestCase {
         verify(player.position >= position, "the video went on");
 
         // The repeat toggle changes looping in place.
-        backend.currentMediaRepeats = true;
+        backend.setState({ currentMediaRepeats: true });
         tryCompare(player, "loops", MediaPlayer.Infinite, 1000);
         verify(shown.repeats);
-        backend.currentMediaRepeats = false;
+        backend.setState({ currentMediaRepeats: false });
         tryCompare(player, "loops", 1, 1000);
         wait(20);
         compare(idleLoads.count, 0);
@@ -278,7 +278,7 @@ VantreloTestCase {
         compare(backend.calls.length, 1);
         compare(backend.calls[0].name, "closeStage");
         // The real backend closes the stage inside that call.
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         verify(!stage.visible);
         tryCompare(stage, "activeSurfaceIndex", 0, 1000);
         compare(stage.surfaceAt(0).mediaUrl, "");

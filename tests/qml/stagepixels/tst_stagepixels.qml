@@ -35,7 +35,7 @@ VantreloTestCase {
     }
 
     function cleanup() {
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         // The players are released a moment after the stage closes.
         wait(200);
     }
@@ -44,10 +44,10 @@ VantreloTestCase {
     function activePlayer() { return findChild(activeSurface(), "surfacePlayer"); }
 
     function request(file, video, repeats) {
-        backend.currentMediaIsVideo = !!video;
-        backend.currentMediaRepeats = !!repeats;
-        backend.currentMediaUrl = media + file;
-        backend.stageActive = true;
+        backend.setState({ currentMediaIsVideo: !!video });
+        backend.setState({ currentMediaRepeats: !!repeats });
+        backend.setState({ currentMediaUrl: media + file });
+        backend.setState({ stageActive: true });
         backend.stageChanged();
     }
 

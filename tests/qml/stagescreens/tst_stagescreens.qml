@@ -42,7 +42,7 @@ VantreloTestCase {
     }
 
     function cleanup() {
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         stage.destroy();
         backend.destroy();
         wait(0);
@@ -56,17 +56,17 @@ VantreloTestCase {
         const s = Qt.application.screens[index];
         backend.secondScreen = count > 1;
         backend.setStageScreenIndex(index);
-        backend.stageX = s.virtualX;
-        backend.stageY = s.virtualY;
-        backend.stageWidth = s.width;
-        backend.stageHeight = s.height;
+        backend.setState({ stageX: s.virtualX });
+        backend.setState({ stageY: s.virtualY });
+        backend.setState({ stageWidth: s.width });
+        backend.setState({ stageHeight: s.height });
         backend.screenGeometryChanged();
     }
 
     function request(file, video) {
-        backend.currentMediaIsVideo = !!video;
-        backend.currentMediaUrl = media + file;
-        backend.stageActive = true;
+        backend.setState({ currentMediaIsVideo: !!video });
+        backend.setState({ currentMediaUrl: media + file });
+        backend.setState({ stageActive: true });
         backend.stageChanged();
     }
 
