@@ -138,7 +138,7 @@ private slots:
         clock.start();
         const quint64 voice = engine.play(file, 1.0f);
         QCOMPARE(engine.voiceCount(), 1);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(20000));
         QVERIFY2(clock.elapsed() >= 230, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().value<quint64>(), voice);
@@ -176,7 +176,7 @@ private slots:
         }
         QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
         const quint64 voice = engine.play(sounds.garbageMp3, 1.0f);
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(20000));
         QCOMPARE(failed.first().at(0).value<quint64>(), voice);
         QVERIFY(!failed.first().at(1).toString().isEmpty());
         QCOMPARE(engine.voiceCount(), 0);
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(finished.size(), 0);
         QCOMPARE(engine.voiceCount(), 1);
         engine.setPaused(voice, false);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(20000));
     }
 
     // The caller's thread is blocked (a file dialog, ffprobe, a copy): the

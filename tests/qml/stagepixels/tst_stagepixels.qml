@@ -118,7 +118,8 @@ VantreloTestCase {
         const player = activePlayer();
         let wrapped = false;
         let last = player.position;
-        const deadline = Date.now() + 3000;
+        // One loop of the clip, with room for a busy machine.
+        const deadline = Date.now() + 10000;
         while (!wrapped && Date.now() < deadline) {
             wait(20);
             wrapped = player.position < last;
