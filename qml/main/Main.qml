@@ -185,8 +185,12 @@ ApplicationWindow {
         ownerY: root.y
     }
 
-    // Shown and hidden by the backend's stage state alone.
-    StageWindow {
+    // Shown and hidden by the backend's stage state alone. Held by a property
+    // rather than declared among the children: a child window is made
+    // transient for the main window, and undoing that afterwards left Qt a
+    // pending visibility update for a parent that was gone (a warning at
+    // every start).
+    readonly property StageWindow stageWindow: StageWindow {
         objectName: "stageWindow"
         backend: root.backend
         ownerX: root.x

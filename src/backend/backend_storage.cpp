@@ -32,13 +32,18 @@ void SamplerBackend::releaseStoredFiles(const QStringList& storedPaths, const QS
         const QString path = absolutePath(storedPath);
         if (path.isEmpty())
             continue;
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink()) {
+            qCInfo(lcStore) << "nothing to delete:" << storedPath << "was missing";
+            continue;
+        }
         if (ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path)) {
             qCInfo(lcStore) << "kept" << storedPath << ": not inside the folder it belongs to";
             continue;
         }
         if (!named)
             named = namedFiles();
-        if (named->contains(QFileInfo(path).canonicalFilePath())) {
+        if (named->contains(info.canonicalFilePath())) {
             qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
             continue;
         }

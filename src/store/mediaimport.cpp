@@ -12,12 +12,6 @@
 #include "storagepaths.h"
 #include "storelog.h"
 
-namespace {
-
-constexpr int ProbeTimeoutMs = 2000;
-
-} // namespace
-
 QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index)
 {
@@ -82,7 +76,7 @@ QString ffprobeProgram(const QString& dataFolder)
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 }
 
-double probeDuration(const QString& dataFolder, const QString& path)
+double probeDuration(const QString& dataFolder, const QString& path, int timeoutMs)
 {
     const QString program = ffprobeProgram(dataFolder);
     if (program.isEmpty())
@@ -95,10 +89,10 @@ double probeDuration(const QString& dataFolder, const QString& path)
                             QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"),
                             path});
     // Counts the start as well: the whole probe stays within the limit.
-    if (!process.waitForFinished(ProbeTimeoutMs)) {
+    if (!process.waitForFinished(timeoutMs)) {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(ProbeTimeoutMs);
+            process.waitForFinished(timeoutMs);
         }
         return 0.0;
     }

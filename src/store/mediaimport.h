@@ -16,9 +16,12 @@ inline constexpr char MediaImportFilter[] =
 QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index);
 
+// How long probeDuration waits for ffprobe, its start included.
+inline constexpr int ProbeTimeoutMs = 2000;
+
 // The length of a media file in seconds via ffprobe; 0 when unknown. Looks for
-// "ffmpeg/ffprobe" in the data folder, then on PATH; waits at most 2000 ms.
-double probeDuration(const QString& dataFolder, const QString& path);
+// "ffmpeg/ffprobe" in the data folder, then on PATH; waits at most timeoutMs.
+double probeDuration(const QString& dataFolder, const QString& path, int timeoutMs = ProbeTimeoutMs);
 
 // The ffprobe executable that probeDuration would run; empty when none.
 QString ffprobeProgram(const QString& dataFolder);

@@ -16,11 +16,23 @@ export QT_QPA_PLATFORM=xcb
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 
+# Waits until a condition (a shell command) holds, for at most $1 seconds.
+await() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until eval "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 work=$(mktemp -d)
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+# The window manager is up once it names itself on the root window.
+await 20 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+    || { echo "FAIL: the window manager did not start"; exit 1; }
 
 close_by() { # how -> the run's exit code; the data folder is $work/$how
     local how="$1" dir="$work/$1"
@@ -30,22 +42,20 @@ close_by() { # how -> the run's exit code; the data folder is $work/$how
 [{"sampleName": "Gong", "samplePath": "Samples/gong.wav", "sampleVolume": 0.8, "foreColor": "#00ff00"}]
 JSON
     (cd "$dir" && exec ./Vantrelo 2>"$dir/stderr.txt") &
-    local pid=$! win=""
-    for _ in $(seq 100); do
-        win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
+    local pid=$! win="" placed="" before=""
+    await 40 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
     if [ -z "$win" ]; then kill "$pid"; wait "$pid"; echo "no-window"; return; fi
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
+    # The window manager places the window after it is mapped: click only
+    # once its geometry has held still for a moment.
+    await 20 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
+    eval "$placed"
     if [ "$how" = button ]; then
         # The close button's centre: shell 6 px in, 46 px from the bar's right end.
         xdotool mousemove $((X + WIDTH - 6 - 46 + 17)) $((Y + 6 + 21)) click 1
     else
         xdotool windowactivate --sync "$win" key alt+F4
     fi
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    await 40 '! kill -0 "$pid" 2>/dev/null'
     if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
     wait "$pid"
     echo "$?"

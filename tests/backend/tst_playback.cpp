@@ -130,9 +130,11 @@ private slots:
         QCOMPARE(cache.fileCount(), 2);
         // Nearly 0.25 s each (resampling may drop a frame or two).
         const qint64 quarterSecond = playback.engine().outputFormat().bytesForDuration(240000);
-        QTRY_VERIFY_WITH_TIMEOUT(cache.byteSize() >= 2 * quarterSecond, 5000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(playback, {folder.filePath(QStringLiteral("Samples/a.wav")),
+                                                       folder.filePath(QStringLiteral("Samples/2fixed-sample.mp3"))}),
+                                 10000);
         const qint64 decoded = cache.byteSize();
+        QVERIFY(decoded >= 2 * quarterSecond);
 
         backend.playSample(0);
         backend.playFixedSample(1);

@@ -315,6 +315,24 @@ private slots:
         QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/shared.wav")));
     }
 
+    // A fixed sample's default sound is not there until the operator
+    // replaces it: replacing it says that the old file was missing, not that
+    // it was kept for another reason.
+    void replacingAMissingDefaultSaysSo()
+    {
+        EditingDesk desk;
+        desk.tone("ding.wav", 0.01);
+        desk.chooser.answer = {desk.source.filePath("ding.wav")};
+        SamplerBackend& backend = desk.start();
+        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/1fixed-sample.mp3")));
+
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Samples/1fixed-sample\\.mp3.*was missing"));
+        backend.replaceFixedSample(0);
+        QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
+        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
+    }
+
     void replaceFixedSampleAlternatesNames()
     {
         EditingDesk desk;

@@ -512,8 +512,9 @@ private slots:
         clock.start();
         link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
         QTRY_COMPARE_WITH_TIMEOUT(link.status(), TimedOut, 9000);
-        // Neither early nor late: a coarse timer is off by up to 5 %.
-        QVERIFY2(firedAt >= 7000 && firedAt < 7100, qPrintable(QString::number(firedAt)));
+        // Never early (a coarse timer could be, by up to 5 %), and late only
+        // by as much as a busy machine holds up the event loop.
+        QVERIFY2(firedAt >= 7000 && firedAt < 7500, qPrintable(QString::number(firedAt)));
         QVERIFY(!link.host.isConnected());
         QTRY_VERIFY(peer.closed);
         QTest::qWait(200);

@@ -126,7 +126,8 @@ VantreloTestCase {
         if (Date.now() - started < 600)
             verify(!tip.visible, "shown before the delay")
         tryCompare(tip, "visible", true, 1000)
-        verify(Date.now() - started >= 650)
+        // The delay runs on a coarse timer, which may fire up to 5 % early.
+        verify(Date.now() - started >= 650 * 0.95, "shown after " + (Date.now() - started) + " ms")
         compare(tip.text, "Close")
         // Delay plus time-out (5650 ms), give or take the fade transitions.
         tryCompare(tip, "visible", false, 7000)

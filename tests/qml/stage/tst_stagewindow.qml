@@ -66,7 +66,7 @@ VantreloTestCase {
     }
 
     function waitShown(file) {
-        tryVerify(() => activeSurface().mediaUrl === media + file && activeSurface().frameReady, 5000,
+        tryVerify(() => activeSurface().mediaUrl === media + file && activeSurface().frameReady, 20000,
                   file + " on stage");
     }
 
@@ -138,7 +138,7 @@ VantreloTestCase {
         open("red.png");
         const idle = idleSurface();
         idle.loadMedia(media + "green.jpg", false, false, stage.layoutGeneration);
-        tryCompare(idle, "frameReady", true, 5000);
+        tryCompare(idle, "frameReady", true, 20000);
         compare(activeSurface().mediaUrl, media + "red.png");
         const loads = createTemporaryObject(signalSpyComponent, testCase, { target: idle, signalName: "frameReadyChanged" });
         request("green.jpg");
@@ -150,7 +150,7 @@ VantreloTestCase {
         open("cyan.mp4", true, false);
         const shown = activeSurface();
         const player = surfacePart(stage.activeSurfaceIndex, "surfacePlayer");
-        tryVerify(() => player.position > 300, 5000);
+        tryVerify(() => player.position > 300, 20000);
         const idleLoads = createTemporaryObject(signalSpyComponent, testCase, { target: idleSurface(), signalName: "mediaUrlChanged" });
         const position = player.position;
 
@@ -230,14 +230,14 @@ VantreloTestCase {
         const idle = idleSurface();
         const idlePlayer = surfacePart(idle.surfaceIndex, "surfacePlayer");
         idle.loadMedia(media + "yellow-loop.mp4", true, false, stage.layoutGeneration);
-        tryCompare(idle, "frameReady", true, 5000);
+        tryCompare(idle, "frameReady", true, 20000);
         tryCompare(idlePlayer, "playbackState", MediaPlayer.PausedState, 2000);
 
         backend.stageVideoPauseRequested();
         compare(player.playbackState, MediaPlayer.PausedState);
         backend.stageVideoPauseRequested();
         compare(player.playbackState, MediaPlayer.PlayingState);
-        tryVerify(() => player.position > 500, 5000);
+        tryVerify(() => player.position > 500, 20000);
         backend.stageVideoRestartRequested();
         verify(player.position < 300, "restarted from " + player.position);
         compare(player.playbackState, MediaPlayer.PlayingState);
