@@ -279,11 +279,9 @@ Window {
             if (video) {
                 stillImage.source = "";
                 frameWatcher.clear();
-                releasePlayer();
-                if (!playerRelease.running)
-                    startVideo();
+                clips.play(url);
             } else {
-                releasePlayer();
+                clips.release();
                 frameWatcher.clear();
                 stillImage.source = url;
                 if (stillImage.status === Image.Ready && !frameReady)
@@ -309,7 +307,7 @@ Window {
             repeats = false;
             loadedGeneration = -1;
             stillImage.source = "";
-            releasePlayer();
+            clips.release();
             frameWatcher.clear();
         }
 
@@ -330,32 +328,6 @@ Window {
             if (!holdsVideo())
                 return;
             surfacePlayer.position = 0;
-            surfacePlayer.play();
-        }
-
-        // A player that leaves the picture is paused at once (silent, and
-        // cheap) and emptied a little later: emptying or stopping a playing
-        // player blocks the GUI thread and, at the instant of a cut, makes the
-        // incoming player fail. Emptying it then keeps that cost off the next
-        // load, and a new clip for this surface waits for it, so no late
-        // frame of the old clip can pass for the new one.
-        function releasePlayer() {
-            if (String(surfacePlayer.source) === "")
-                return;
-            if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
-                surfacePlayer.pause();
-            if (!playerRelease.running)
-                playerRelease.start();
-        }
-
-        // The clip from its beginning, also when the paused player still
-        // holds this very clip.
-        function startVideo() {
-            frameWatcher.clear();
-            if (String(surfacePlayer.source) === mediaUrl)
-                surfacePlayer.position = 0;
-            else
-                surfacePlayer.source = mediaUrl;
             surfacePlayer.play();
         }
 
@@ -390,18 +362,6 @@ Window {
             surfacePlayer.audioOutput = null;
         }
 
-        Timer {
-            id: playerRelease
-            interval: 100
-            repeat: false
-            onTriggered: {
-                surfacePlayer.source = "";
-                frameWatcher.clear();
-                if (surface.holdsVideo())
-                    surface.startVideo();
-            }
-        }
-
         Image {
             id: stillImage
             objectName: "stillImage"
@@ -428,7 +388,15 @@ Window {
             objectName: "surfacePlayer"
             videoOutput: surfaceVideo
             audioOutput: surfaceAudio
-            loops: surface.repeats ? MediaPlayer.Infinite : 1
+        }
+
+        // Switches the player's clip without holding this thread, and loops it.
+        ClipSwitcher {
+            id: clips
+            objectName: "clipSwitcher"
+            player: surfacePlayer
+            watcher: frameWatcher
+            loops: surface.repeats
         }
 
         VideoOutput {
@@ -441,14 +409,15 @@ Window {
         }
 
         // Only real pictures count as ready: stop, seek and a new source push
-        // empty frames. A video that played once keeps its last picture.
+        // empty frames. A video keeps its last picture when it ends and
+        // across the empty frame of a loop's restart.
         VideoFrameWatcher {
             id: frameWatcher
             objectName: "frameWatcher"
             videoSink: surfaceVideo.videoSink
-            holdLastFrame: surface.isVideo && !surface.repeats
+            holdLastFrame: surface.isVideo
             onValidFrame: {
-                if (surface.holdsVideo() && String(surfacePlayer.source) === surface.mediaUrl)
+                if (surface.holdsVideo() && !clips.switching && String(surfacePlayer.source) === surface.mediaUrl)
                     surface.completeReady();
             }
         }

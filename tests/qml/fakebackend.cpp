@@ -373,6 +373,11 @@ QString makeStageMedia(const QString& folder)
         QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=3 -f lavfi "
                        "-i aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3 "
                        "%1 -c:a aac -shortest sound.mp4").arg(h264),
+        // Loops by its name; a moving picture and an AAC tone, so a loop
+        // boundary comes every 1.5 s.
+        QStringLiteral("-f lavfi -i testsrc=s=320x240:r=25:d=1.5 -f lavfi "
+                       "-i sine=frequency=440:sample_rate=48000:d=1.5 "
+                       "%1 -c:a aac -shortest AGAIN_tone.mp4").arg(h264),
     };
     for (const QString& job : jobs) {
         if (!TestMedia::runFfmpeg(quiet + job.split(QLatin1Char(' ')), folder))
@@ -388,6 +393,11 @@ QString makeStageMedia(const QString& folder)
 }
 
 } // namespace
+
+QString FakeBackend::environment(const QString& name) const
+{
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
 
 QString FakeBackend::stageMediaFolder()
 {

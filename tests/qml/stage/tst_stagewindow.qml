@@ -164,10 +164,11 @@ VantreloTestCase {
 
         // The repeat toggle changes looping in place.
         backend.currentMediaRepeats = true;
-        tryCompare(player, "loops", MediaPlayer.Infinite, 1000);
+        const switcher = surfacePart(stage.activeSurfaceIndex, "clipSwitcher");
+        tryCompare(switcher, "loops", true, 1000);
         verify(shown.repeats);
         backend.currentMediaRepeats = false;
-        tryCompare(player, "loops", 1, 1000);
+        tryCompare(switcher, "loops", false, 1000);
         wait(20);
         compare(idleLoads.count, 0);
         compare(player.playbackState, MediaPlayer.PlayingState);
