@@ -121,6 +121,7 @@ Window {
         candidate.repeats = requestedMediaRepeats;
         if (previous !== index)
             surfaceAt(previous).clearSurface();
+        internal.reportUnreadable(candidate);
     }
 
     Component.onCompleted: {
@@ -144,15 +145,30 @@ Window {
 
         // Whether the window was last placed for an open stage.
         property bool placed: false
+        // The unreadable still last reported, so that one showing of it
+        // (reloads included) is reported once.
+        property string reportedUrl: ""
+
+        // A still that cannot be read shows as black; the operator learns why.
+        function reportUnreadable(surface) {
+            const unreadable = surface.holdsUnreadableStill();
+            if (unreadable && surface.mediaUrl !== reportedUrl) {
+                const fileName = decodeURIComponent(surface.mediaUrl.substring(surface.mediaUrl.lastIndexOf("/") + 1));
+                stage.backend.statusMessage = "Image error: " + fileName + " cannot be read.";
+            }
+            reportedUrl = unreadable ? surface.mediaUrl : "";
+        }
 
         function followStage(open) {
             if (open === placed)
                 return;
             placed = open;
-            if (open)
+            if (open) {
                 stage.configureWindow();
-            else
+            } else {
                 stage.clearSurfaces();
+                reportedUrl = "";
+            }
         }
 
         // Read before the first show only; the stage properties it reads make
@@ -313,6 +329,10 @@ Window {
 
         function holdsVideo() {
             return isVideo && mediaUrl !== "";
+        }
+
+        function holdsUnreadableStill() {
+            return !isVideo && mediaUrl !== "" && stillImage.status === Image.Error;
         }
 
         function togglePlayback() {

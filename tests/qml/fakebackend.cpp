@@ -384,6 +384,15 @@ QString makeStageMedia(const QString& folder)
             return QString();
     }
     QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));
+    // A photograph cut off inside its headers, as a copy broken off early
+    // leaves it.
+    if (!TestMedia::runFfmpeg(quiet + QStringLiteral("-f lavfi -i testsrc2=s=640x360 -frames:v 1 -q:v 3 whole.jpg").split(QLatin1Char(' ')), folder))
+        return QString();
+    QFile whole(folder + QStringLiteral("/whole.jpg"));
+    QFile truncated(folder + QStringLiteral("/truncated.jpg"));
+    if (!whole.open(QIODevice::ReadOnly) || !truncated.open(QIODevice::WriteOnly)
+        || truncated.write(whole.read(300)) <= 0)
+        return QString();
     for (const char* broken : {"broken.png", "broken.mp4"}) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(broken));
         if (!file.open(QIODevice::WriteOnly) || file.write("not a media file") < 0)

@@ -146,8 +146,9 @@ public:
     // Media for the stage tests, made once per run with ffmpeg in a temporary
     // folder; returns the folder's URL with a trailing "/" (empty on failure).
     // Stills: red.png, green.jpg, blue.jpg (1920x1080), "white space.png",
-    // broken.png; clips: cyan.mp4 (2 s), magenta-once.mp4 (0.6 s),
-    // yellow-loop.mp4 (0.4 s), sound.mp4 (3 s, a beep each 0.5 s),
+    // broken.png, truncated.jpg (the first 300 bytes of whole.jpg); clips:
+    // cyan.mp4 (2 s), magenta-once.mp4 (0.6 s), yellow-loop.mp4 (0.4 s),
+    // sound.mp4 (3 s, a beep each 0.5 s),
     // AGAIN_tone.mp4 (1.5 s, a moving picture with a tone), broken.mp4.
     Q_INVOKABLE QString stageMediaFolder();
     // An environment variable of the test run ("" when unset).

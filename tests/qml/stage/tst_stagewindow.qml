@@ -215,6 +215,33 @@ VantreloTestCase {
         compare(activeSurface().mediaUrl, media + "broken.png");
     }
 
+    function test_unreadableStillReportedOncePerShowing_data() {
+        return [
+            { tag: "not an image", file: "broken.png" },
+            { tag: "truncated JPEG", file: "truncated.jpg" },
+        ];
+    }
+
+    function test_unreadableStillReportedOncePerShowing(data) {
+        open("red.png");
+        backend.statusMessage = "";
+        open(data.file);
+        compare(surfacePart(stage.activeSurfaceIndex, "stillImage").status, Image.Error);
+        compare(backend.statusMessage, "Image error: " + data.file + " cannot be read.");
+        // The same showing, also reloaded, is not reported again.
+        backend.statusMessage = "";
+        backend.stageChanged();
+        stage.scheduleMediaSwitch(true);
+        tryVerify(() => idleSurface().mediaUrl === "" && activeSurface().frameReady, 2000);
+        wait(50);
+        compare(backend.statusMessage, "");
+        // Shown again after another media: reported again.
+        open("red.png");
+        compare(backend.statusMessage, "");
+        open(data.file);
+        compare(backend.statusMessage, "Image error: " + data.file + " cannot be read.");
+    }
+
     function test_slotWithoutMediaShowsBlack() {
         open("red.png");
         request("");
