@@ -38,7 +38,7 @@ Window {
     height: internal.initialPlacement.height
 
     function configureWindow() {
-        const target = internal.screenFor(backend.stageScreen);
+        const target = backend.stageScreen;
         if (backend.hasSecondScreen()) {
             // Geometry first, then the screen: a window's screen follows its
             // position, and full screen without a window manager keeps the
@@ -47,13 +47,11 @@ Window {
             stage.y = backend.stageY;
             stage.width = backend.stageWidth;
             stage.height = backend.stageHeight;
-            if (target)
-                stage.screen = target;
+            WindowScreen.assign(stage, target);
             stage.showFullScreen();
             requestViewportReload();
         } else {
-            if (target)
-                stage.screen = target;
+            WindowScreen.assign(stage, target);
             stage.showNormal();
             const place = internal.windowedPlacement();
             stage.x = place.x;
@@ -183,27 +181,6 @@ Window {
 
         function windowedPlacement() {
             return Qt.rect(Math.max(40, stage.ownerX + 40), Math.max(40, stage.ownerY + 40), 960, 540);
-        }
-
-        // The QScreen the backend names, as the Window type takes it: a
-        // QScreen* assigned directly would land on the primary screen. Names
-        // need not be unique, so name and geometry together count first.
-        function screenFor(backendScreen) {
-            if (!backendScreen)
-                return null;
-            const screens = Qt.application.screens;
-            const g = backendScreen.geometry;
-            const sameName = s => s.name === backendScreen.name;
-            const samePlace = s => s.virtualX === g.x && s.virtualY === g.y && s.width === g.width
-                                   && s.height === g.height;
-            const tests = [s => sameName(s) && samePlace(s), samePlace, sameName];
-            for (const test of tests) {
-                for (let i = 0; i < screens.length; ++i) {
-                    if (test(screens[i]))
-                        return screens[i];
-                }
-            }
-            return null;
         }
     }
 

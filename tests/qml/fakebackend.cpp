@@ -355,6 +355,11 @@ void FakeBackend::setStageScreenIndex(int index)
     stageScreen = QGuiApplication::screens().value(index, nullptr);
 }
 
+int FakeBackend::screenIndexOf(QWindow* window) const
+{
+    return window ? int(QGuiApplication::screens().indexOf(window->screen())) : -1;
+}
+
 namespace {
 
 QString makeStageMedia(const QString& folder)

@@ -9,6 +9,7 @@
 #include "store/slidelistmodel.h"
 
 #include <QScreen>
+#include <QWindow>
 #include <QTemporaryDir>
 
 // A stand-in for SamplerBackend in the QML tests: the properties and
@@ -143,6 +144,8 @@ public:
     // Sets stageScreen to the application's screen at that index (null
     // outside the list); the test emits screenGeometryChanged itself.
     Q_INVOKABLE void setStageScreenIndex(int index);
+    // The index of the window's screen among the application's screens.
+    Q_INVOKABLE int screenIndexOf(QWindow* window) const;
     // Media for the stage tests, made once per run with ffmpeg in a temporary
     // folder; returns the folder's URL with a trailing "/" (empty on failure).
     // Stills: red.png, green.jpg, blue.jpg (1920x1080), "white space.png",
