@@ -11,11 +11,14 @@
 #include <shobjidl.h>
 #endif
 
+#include "allocatorlimits.h"
 #include "backend/samplerbackend.h"
 #include "quitonsignal.h"
 
 int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
+    // First: no thread may have started yet.
+    boundAllocatorArenas();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Widget support: the native file dialogs need it.
     QApplication app(argc, argv);
