@@ -286,8 +286,16 @@ void runOpen(const Show& show)
             show.closeStage();
         }
     }
-    out << "open, still first: " << (still.isEmpty() ? QStringLiteral("none") : benchFigures(still, 0)) << "\n";
-    out << "open, clip first:  " << (clip.isEmpty() ? QStringLiteral("none") : benchFigures(clip, 0)) << "\n";
+    const auto list = [](const QList<double>& values) {
+        QStringList texts;
+        for (double v : values)
+            texts << QString::number(v, 'f', 0);
+        return texts.join(QLatin1Char(' '));
+    };
+    out << "open, still first: " << (still.isEmpty() ? QStringLiteral("none") : benchFigures(still, 0))
+        << " (in order: " << list(still) << ")\n";
+    out << "open, clip first:  " << (clip.isEmpty() ? QStringLiteral("none") : benchFigures(clip, 0))
+        << " (in order: " << list(clip) << ")\n";
     if (failed)
         out << failed << " openings not shown within 10 s\n";
     out << "load average after: " << loadAverage() << "\n";
