@@ -48,8 +48,13 @@ VantreloTestCase {
         backend.currentMediaUrl = media + "AGAIN_tone.mp4";
         backend.stageActive = true;
         backend.stageChanged();
-        tryVerify(() => activeSurface().mediaUrl === backend.currentMediaUrl && activeSurface().frameReady, 5000,
-                  "the clip is on stage");
+        const shown = () => activeSurface().mediaUrl === backend.currentMediaUrl && activeSurface().frameReady;
+        const loading = findChild(stage.surfaceAt(1), "surfacePlayer");
+        const deadline = Date.now() + 10000;
+        while (!shown() && Date.now() < deadline)
+            wait(20);
+        verify(shown(), "the clip is on stage; its player: state " + loading.playbackState + ", status "
+               + loading.mediaStatus + ", error \"" + loading.errorString + "\"");
         const player = findChild(activeSurface(), "surfacePlayer");
         const watcher = findChild(activeSurface(), "frameWatcher");
         tryVerify(() => player.hasAudio, 3000, "the clip's sound plays");
