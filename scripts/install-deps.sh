@@ -22,10 +22,11 @@ PACKAGES=(
   gstreamer1.0-alsa gstreamer1.0-pulseaudio ffmpeg
   # headless windows and screenshots
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core x11-utils xdotool imagemagick
-  # stands in for "Segoe UI" where it is missing (its widths; see src/app/fontfallback.cpp)
+  # stands in for "Segoe UI" where it is missing (its widths; see src/app/interfacefont.cpp)
   fonts-cantarell
-  # a window manager, for trying moves and resizes of the frameless windows
-  openbox
+  # a window manager, for trying moves and resizes of the frameless windows,
+  # and a client that asks it to close a window
+  openbox wmctrl
   # test peers and a dummy audio output for tests
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils

@@ -28,7 +28,12 @@ ApplicationWindow {
     readonly property bool maximized: visibility === Window.Maximized
 
     // The close goes ahead regardless; the data is written before it does.
-    onClosing: root.backend.saveAll()
+    // Closing the main window in any way ends the program: an open stage
+    // window would otherwise keep it running.
+    onClosing: {
+        root.backend.saveAll()
+        Qt.quit()
+    }
 
     Rectangle {
         id: windowShadow

@@ -11,6 +11,7 @@
 #include <shobjidl.h>
 #endif
 
+#include "allocatorlimits.h"
 #include "backend/samplerbackend.h"
 #include "interfacefont.h"
 #include "logfilter.h"
@@ -18,6 +19,8 @@
 
 int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
+    // First: no thread may have started yet.
+    boundAllocatorArenas();
     installLogFilter();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Widget support: the native file dialogs need it.

@@ -6,6 +6,8 @@
 #include "backendlog.h"
 #include "store/storagepaths.h"
 
+#include <QUrl>
+
 const SlideData* SamplerBackend::openSlot() const
 {
     return quickSlides.at(currentSlideIndex);
@@ -164,4 +166,10 @@ void SamplerBackend::toggleStageVideoPause()
 void SamplerBackend::restartStageVideo()
 {
     emit stageVideoRestartRequested();
+}
+
+void SamplerBackend::reportUnreadableStill(const QString& mediaUrl)
+{
+    // The image loader has logged its reason already.
+    setStatus(QStringLiteral("Image error: %1 cannot be read.").arg(QUrl(mediaUrl).fileName()));
 }

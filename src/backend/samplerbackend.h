@@ -121,6 +121,8 @@ public:
     Q_INVOKABLE void sendHostMessage(const QString& message);
     Q_INVOKABLE void toggleStageVideoPause();
     Q_INVOKABLE void restartStageVideo();
+    // The stage could not draw the still at mediaUrl: the operator learns why.
+    Q_INVOKABLE void reportUnreadableStill(const QString& mediaUrl);
     Q_INVOKABLE QString absolutePath(const QString& storedPath) const;
     Q_INVOKABLE QString urlForPath(const QString& storedPath) const;
     Q_INVOKABLE bool isVideoPath(const QString& path) const;

@@ -301,6 +301,26 @@ private slots:
         QCOMPARE(pause.size(), 2);
         QCOMPARE(restart.size(), 1);
     }
+
+    // The stage hands over the URL it could not draw; the status names the file.
+    void unreadableStill_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("plain") << "file:///data/Content/S/cut.jpg" << "Image error: cut.jpg cannot be read.";
+        QTest::newRow("escaped") << "file:///data/Content/S/white%20space.png"
+                                 << "Image error: white space.png cannot be read.";
+    }
+
+    void unreadableStill()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, status);
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        backend.reportUnreadableStill(url);
+        QCOMPARE(statusOf(backend), status);
+    }
 };
 
 QTEST_MAIN(TestStage)

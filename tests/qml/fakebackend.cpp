@@ -264,6 +264,11 @@ void FakeBackend::playPreviewMedia(int previewIndex, int action)
     record(QStringLiteral("playPreviewMedia"), {previewIndex, action});
 }
 
+void FakeBackend::reportUnreadableStill(const QString& mediaUrl)
+{
+    record(QStringLiteral("reportUnreadableStill"), {mediaUrl});
+}
+
 void FakeBackend::closeStage()
 {
     record(QStringLiteral("closeStage"), {});
@@ -379,6 +384,11 @@ void FakeBackend::setStageScreenIndex(int index)
     state.insert(QStringLiteral("stageScreen"), QVariant::fromValue(QGuiApplication::screens().value(index, nullptr)));
 }
 
+qsizetype FakeBackend::screenIndexOf(QWindow* window) const
+{
+    return window ? QGuiApplication::screens().indexOf(window->screen()) : -1;
+}
+
 namespace {
 
 QString makeStageMedia(const QString& folder)
@@ -397,12 +407,26 @@ QString makeStageMedia(const QString& folder)
         QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=3 -f lavfi "
                        "-i aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3 "
                        "%1 -c:a aac -shortest sound.mp4").arg(h264),
+        // Loops by its name; a moving picture and an AAC tone, so a loop
+        // boundary comes every 1.5 s.
+        QStringLiteral("-f lavfi -i testsrc=s=320x240:r=25:d=1.5 -f lavfi "
+                       "-i sine=frequency=440:sample_rate=48000:d=1.5 "
+                       "%1 -c:a aac -shortest AGAIN_tone.mp4").arg(h264),
     };
     for (const QString& job : jobs) {
         if (!TestMedia::runFfmpeg(quiet + job.split(QLatin1Char(' ')), folder))
             return QString();
     }
     QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));
+    // A photograph cut off inside its headers, as a copy broken off early
+    // leaves it.
+    if (!TestMedia::runFfmpeg(quiet + QStringLiteral("-f lavfi -i testsrc2=s=640x360 -frames:v 1 -q:v 3 whole.jpg").split(QLatin1Char(' ')), folder))
+        return QString();
+    QFile whole(folder + QStringLiteral("/whole.jpg"));
+    QFile truncated(folder + QStringLiteral("/truncated.jpg"));
+    if (!whole.open(QIODevice::ReadOnly) || !truncated.open(QIODevice::WriteOnly)
+        || truncated.write(whole.read(300)) <= 0)
+        return QString();
     for (const char* broken : {"broken.png", "broken.mp4"}) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(broken));
         if (!file.open(QIODevice::WriteOnly) || file.write("not a media file") < 0)
@@ -412,6 +436,11 @@ QString makeStageMedia(const QString& folder)
 }
 
 } // namespace
+
+QString FakeBackend::environment(const QString& name) const
+{
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
 
 QString FakeBackend::stageMediaFolder()
 {

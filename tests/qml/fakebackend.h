@@ -10,6 +10,7 @@
 #include "store/storagelayout.h"
 
 #include <QScreen>
+#include <QWindow>
 #include <QTemporaryDir>
 
 // Marks the members the real backend does not have: test helpers and knobs.
@@ -107,6 +108,7 @@ public:
     Q_INVOKABLE void previousSlide();
     Q_INVOKABLE void playPreviewMedia(int previewIndex, int action);
     Q_INVOKABLE void closeStage();
+    Q_INVOKABLE void reportUnreadableStill(const QString& mediaUrl);
     Q_INVOKABLE void createLibrarySlide();
     Q_INVOKABLE void updateLibrarySlide(int index, const QString& folderName, const QString& type);
     Q_INVOKABLE void deleteLibrarySlide(int index);
@@ -160,16 +162,23 @@ public:
     // Sets stageScreen to the application's screen at that index (null
     // outside the list); the test emits screenGeometryChanged itself.
     Q_INVOKABLE FAKE_ONLY void setStageScreenIndex(int index);
+    // The index of the window's screen among the application's screens. A
+    // named type: moc reads a tag before a built-in type as part of the type.
+    Q_INVOKABLE FAKE_ONLY qsizetype screenIndexOf(QWindow* window) const;
     // The example address the host link names when no host is entered.
     Q_INVOKABLE FAKE_ONLY QString hostExampleAddress() const;
 
     // Test media.
     // Made once per run with ffmpeg in a temporary folder; returns the
     // folder's URL with a trailing "/" (empty on failure). Stills: red.png,
-    // green.jpg, blue.jpg (1920x1080), "white space.png", broken.png; clips:
-    // cyan.mp4 (2 s), magenta-once.mp4 (0.6 s), yellow-loop.mp4 (0.4 s),
-    // sound.mp4 (3 s, a beep each 0.5 s), broken.mp4.
+    // green.jpg, blue.jpg (1920x1080), "white space.png", broken.png,
+    // truncated.jpg (the first 300 bytes of whole.jpg); clips: cyan.mp4 (2 s),
+    // magenta-once.mp4 (0.6 s), yellow-loop.mp4 (0.4 s), sound.mp4 (3 s, a
+    // beep each 0.5 s), AGAIN_tone.mp4 (1.5 s, a moving picture with a tone),
+    // broken.mp4.
     Q_INVOKABLE FAKE_ONLY QString stageMediaFolder();
+    // An environment variable of the test run ("" when unset).
+    Q_INVOKABLE FAKE_ONLY QString environment(const QString& name) const;
     // Made at test time in a folder of this object's own; each gives the
     // file's URL text, "" when ffmpeg failed.
     Q_INVOKABLE FAKE_ONLY QString makeTestClip(const QString& fileName, double seconds);

@@ -164,10 +164,11 @@ VantreloTestCase {
 
         // The repeat toggle changes looping in place.
         backend.setState({ currentMediaRepeats: true });
-        tryCompare(player, "loops", MediaPlayer.Infinite, 1000);
+        const switcher = surfacePart(stage.activeSurfaceIndex, "clipSwitcher");
+        tryCompare(switcher, "loops", true, 1000);
         verify(shown.repeats);
         backend.setState({ currentMediaRepeats: false });
-        tryCompare(player, "loops", 1, 1000);
+        tryCompare(switcher, "loops", false, 1000);
         wait(20);
         compare(idleLoads.count, 0);
         compare(player.playbackState, MediaPlayer.PlayingState);
@@ -212,6 +213,34 @@ VantreloTestCase {
         request("broken.mp4", true);
         wait(1500);
         compare(activeSurface().mediaUrl, media + "broken.png");
+    }
+
+    function test_unreadableStillReportedOncePerShowing_data() {
+        return [
+            { tag: "not an image", file: "broken.png" },
+            { tag: "truncated JPEG", file: "truncated.jpg" },
+        ];
+    }
+
+    function test_unreadableStillReportedOncePerShowing(data) {
+        const reports = () => callTexts(backend).filter(text => text.startsWith("reportUnreadableStill("));
+        const report = "reportUnreadableStill(" + media + data.file + ")";
+        open("red.png");
+        backend.clearCalls();
+        open(data.file);
+        compare(surfacePart(stage.activeSurfaceIndex, "stillImage").status, Image.Error);
+        compare(reports(), [report]);
+        // The same showing, also reloaded, is not reported again.
+        backend.stageChanged();
+        stage.scheduleMediaSwitch(true);
+        tryVerify(() => idleSurface().mediaUrl === "" && activeSurface().frameReady, 2000);
+        wait(50);
+        compare(reports(), [report]);
+        // Shown again after another media: reported again.
+        open("red.png");
+        compare(reports(), [report]);
+        open(data.file);
+        compare(reports(), [report, report]);
     }
 
     function test_slotWithoutMediaShowsBlack() {
