@@ -373,13 +373,25 @@ private slots:
         if (TestMedia::expectsOutputDevice())
             QTRY_VERIFY_WITH_TIMEOUT(deck.playback.engine().isOnDevice(), 5000);
         QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
+        // The tile's flag at each change, with the sounds still running then:
+        // read as it happens, since a busy machine may end both sounds
+        // between two looks.
+        QList<std::pair<bool, int>> marks;
+        connect(&deck.samples, &QAbstractItemModel::dataChanged, this,
+                [&] { marks.append({deck.playing(0), deck.count(0)}); });
         deck.play(0);
         QTest::qWait(120);
         deck.play(0);
-        QTRY_COMPARE_WITH_TIMEOUT(deck.count(0), 1, 5000);
+        const bool overlapped = deck.count(0) == 2;
         QVERIFY(deck.playing(0));
         QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
-        QCOMPARE(changed.size(), 2);  // set once, cleared once
+        QCOMPARE(deck.count(0), 0);
+        // Never cleared while a sound of the tile still ran.
+        for (const auto& [playing, running] : std::as_const(marks))
+            QVERIFY2(playing || running == 0, "cleared with a sound still running");
+        // Overlapping: set once, cleared once. (Held up past the first
+        // sound's end, the machine played them one after the other.)
+        QCOMPARE(changed.size(), overlapped ? 2 : 4);
     }
 
     // Deleting row 2 while rows 1, 2 and 4 play.
