@@ -1,10 +1,6 @@
 #include "samplerbackend.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-
-#include "backendlog.h"
-#include "stagescreen.h"
 
 SamplerBackend::SamplerBackend(QObject* parent)
     : SamplerBackend(QCoreApplication::applicationDirPath(), parent)
@@ -16,6 +12,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     , layout(dataFolder)
     , saves(this)
     , playback(layout, this)
+    , stageScreen(this)
     , fileChooser(chooser ? chooser : &nativeFileChooser)
 {
     playback.setObjectName(QStringLiteral("playback"));
@@ -25,11 +22,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     librarySlides.setLayout(layout);
     previewItems.setLayout(layout);
 
-    chooseStageScreen(nullptr);
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::screenAdded, this, [this] { chooseStageScreen(nullptr); });
-        connect(app, &QGuiApplication::screenRemoved, this, &SamplerBackend::chooseStageScreen);
-    }
+    connect(&stageScreen, &StageScreen::changed, this, &SamplerBackend::screenGeometryChanged);
 
     connectPlayback();
     connectHostLink();
@@ -69,22 +62,7 @@ void SamplerBackend::setStatus(const QString& text)
     emit statusMessageChanged();
 }
 
-// A screen being removed may still be listed while its signal runs.
-void SamplerBackend::chooseStageScreen(QScreen* leaving)
-{
-    QList<QScreen*> screens = QGuiApplication::screens();
-    screens.removeAll(leaving);
-    QScreen* screen = pickStageScreen(screens, QGuiApplication::primaryScreen());
-    if (!screen)
-        return;
-    if (screen != stageScreen)
-        qCInfo(lcStage) << "stage screen" << screen->name() << screen->geometry();
-    stageScreen = screen;
-    stageRect = screen->geometry();
-    emit screenGeometryChanged();
-}
-
 bool SamplerBackend::hasSecondScreen() const
 {
-    return QGuiApplication::screens().size() > 1;
+    return StageScreen::hasSecondScreen();
 }

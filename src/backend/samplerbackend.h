@@ -2,8 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QRect>
 #include <QScreen>
 #include <QSet>
 #include <QString>
@@ -12,6 +10,7 @@
 #include "filechooser.h"
 #include "hostlink/hostlink.h"
 #include "playback.h"
+#include "stagescreen.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -63,11 +62,11 @@ public:
     SlideListModel* quickSlidesModel() { return &quickSlides; }
     SlideListModel* librarySlidesModel() { return &librarySlides; }
     PreviewListModel* previewItemsModel() { return &previewItems; }
-    QScreen* stageScreenPointer() const { return stageScreen.data(); }
-    int stageX() const { return stageRect.x(); }
-    int stageY() const { return stageRect.y(); }
-    int stageWidth() const { return stageRect.width(); }
-    int stageHeight() const { return stageRect.height(); }
+    QScreen* stageScreenPointer() const { return stageScreen.screen(); }
+    int stageX() const { return stageScreen.rect().x(); }
+    int stageY() const { return stageScreen.rect().y(); }
+    int stageWidth() const { return stageScreen.rect().width(); }
+    int stageHeight() const { return stageScreen.rect().height(); }
     bool isStageActive() const { return stageActive; }
     int slideIndexOnStage() const { return currentSlideIndex; }
     int mediaIndexOnStage() const { return currentMediaIndex; }
@@ -162,8 +161,6 @@ private:
     void connectPlayback();
     void connectSaves();
 
-    // Picks the stage screen among the screens but `leaving` (may be null).
-    void chooseStageScreen(QScreen* leaving);
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
     // Queues the write of a file of SaveData; `render` gives its content.
@@ -218,14 +215,13 @@ private:
     QString nextMediaPath;
     QString statusText;
     QString savedHost;
-    QRect stageRect{80, 80, 1280, 720};
-    QPointer<QScreen> stageScreen;
 
     const StorageLayout layout;
     // Writes the JSON files off the GUI thread; the child named "saves".
     // Destroyed after the destructor's last save, which it still writes.
     SaveQueue saves;
     Playback playback;  // the sound of every play
+    StageScreen stageScreen;
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser;
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
 
 class QScreen;
 
@@ -14,3 +17,31 @@ inline QScreen* pickStageScreen(const QList<QScreen*>& screens, QScreen* primary
     }
     return screens.contains(primary) ? primary : nullptr;
 }
+
+// The screen the stage uses and its rectangle on the virtual desktop: chosen
+// at construction and again whenever a screen is added or removed (not when
+// a screen's geometry alone changes). `changed` follows every choice, also
+// one that changes nothing; with no screen at all nothing is chosen.
+//
+// Thread: the GUI thread.
+class StageScreen : public QObject {
+    Q_OBJECT
+public:
+    explicit StageScreen(QObject* parent = nullptr);
+
+    QScreen* screen() const { return chosen.data(); }
+    // 80, 80, 1280 × 720 until a screen has been read.
+    QRect rect() const { return geometry; }
+    // More than one screen is attached.
+    static bool hasSecondScreen();
+
+signals:
+    void changed();
+
+private:
+    // Picks among the screens but `leaving` (may be null).
+    void choose(QScreen* leaving);
+
+    QPointer<QScreen> chosen;
+    QRect geometry{80, 80, 1280, 720};
+};
