@@ -231,5 +231,5 @@ void SamplerBackend::refreshAssignedSlides()
         }
         quickSlides.replace(i, match && isSlideValid(*match) ? *match : SlideData());
     }
-    syncStageToCurrentSlide();
+    stage.followQuickSlots();
 }

@@ -62,7 +62,7 @@ void SamplerBackend::assignQuickSlide(int quickIndex, int libraryIndex)
     if (!slide || quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
     quickSlides.replace(quickIndex, *slide);
-    syncStageToCurrentSlide();
+    stage.followQuickSlots();
     saveQuickSlides();
 }
 
@@ -71,7 +71,7 @@ void SamplerBackend::clearQuickSlide(int quickIndex)
     if (quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
     quickSlides.replace(quickIndex, SlideData());
-    syncStageToCurrentSlide();
+    stage.followQuickSlots();
     saveQuickSlides();
 }
 

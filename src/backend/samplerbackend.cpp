@@ -13,6 +13,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     , saves(this)
     , playback(layout, this)
     , stageScreen(this)
+    , stage(quickSlides, layout, this)
     , fileChooser(chooser ? chooser : &nativeFileChooser)
 {
     playback.setObjectName(QStringLiteral("playback"));
@@ -20,11 +21,11 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     connectSaves();
     quickSlides.setLayout(layout);
     librarySlides.setLayout(layout);
-    previewItems.setLayout(layout);
 
     connect(&stageScreen, &StageScreen::changed, this, &SamplerBackend::screenGeometryChanged);
 
     connectPlayback();
+    connectStage();
     connectHostLink();
 
     loadAll();

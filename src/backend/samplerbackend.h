@@ -11,6 +11,7 @@
 #include "hostlink/hostlink.h"
 #include "playback.h"
 #include "stagescreen.h"
+#include "stagestate.h"
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
@@ -61,24 +62,24 @@ public:
     SampleListModel* fixedSamplesModel() { return &fixedSamples; }
     SlideListModel* quickSlidesModel() { return &quickSlides; }
     SlideListModel* librarySlidesModel() { return &librarySlides; }
-    PreviewListModel* previewItemsModel() { return &previewItems; }
+    PreviewListModel* previewItemsModel() { return stage.previewItems(); }
     QScreen* stageScreenPointer() const { return stageScreen.screen(); }
     int stageX() const { return stageScreen.rect().x(); }
     int stageY() const { return stageScreen.rect().y(); }
     int stageWidth() const { return stageScreen.rect().width(); }
     int stageHeight() const { return stageScreen.rect().height(); }
-    bool isStageActive() const { return stageActive; }
-    int slideIndexOnStage() const { return currentSlideIndex; }
-    int mediaIndexOnStage() const { return currentMediaIndex; }
-    QString mediaPathOnStage() const { return currentMediaPath; }
+    bool isStageActive() const { return stage.isActive(); }
+    int slideIndexOnStage() const { return stage.slotIndex(); }
+    int mediaIndexOnStage() const { return stage.mediaIndex(); }
+    QString mediaPathOnStage() const { return stage.currentMediaPath(); }
     QString statusMessage() const { return statusText; }
     bool isAudioPaused() const { return playback.isPaused(); }
     bool isConnected() const;
-    QString currentMediaUrl() const;
-    QString nextMediaUrl() const;
-    bool currentMediaIsVideo() const;
-    bool currentMediaRepeats() const;
-    QString slideCounterText() const;
+    QString currentMediaUrl() const { return stage.currentMediaUrl(); }
+    QString nextMediaUrl() const { return stage.nextMediaUrl(); }
+    bool currentMediaIsVideo() const { return stage.currentMediaIsVideo(); }
+    bool currentMediaRepeats() const { return stage.currentMediaRepeats(); }
+    QString slideCounterText() const { return stage.counterText(); }
     void setSettingsMode(bool value);
     void setSavedHost(const QString& text);
 
@@ -153,12 +154,8 @@ private:
     // Quick slots take their library slide again, or empty when it is gone.
     void refreshAssignedSlides();
 
-    // Stage state.
-    void syncStageToCurrentSlide();
-    void showSlideMedia();
-    void updatePreviewModel();
-
     void connectPlayback();
+    void connectStage();
     void connectSaves();
 
     bool isUsableStoredFile(const QString& storedPath) const;
@@ -166,7 +163,6 @@ private:
     // Queues the write of a file of SaveData; `render` gives its content.
     void saveFile(const QString& fileName, SaveQueue::Render render);
     QString savePath(const QString& fileName) const;
-    const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
                          int index, const QString& rootFolder = QString());
     bool replaceSampleSound(SampleListModel& model, int index, const QString& title,
@@ -206,13 +202,7 @@ private:
     SampleListModel fixedSamples;
     SlideListModel quickSlides;
     SlideListModel librarySlides;
-    PreviewListModel previewItems;
     bool settingsMode = false;
-    bool stageActive = false;
-    int currentSlideIndex = -1;
-    int currentMediaIndex = -1;
-    QString currentMediaPath;
-    QString nextMediaPath;
     QString statusText;
     QString savedHost;
 
@@ -222,6 +212,7 @@ private:
     SaveQueue saves;
     Playback playback;  // the sound of every play
     StageScreen stageScreen;
+    StageState stage;  // what the stage shows; reads quickSlides
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser;
 

@@ -138,21 +138,16 @@ private slots:
         QCOMPARE(backend.previewItemsModel()->currentIndex(), 0);
         QCOMPARE(cuePlaybacks(backend), 1);  // media 0 has a cue
 
-        backend.previousSlide();  // no wrap
-        QCOMPARE(stage.size(), 1);
-
-        struct Step { bool video; bool repeats; QString counter; };
-        const QList<Step> steps{{true, true, "2/4"}, {true, true, "3/4"}, {false, false, "4/4"}};
-        for (const Step& step : steps) {
-            backend.nextSlide();
-            QCOMPARE(backend.currentMediaIsVideo(), step.video);
-            QCOMPARE(backend.currentMediaRepeats(), step.repeats);
-            QCOMPARE(backend.slideCounterText(), step.counter);
-        }
-        QCOMPARE(backend.nextMediaUrl(), QString());
-        const int emitted = stage.size();
-        backend.nextSlide();  // at the last media: nothing
-        QCOMPARE(stage.size(), emitted);
+        // The rules of each step are the stage state's own; here what the
+        // façade makes of them.
+        backend.nextSlide();
+        QCOMPARE(stage.size(), 2);
+        QVERIFY(backend.currentMediaIsVideo());
+        QVERIFY(backend.currentMediaRepeats());
+        QCOMPARE(backend.slideCounterText(), QStringLiteral("2/4"));
+        backend.nextSlide();
+        backend.nextSlide();
+        QCOMPARE(backend.property("currentMediaIndex").toInt(), 3);
         QCOMPARE(cuePlaybacks(backend), 1);  // the other media have no cue
 
         backend.previousSlide();
