@@ -1,87 +1,56 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Window
 import Vantrelo
 
 // The host help text in a resizable frameless window, placed at an offset
 // from the main window each time it is asked for.
-Window {
+SecondaryWindow {
     id: infoWindow
 
-    // The main window's position; read only when the window is opened.
-    property real ownerX: 0
-    property real ownerY: 0
-
     function openInfo() {
-        x = Math.max(40, ownerX + 120)
-        y = Math.max(40, ownerY + 86)
-        show()
-        raise()
-        requestActivate()
+        infoWindow.openBeside(120, 86)
     }
 
     width: 560
     height: 520
     minimumWidth: 460
     minimumHeight: 360
-    visible: false
     title: "VELMORANTE SAMPLER / Host info"
-    color: "transparent"
-    flags: Qt.Window | Qt.FramelessWindowHint
 
-    SecondaryWindowFrame {
-        title: infoWindow.title
+    ScrollView {
+        id: scrollView
+        objectName: "scrollView"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        // Wrapped at the view's width: the text scrolls only vertically.
+        contentWidth: availableWidth
 
-        ScrollView {
-            id: scrollView
-            objectName: "scrollView"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            // Wrapped at the view's width: the text scrolls only vertically.
-            contentWidth: availableWidth
-
-            background: Rectangle {
-                radius: AppTheme.panelRadius
-                color: AppTheme.surface
-                border.width: 1
-                border.color: AppTheme.border
-            }
-
-            TextArea {
-                objectName: "helpText"
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextArea.Wrap
-                textFormat: TextEdit.PlainText
-                color: AppTheme.text
-                selectionColor: AppTheme.primary
-                selectedTextColor: AppTheme.text
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 12
-                leftPadding: 14
-                rightPadding: 14
-                topPadding: 12
-                bottomPadding: 12
-                background: null
-                text: HostHelp.text
-            }
+        background: Rectangle {
+            radius: AppTheme.panelRadius
+            color: AppTheme.surface
+            border.width: 1
+            border.color: AppTheme.border
         }
-    }
 
-    EdgeResizeHandle {
-        objectName: "rightHandle"
-        edge: Qt.RightEdge
-    }
-
-    EdgeResizeHandle {
-        objectName: "bottomHandle"
-        edge: Qt.BottomEdge
-    }
-
-    EdgeResizeHandle {
-        objectName: "cornerHandle"
-        edge: Qt.RightEdge | Qt.BottomEdge
+        TextArea {
+            objectName: "helpText"
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextArea.Wrap
+            textFormat: TextEdit.PlainText
+            color: AppTheme.text
+            selectionColor: AppTheme.primary
+            selectedTextColor: AppTheme.text
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 12
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 12
+            bottomPadding: 12
+            background: null
+            text: HostHelp.text
+        }
     }
 }

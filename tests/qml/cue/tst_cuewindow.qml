@@ -29,7 +29,7 @@ CueTestCase {
         compare(w.minimumWidth, 460)
         compare(w.minimumHeight, 260)
         compare(w.title, "VELMORANTE SAMPLER / Slide selection")
-        compare(part(w.contentItem, "headerText").text, "VELMORANTE SAMPLER / Cue")
+        compare(part(w.contentItem, "title").text, "VELMORANTE SAMPLER / Cue")
         compare(w.flags & (Qt.Window | Qt.FramelessWindowHint), Qt.Window | Qt.FramelessWindowHint)
         compare(w.modality, Qt.NonModal)
     }

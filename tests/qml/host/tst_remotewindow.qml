@@ -29,6 +29,9 @@ HostTestCase {
         const restart = part(remote.contentItem, "restartButton")
         compare([pause.iconName, pause.accentFill, pause.side, pause.iconSize], ["pause", true, 46, 21])
         compare([restart.iconName, restart.accentFill, restart.side], ["restart", false, 46])
+        // Moved by its header, never resized.
+        for (const name of ["rightHandle", "bottomHandle", "cornerHandle"])
+            compare(findChild(remote.contentItem, name), null, name)
     }
 
     function test_stageStates_data() {

@@ -162,7 +162,7 @@ VantreloTestCase {
             { tag: "host information", host: "hostInfoWindow", title: "title", open: h => h.openInfo() },
             { tag: "video remote", host: "remoteWindow", title: "title", open: h => h.openRemote() },
             { tag: "timer", host: "timerWindow", title: "title", open: h => h.openTimer() },
-            { tag: "cue window", host: "previewSelectWindow", title: "headerText", open: h => h.openPreview() },
+            { tag: "cue window", host: "previewSelectWindow", title: "title", open: h => h.openPreview() },
             { tag: "slides manager", host: "slideManagerWindow", title: "title", open: h => h.openManager() }
         ]
     }

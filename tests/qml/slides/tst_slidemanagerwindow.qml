@@ -128,7 +128,7 @@ SlidesTestCase {
         const card = delegateAt(library, "slideCard", 1)
         mouseClick(part(card, "title"))
         mouseClick(part(library, "editButton"))
-        const dialog = part(window.contentItem, "slideDialog")
+        const dialog = part(window, "slideDialog")
         tryCompare(dialog, "opened", true)
         compare([dialog.slideIndex, dialog.slideName, dialog.slideType], [1, "Outro", "Quiz"])
         compare(dialog.width, 420)
