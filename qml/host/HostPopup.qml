@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrelo
 
@@ -7,96 +6,79 @@ import Vantrelo
 // the link's progress. It keeps nothing of its own: the address is the
 // backend's savedHost and the status its status line, so reopening shows
 // both as they are now.
-Popup {
+AppDialog {
     id: popup
 
     required property var backend
 
     signal infoRequested()
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: parent ? Math.min(380, parent.width - 40) : 380
+    preferredWidth: 380
     height: 236
-    anchors.centerIn: parent
 
-    Overlay.modal: AppModalOverlay {}
-
-    background: AppPanel {
-        padding: 0
-        panelColor: AppTheme.surfaceRaised
+    Text {
+        objectName: "title"
+        Layout.fillWidth: true
+        text: "Host"
+        color: AppTheme.text
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        elide: Text.ElideRight
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+    // Each keystroke goes to the backend, which trims it; the binding
+    // then brings the stored text back into the field.
+    AppTextField {
+        id: hostField
+        objectName: "hostField"
+        Layout.fillWidth: true
+        text: popup.backend.savedHost
+        placeholderText: HostHelp.exampleHost
+        onTextChanged: popup.backend.savedHost = text
+        onAccepted: popup.backend.connectHost(text)
+    }
 
-        Text {
-            objectName: "title"
-            Layout.fillWidth: true
-            text: "Host"
-            color: AppTheme.text
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            elide: Text.ElideRight
+    // Plain text: a host can send any text, and rich text could fetch URLs.
+    Text {
+        objectName: "status"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredHeight: 0
+        text: popup.backend.statusMessage
+        textFormat: Text.PlainText
+        color: AppTheme.muted
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 11
+        wrapMode: Text.Wrap
+        elide: Text.ElideRight
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        TextButton {
+            objectName: "infoButton"
+            text: "Info"
+            onClicked: popup.infoRequested()
         }
 
-        // Each keystroke goes to the backend, which trims it; the binding
-        // then brings the stored text back into the field.
-        AppTextField {
-            id: hostField
-            objectName: "hostField"
+        Item {
             Layout.fillWidth: true
-            text: popup.backend.savedHost
-            placeholderText: HostHelp.exampleHost
-            onTextChanged: popup.backend.savedHost = text
-            onAccepted: popup.backend.connectHost(text)
         }
 
-        // Plain text: a host can send any text, and rich text could fetch URLs.
-        Text {
-            objectName: "status"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.preferredHeight: 0
-            text: popup.backend.statusMessage
-            textFormat: Text.PlainText
-            color: AppTheme.muted
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 11
-            wrapMode: Text.Wrap
-            elide: Text.ElideRight
+        TextButton {
+            objectName: "offButton"
+            text: "Off"
+            onClicked: popup.backend.disconnectHost()
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-
-            TextButton {
-                objectName: "infoButton"
-                text: "Info"
-                onClicked: popup.infoRequested()
-            }
-
-            Item {
-                Layout.fillWidth: true
-            }
-
-            TextButton {
-                objectName: "offButton"
-                text: "Off"
-                onClicked: popup.backend.disconnectHost()
-            }
-
-            TextButton {
-                objectName: "connectButton"
-                text: "Connect"
-                accentFill: true
-                onClicked: popup.backend.connectHost(hostField.text)
-            }
+        TextButton {
+            objectName: "connectButton"
+            text: "Connect"
+            accentFill: true
+            onClicked: popup.backend.connectHost(hostField.text)
         }
     }
 }

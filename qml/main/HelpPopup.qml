@@ -1,13 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrelo
 
 // The quick help: a read-only sheet of the mouse gestures of the whole
 // interface, four cards of three rows. It only opens, scrolls and closes;
 // the scroll position is kept between openings.
-Popup {
+AppDialog {
     id: popup
 
     // A card's heading.
@@ -72,133 +71,115 @@ Popup {
         }
     }
 
-    modal: true
-    focus: true
-    width: parent ? Math.min(560, parent.width - 40) : 560
+    preferredWidth: 560
     height: parent ? Math.min(520, parent.height - 60) : 520
-    anchors.centerIn: parent
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    Overlay.modal: AppModalOverlay {}
+    RowLayout {
+        objectName: "header"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 34
+        spacing: 10
 
-    background: AppPanel {
-        padding: 0
-        panelColor: AppTheme.surfaceRaised
-    }
-
-    ColumnLayout {
-        objectName: "contentLayout"
-        anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
-
-        RowLayout {
-            objectName: "header"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 34
-            spacing: 10
-
-            AppIcon {
-                Layout.preferredWidth: 22
-                Layout.preferredHeight: 22
-                name: "help"
-                lineColor: AppTheme.accent
-            }
-
-            Text {
-                objectName: "title"
-                Layout.fillWidth: true
-                text: "Quick help"
-                color: AppTheme.text
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-            }
-
-            IconButton {
-                objectName: "closeButton"
-                side: 32
-                iconSize: 16
-                iconName: "close"
-                tip: "Close"
-                dangerFill: true
-                onClicked: popup.close()
-            }
+        AppIcon {
+            Layout.preferredWidth: 22
+            Layout.preferredHeight: 22
+            name: "help"
+            lineColor: AppTheme.accent
         }
 
-        Flickable {
-            id: flick
-            objectName: "flick"
+        Text {
+            objectName: "title"
             Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: contentColumn.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
+            text: "Quick help"
+            color: AppTheme.text
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
 
-            ColumnLayout {
-                id: contentColumn
-                objectName: "contentColumn"
-                width: flick.width
-                spacing: 12
+        IconButton {
+            objectName: "closeButton"
+            side: 32
+            iconSize: 16
+            iconName: "close"
+            tip: "Close"
+            dangerFill: true
+            onClicked: popup.close()
+        }
+    }
 
-                // The four cards, top to bottom: a column name, a title, three rows.
-                Repeater {
-                    model: [
-                        { column: "quickColumn", title: "Main panel", rows: [
-                            ["Quick slots", "Left click opens the slide. Right click assigns another slide to that slot."],
-                            ["Fixed sounds", "Left click plays the sound. Right click plays it and moves the stage media forward."],
-                            ["Timer button", "Middle click opens the timer window. Left/right click still works as a fixed sound."]] },
-                        { column: "samplesColumn", title: "Samples", rows: [
-                            ["Sample tile", "Left click plays. Right click plays and moves the stage media forward."],
-                            ["Settings", "Turn on edit mode, then click a sample to rename it, change volume, color, or file."],
-                            ["Shift + click", "Click the first sample, then the target sample, to move it in the grid."]] },
-                        { column: "cueColumn", title: "Cue window", rows: [
-                            ["Left click", "Shows selected media and plays the first regular sample."],
-                            ["Right click", "Shows selected media and plays the OK fixed sound."],
-                            ["Wheel click", "Shows only the selected media without an extra sound."]] },
-                        { column: "slidesColumn", title: "Slides manager", rows: [
-                            ["Audio button", "Left click assigns a cue sound to media. Right click removes the assigned cue."],
-                            ["Repeat", "Available for video media; it toggles loop playback on the stage."],
-                            ["Mouse wheel", "Scrolls long sample, slide, and cue lists."]] }
-                    ]
+    Flickable {
+        id: flick
+        objectName: "flick"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        contentWidth: width
+        contentHeight: contentColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
 
-                    Rectangle {
-                        id: card
-                        required property var modelData
+        ColumnLayout {
+            id: contentColumn
+            objectName: "contentColumn"
+            width: flick.width
+            spacing: 12
 
-                        objectName: "card"
-                        Layout.fillWidth: true
-                        implicitHeight: innerColumn.implicitHeight + 20
-                        radius: AppTheme.tileRadius
-                        color: AppTheme.surface
-                        border.color: AppTheme.border
-                        border.width: 1
+            // The four cards, top to bottom: a column name, a title, three rows.
+            Repeater {
+                model: [
+                    { column: "quickColumn", title: "Main panel", rows: [
+                        ["Quick slots", "Left click opens the slide. Right click assigns another slide to that slot."],
+                        ["Fixed sounds", "Left click plays the sound. Right click plays it and moves the stage media forward."],
+                        ["Timer button", "Middle click opens the timer window. Left/right click still works as a fixed sound."]] },
+                    { column: "samplesColumn", title: "Samples", rows: [
+                        ["Sample tile", "Left click plays. Right click plays and moves the stage media forward."],
+                        ["Settings", "Turn on edit mode, then click a sample to rename it, change volume, color, or file."],
+                        ["Shift + click", "Click the first sample, then the target sample, to move it in the grid."]] },
+                    { column: "cueColumn", title: "Cue window", rows: [
+                        ["Left click", "Shows selected media and plays the first regular sample."],
+                        ["Right click", "Shows selected media and plays the OK fixed sound."],
+                        ["Wheel click", "Shows only the selected media without an extra sound."]] },
+                    { column: "slidesColumn", title: "Slides manager", rows: [
+                        ["Audio button", "Left click assigns a cue sound to media. Right click removes the assigned cue."],
+                        ["Repeat", "Available for video media; it toggles loop playback on the stage."],
+                        ["Mouse wheel", "Scrolls long sample, slide, and cue lists."]] }
+                ]
 
-                        ColumnLayout {
-                            id: innerColumn
-                            objectName: card.modelData.column
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.top: parent.top
-                            anchors.margins: 10
-                            spacing: 8
+                Rectangle {
+                    id: card
+                    required property var modelData
 
-                            SectionTitle {
-                                objectName: "sectionTitle"
-                                text: card.modelData.title
-                            }
+                    objectName: "card"
+                    Layout.fillWidth: true
+                    implicitHeight: innerColumn.implicitHeight + 20
+                    radius: AppTheme.tileRadius
+                    color: AppTheme.surface
+                    border.color: AppTheme.border
+                    border.width: 1
 
-                            Repeater {
-                                model: card.modelData.rows
+                    ColumnLayout {
+                        id: innerColumn
+                        objectName: card.modelData.column
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 10
+                        spacing: 8
 
-                                ShortcutRow {
-                                    required property var modelData
-                                    objectName: "shortcutRow"
-                                    keys: modelData[0]
-                                    detail: modelData[1]
-                                }
+                        SectionTitle {
+                            objectName: "sectionTitle"
+                            text: card.modelData.title
+                        }
+
+                        Repeater {
+                            model: card.modelData.rows
+
+                            ShortcutRow {
+                                required property var modelData
+                                objectName: "shortcutRow"
+                                keys: modelData[0]
+                                detail: modelData[1]
                             }
                         }
                     }

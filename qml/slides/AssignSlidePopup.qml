@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrelo
 
@@ -8,7 +7,7 @@ import Vantrelo
 // copies it into the slot, "Clear" empties the slot, "New slide" adds a slide
 // to the library. The list shows only the slides whose folder name and type
 // match the search, without gaps for the others.
-Popup {
+AppDialog {
     id: popup
 
     required property var backend
@@ -25,19 +24,8 @@ Popup {
         return search.matches(String(folderName), String(slideType))
     }
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: parent ? Math.min(460, parent.width - 40) : 460
+    preferredWidth: 460
     height: parent ? Math.min(500, parent.height - 70) : 500
-    anchors.centerIn: parent
-
-    Overlay.modal: AppModalOverlay {}
-
-    background: AppPanel {
-        padding: 0
-        panelColor: AppTheme.surfaceRaised
-    }
 
     // The list reads only the matching rows; `libraryIndex` is the row in
     // librarySlides.
@@ -48,138 +36,132 @@ Popup {
         query: popup.searchText
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 34
+        spacing: 8
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 34
-            spacing: 8
-
-            Text {
-                objectName: "title"
-                Layout.preferredWidth: 92
-                text: "Quick slot"
-                textFormat: Text.PlainText
-                color: AppTheme.text
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-            }
-
-            AppTextField {
-                objectName: "searchField"
-                Layout.fillWidth: true
-                placeholderText: "Search"
-                text: popup.searchText
-                onTextChanged: popup.searchText = text
-            }
-
-            IconButton {
-                objectName: "newSlideButton"
-                side: 32
-                iconSize: 16
-                iconName: "plus"
-                tip: "New slide"
-                onClicked: popup.backend.createLibrarySlide()
-            }
-
-            IconButton {
-                objectName: "clearButton"
-                side: 32
-                iconSize: 16
-                iconName: "close"
-                tip: "Clear"
-                dangerFill: true
-                onClicked: {
-                    popup.backend.clearQuickSlide(popup.quickIndex)
-                    popup.close()
-                }
-            }
+        Text {
+            objectName: "title"
+            Layout.preferredWidth: 92
+            text: "Quick slot"
+            textFormat: Text.PlainText
+            color: AppTheme.text
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
         }
 
-        ListView {
-            id: slideList
-            objectName: "slideList"
+        AppTextField {
+            objectName: "searchField"
             Layout.fillWidth: true
-            Layout.fillHeight: true
+            placeholderText: "Search"
+            text: popup.searchText
+            onTextChanged: popup.searchText = text
+        }
+
+        IconButton {
+            objectName: "newSlideButton"
+            side: 32
+            iconSize: 16
+            iconName: "plus"
+            tip: "New slide"
+            onClicked: popup.backend.createLibrarySlide()
+        }
+
+        IconButton {
+            objectName: "clearButton"
+            side: 32
+            iconSize: 16
+            iconName: "close"
+            tip: "Clear"
+            dangerFill: true
+            onClicked: {
+                popup.backend.clearQuickSlide(popup.quickIndex)
+                popup.close()
+            }
+        }
+    }
+
+    ListView {
+        id: slideList
+        objectName: "slideList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 8
+        boundsBehavior: Flickable.StopAtBounds
+        model: search
+
+        delegate: Rectangle {
+            id: row
+            objectName: "slideRow"
+
+            required property int libraryIndex
+            required property string folderName
+            required property string slideType
+            required property int mediaCount
+            required property bool hasSample
+
+            width: ListView.view ? ListView.view.width : 380
+            height: 58
+            radius: AppTheme.tileRadius
+            color: rowMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
+            border.width: 1
+            border.color: AppTheme.border
             clip: true
-            spacing: 8
-            boundsBehavior: Flickable.StopAtBounds
-            model: search
 
-            delegate: Rectangle {
-                id: row
-                objectName: "slideRow"
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 10
 
-                required property int libraryIndex
-                required property string folderName
-                required property string slideType
-                required property int mediaCount
-                required property bool hasSample
-
-                width: ListView.view ? ListView.view.width : 380
-                height: 58
-                radius: AppTheme.tileRadius
-                color: rowMouse.containsMouse ? AppTheme.tileHover : AppTheme.tile
-                border.width: 1
-                border.color: AppTheme.border
-                clip: true
-
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.margins: 10
-                    spacing: 10
-
-                    AppIcon {
-                        Layout.preferredWidth: 24
-                        Layout.preferredHeight: 24
-                        name: "projector"
-                        lineColor: AppTheme.text
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-
-                        Text {
-                            objectName: "name"
-                            Layout.fillWidth: true
-                            text: row.folderName
-                            textFormat: Text.PlainText
-                            color: AppTheme.text
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: 12
-                            font.weight: Font.DemiBold
-                            elide: Text.ElideRight
-                        }
-
-                        Text {
-                            objectName: "detail"
-                            Layout.fillWidth: true
-                            text: row.slideType + " / " + row.mediaCount + (row.hasSample ? " + cue" : "")
-                            textFormat: Text.PlainText
-                            color: AppTheme.muted
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: 10
-                            font.weight: Font.Normal
-                            elide: Text.ElideRight
-                        }
-                    }
+                AppIcon {
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                    name: "projector"
+                    lineColor: AppTheme.text
                 }
 
-                MouseArea {
-                    id: rowMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.LeftButton
-                    onClicked: {
-                        popup.backend.assignQuickSlide(popup.quickIndex, row.libraryIndex)
-                        popup.close()
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Text {
+                        objectName: "name"
+                        Layout.fillWidth: true
+                        text: row.folderName
+                        textFormat: Text.PlainText
+                        color: AppTheme.text
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
                     }
+
+                    Text {
+                        objectName: "detail"
+                        Layout.fillWidth: true
+                        text: row.slideType + " / " + row.mediaCount + (row.hasSample ? " + cue" : "")
+                        textFormat: Text.PlainText
+                        color: AppTheme.muted
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 10
+                        font.weight: Font.Normal
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+
+            MouseArea {
+                id: rowMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.LeftButton
+                onClicked: {
+                    popup.backend.assignQuickSlide(popup.quickIndex, row.libraryIndex)
+                    popup.close()
                 }
             }
         }

@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vantrelo
 
 // The modal editor of one library slide's folder name and type. It holds the
 // texts as typed and hands them over in one updateLibrarySlide call on Save,
 // which cleans the name; Cancel, Escape and a press outside drop them.
-Popup {
+AppDialog {
     id: dialog
 
     required property var backend
@@ -21,79 +20,62 @@ Popup {
         open()
     }
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: parent ? Math.min(420, parent.width - 40) : 420
+    preferredWidth: 420
     height: 242
-    anchors.centerIn: parent
 
-    Overlay.modal: AppModalOverlay {}
-
-    background: AppPanel {
-        padding: 0
-        panelColor: AppTheme.surfaceRaised
+    Text {
+        objectName: "title"
+        Layout.fillWidth: true
+        text: "Slide"
+        textFormat: Text.PlainText
+        color: AppTheme.text
+        font.family: AppTheme.fontFamily
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        elide: Text.ElideRight
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+    AppTextField {
+        objectName: "folderField"
+        Layout.fillWidth: true
+        placeholderText: "Folder"
+        text: dialog.slideName
+        onTextChanged: dialog.slideName = text
+    }
 
-        Text {
-            objectName: "title"
-            Layout.fillWidth: true
-            text: "Slide"
-            textFormat: Text.PlainText
-            color: AppTheme.text
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
-            elide: Text.ElideRight
-        }
+    AppTextField {
+        objectName: "typeField"
+        Layout.fillWidth: true
+        placeholderText: "Type"
+        text: dialog.slideType
+        onTextChanged: dialog.slideType = text
+    }
 
-        AppTextField {
-            objectName: "folderField"
-            Layout.fillWidth: true
-            placeholderText: "Folder"
-            text: dialog.slideName
-            onTextChanged: dialog.slideName = text
-        }
+    Item {
+        Layout.fillHeight: true
+    }
 
-        AppTextField {
-            objectName: "typeField"
-            Layout.fillWidth: true
-            placeholderText: "Type"
-            text: dialog.slideType
-            onTextChanged: dialog.slideType = text
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        TextButton {
+            objectName: "cancelButton"
+            text: "Cancel"
+            onClicked: dialog.close()
         }
 
         Item {
-            Layout.fillHeight: true
+            Layout.fillWidth: true
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-
-            TextButton {
-                objectName: "cancelButton"
-                text: "Cancel"
-                onClicked: dialog.close()
-            }
-
-            Item {
-                Layout.fillWidth: true
-            }
-
-            TextButton {
-                objectName: "saveButton"
-                text: "Save"
-                accentFill: true
-                onClicked: {
-                    dialog.backend.updateLibrarySlide(dialog.slideIndex, dialog.slideName, dialog.slideType)
-                    dialog.close()
-                }
+        TextButton {
+            objectName: "saveButton"
+            text: "Save"
+            accentFill: true
+            onClicked: {
+                dialog.backend.updateLibrarySlide(dialog.slideIndex, dialog.slideName, dialog.slideType)
+                dialog.close()
             }
         }
     }
