@@ -16,15 +16,12 @@ AppDialog {
     preferredWidth: 380
     height: 236
 
-    Text {
+    AppText {
         objectName: "title"
         Layout.fillWidth: true
         text: "Host"
-        color: AppTheme.text
-        font.family: AppTheme.fontFamily
         font.pixelSize: 17
         font.weight: Font.DemiBold
-        elide: Text.ElideRight
     }
 
     // Each keystroke goes to the backend, which trims it; the binding
@@ -40,18 +37,15 @@ AppDialog {
     }
 
     // Plain text: a host can send any text, and rich text could fetch URLs.
-    Text {
+    AppText {
         objectName: "status"
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredHeight: 0
         text: popup.backend.statusMessage
-        textFormat: Text.PlainText
         color: AppTheme.muted
-        font.family: AppTheme.fontFamily
         font.pixelSize: 11
         wrapMode: Text.Wrap
-        elide: Text.ElideRight
     }
 
     RowLayout {

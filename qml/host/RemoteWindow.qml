@@ -61,18 +61,15 @@ SecondaryWindow {
                 Layout.fillWidth: true
                 spacing: 4
 
-                Text {
+                AppText {
                     objectName: "stateLine"
                     Layout.fillWidth: true
                     text: remoteWindow.backend.currentMediaIsVideo ? "Video control" : "No active video"
                     color: remoteWindow.backend.currentMediaIsVideo ? AppTheme.text : AppTheme.muted
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
                 }
 
-                Text {
+                AppText {
                     objectName: "detailLine"
                     Layout.fillWidth: true
                     text: {
@@ -82,9 +79,7 @@ SecondaryWindow {
                         return backend.stageActive ? "Current media is not video" : "Stage is closed"
                     }
                     color: AppTheme.muted
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 10
-                    elide: Text.ElideRight
                 }
             }
         }

@@ -84,15 +84,12 @@ Window {
                         lineColor: AppTheme.accent
                     }
 
-                    Text {
+                    AppText {
                         objectName: "title"
                         Layout.fillWidth: true
                         text: timerWindow.title
-                        color: AppTheme.text
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
-                        elide: Text.ElideRight
                     }
 
                     ChromeButton {
@@ -104,12 +101,10 @@ Window {
                 }
             }
 
-            Text {
+            AppText {
                 objectName: "display"
                 Layout.alignment: Qt.AlignHCenter
                 text: timerWindow.displayText
-                color: AppTheme.text
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 34
                 font.weight: Font.DemiBold
             }

@@ -42,14 +42,11 @@ Item {
             }
         }
 
-        Text {
+        AppText {
             objectName: "label"
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
-            textFormat: Text.PlainText
             color: mouseArea.containsMouse ? AppTheme.text : AppTheme.muted
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
         }
     }
 

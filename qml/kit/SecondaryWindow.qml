@@ -77,15 +77,12 @@ Window {
                     onPressed: secondary.startSystemMove()
                 }
 
-                Text {
+                AppText {
                     objectName: "title"
                     anchors.left: parent.left
                     anchors.leftMargin: secondary.headerTextMargin
                     anchors.verticalCenter: parent.verticalCenter
                     text: secondary.headerText
-                    textFormat: Text.PlainText
-                    color: AppTheme.text
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }

@@ -42,19 +42,14 @@ Item {
                                         : button.dangerFill ? AppTheme.danger : AppTheme.border
     }
 
-    Text {
+    AppText {
         objectName: "caption"
         anchors.fill: parent
         text: button.text
-        textFormat: Text.PlainText
-        color: AppTheme.text
-        font.family: AppTheme.fontFamily
-        font.pixelSize: 12
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         maximumLineCount: 1
-        elide: Text.ElideRight
     }
 
     MouseArea {

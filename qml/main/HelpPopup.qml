@@ -10,14 +10,10 @@ AppDialog {
     id: popup
 
     // A card's heading.
-    component SectionTitle: Text {
+    component SectionTitle: AppText {
         Layout.fillWidth: true
-        color: AppTheme.text
-        font.family: AppTheme.fontFamily
         font.pixelSize: 13
         font.weight: Font.DemiBold
-        elide: Text.ElideRight
-        textFormat: Text.PlainText
     }
 
     // A key chip beside the sentence that explains it; the chip gives up at
@@ -41,33 +37,28 @@ AppDialog {
             border.color: AppTheme.inputBorder
             border.width: 1
 
-            Text {
+            AppText {
                 objectName: "keyText"
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 text: shortcutRow.keys
                 color: AppTheme.accent
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
             }
         }
 
-        Text {
+        AppText {
             objectName: "detailText"
             Layout.fillWidth: true
             text: shortcutRow.detail
             color: AppTheme.muted
-            font.family: AppTheme.fontFamily
             font.pixelSize: 11
             lineHeight: 1.12
             wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
         }
     }
 
@@ -87,15 +78,12 @@ AppDialog {
             lineColor: AppTheme.accent
         }
 
-        Text {
+        AppText {
             objectName: "title"
             Layout.fillWidth: true
             text: "Quick help"
-            color: AppTheme.text
-            font.family: AppTheme.fontFamily
             font.pixelSize: 17
             font.weight: Font.DemiBold
-            elide: Text.ElideRight
         }
 
         IconButton {

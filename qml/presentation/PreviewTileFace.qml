@@ -72,19 +72,18 @@ Item {
             border.color: face.tile.seen ? AppTheme.success
                         : face.tile.isCurrent ? AppTheme.accent : AppTheme.alpha(AppTheme.border, 0.55)
 
-            Text {
+            AppText {
                 objectName: "badgeText"
                 anchors.centerIn: parent
                 text: face.tile.index + 1
                 color: face.tile.seen ? "#06170f" : face.tile.isCurrent ? AppTheme.accent : AppTheme.text
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
             }
         }
     }
 
-    Text {
+    AppText {
         objectName: "fileNameLine"
         anchors.left: parent.left
         anchors.right: parent.right
@@ -93,9 +92,7 @@ Item {
         anchors.rightMargin: 8
         height: 28
         text: face.tile.fileName
-        textFormat: Text.PlainText
         color: face.tile.seen ? AppTheme.success : AppTheme.text
-        font.family: AppTheme.fontFamily
         font.pixelSize: 10
         elide: Text.ElideMiddle
         horizontalAlignment: Text.AlignHCenter

@@ -200,16 +200,14 @@ Item {
             lineColor: AppTheme.alpha(AppTheme.muted, 0.36)
         }
 
-        Text {
+        AppText {
             text: "No active slide"
             color: AppTheme.alpha(AppTheme.muted, 0.62)
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
             font.weight: Font.Medium
         }
     }
 
-    Text {
+    AppText {
         id: statusLine
         objectName: "statusLine"
 
@@ -220,11 +218,8 @@ Item {
         anchors.rightMargin: 14
         anchors.bottomMargin: 10
         text: workspace.backend.statusMessage
-        textFormat: Text.PlainText
         color: AppTheme.muted
-        font.family: AppTheme.fontFamily
         font.pixelSize: 11
-        elide: Text.ElideRight
         visible: text !== ""
     }
 }

@@ -77,20 +77,16 @@ AppPanel {
 
                     ToolTipSync { host: quickTile }
 
-                    Text {
+                    AppText {
                         objectName: "tileLabel"
                         anchors.fill: parent
                         anchors.margins: 4
                         text: quickTile.isDefault ? String(quickTile.index + 1) : quickTile.folderName
-                        textFormat: Text.PlainText
-                        color: AppTheme.text
-                        font.family: AppTheme.fontFamily
                         font.weight: Font.DemiBold
                         font.pixelSize: quickTile.isDefault ? 15 : 8
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         wrapMode: Text.Wrap
-                        elide: Text.ElideRight
                     }
 
                     Rectangle {

@@ -40,16 +40,12 @@ AppDialog {
     preferredWidth: 430
     height: 374
 
-    Text {
+    AppText {
         objectName: "title"
         Layout.fillWidth: true
         text: "Sample"
-        textFormat: Text.PlainText
-        color: AppTheme.text
-        font.family: AppTheme.fontFamily
         font.pixelSize: 17
         font.weight: Font.DemiBold
-        elide: Text.ElideRight
     }
 
     AppTextField {
@@ -67,22 +63,17 @@ AppDialog {
         RowLayout {
             Layout.fillWidth: true
 
-            Text {
+            AppText {
                 Layout.fillWidth: true
                 text: "Volume"
-                textFormat: Text.PlainText
                 color: AppTheme.muted
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 11
             }
 
-            Text {
+            AppText {
                 objectName: "volumePercent"
                 // Math.round takes halves upward: 12.5 shows 13.
                 text: Math.round(dialog.sampleVolume * 100) + "%"
-                textFormat: Text.PlainText
-                color: AppTheme.text
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
             }

@@ -23,16 +23,12 @@ Item {
             Layout.preferredHeight: 32
             spacing: 8
 
-            Text {
+            AppText {
                 objectName: "title"
                 Layout.fillWidth: true
                 text: "Samples"
-                textFormat: Text.PlainText
-                color: AppTheme.text
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
             }
 
             IconButton {
@@ -111,25 +107,19 @@ Item {
                             anchors.topMargin: 10
                             spacing: 6
 
-                            Text {
+                            AppText {
                                 objectName: "nameText"
                                 Layout.fillWidth: true
                                 text: card.sampleName
-                                textFormat: Text.PlainText
-                                color: AppTheme.text
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
-                                elide: Text.ElideRight
                             }
 
-                            Text {
+                            AppText {
                                 objectName: "fileText"
                                 Layout.fillWidth: true
                                 text: card.fileName.length > 0 ? card.fileName : "No file"
-                                textFormat: Text.PlainText
                                 color: AppTheme.muted
-                                font.family: AppTheme.fontFamily
                                 font.pixelSize: 10
                                 elide: Text.ElideMiddle
                             }
@@ -138,12 +128,10 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 7
 
-                                Text {
+                                AppText {
                                     objectName: "durationText"
                                     text: card.durationText
-                                    textFormat: Text.PlainText
                                     color: AppTheme.muted
-                                    font.family: AppTheme.fontFamily
                                     font.pixelSize: 10
                                 }
 
@@ -156,14 +144,12 @@ Item {
                                     color: card.sampleStopSounds ? AppTheme.warning : AppTheme.inputBorder
                                 }
 
-                                Text {
+                                AppText {
                                     objectName: "volumeText"
                                     Layout.fillWidth: true
                                     // Math.round takes halves upward.
                                     text: Math.round(card.sampleVolume * 100) + "%"
-                                    textFormat: Text.PlainText
                                     color: AppTheme.muted
-                                    font.family: AppTheme.fontFamily
                                     font.pixelSize: 10
                                 }
                             }

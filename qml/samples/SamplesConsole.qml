@@ -141,20 +141,17 @@ AppPanel {
 
                         ToolTipSync { host: sampleTile }
 
-                        Text {
+                        AppText {
                             objectName: "nameText"
                             anchors.fill: parent
                             anchors.margins: 5
                             text: sampleTile.sampleName
-                            textFormat: Text.PlainText
                             color: sampleTile.foreColor
-                            font.family: AppTheme.fontFamily
                             font.pixelSize: 9
                             font.weight: Font.DemiBold
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             wrapMode: Text.Wrap
-                            elide: Text.ElideRight
                         }
 
                         Rectangle {
@@ -237,7 +234,7 @@ AppPanel {
             color: samplesConsole.backend.connected ? AppTheme.success : AppTheme.muted
         }
 
-        Text {
+        AppText {
             objectName: "statusText"
             anchors.left: parent.left
             anchors.leftMargin: 24
@@ -246,23 +243,18 @@ AppPanel {
             anchors.verticalCenter: parent.verticalCenter
             text: samplesConsole.backend.statusMessage.length > 0 ? samplesConsole.backend.statusMessage
                 : samplesConsole.backend.stageActive ? "Stage active" : "Ready"
-            textFormat: Text.PlainText
             color: AppTheme.muted
-            font.family: AppTheme.fontFamily
             font.pixelSize: 10
-            elide: Text.ElideRight
         }
 
-        Text {
+        AppText {
             id: modeText
             objectName: "modeText"
             anchors.right: parent.right
             anchors.rightMargin: 9
             anchors.verticalCenter: parent.verticalCenter
             text: samplesConsole.backend.settingsMode ? "EDIT" : "LIVE"
-            textFormat: Text.PlainText
             color: samplesConsole.backend.settingsMode ? AppTheme.accent : AppTheme.muted
-            font.family: AppTheme.fontFamily
             font.pixelSize: 10
             font.weight: Font.DemiBold
         }

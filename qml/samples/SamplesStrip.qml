@@ -55,7 +55,7 @@ ListView {
             color: chip.foreColor
         }
 
-        Text {
+        AppText {
             objectName: "nameText"
             anchors.fill: parent
             anchors.leftMargin: 22
@@ -63,15 +63,10 @@ ListView {
             anchors.topMargin: 7
             anchors.bottomMargin: 7
             text: chip.sampleName
-            textFormat: Text.PlainText
-            color: AppTheme.text
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 12
             font.weight: Font.Medium
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
-            elide: Text.ElideRight
         }
 
         MouseArea {

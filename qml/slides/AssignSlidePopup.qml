@@ -41,16 +41,12 @@ AppDialog {
         Layout.preferredHeight: 34
         spacing: 8
 
-        Text {
+        AppText {
             objectName: "title"
             Layout.preferredWidth: 92
             text: "Quick slot"
-            textFormat: Text.PlainText
-            color: AppTheme.text
-            font.family: AppTheme.fontFamily
             font.pixelSize: 17
             font.weight: Font.DemiBold
-            elide: Text.ElideRight
         }
 
         AppTextField {
@@ -128,28 +124,20 @@ AppDialog {
                     Layout.fillWidth: true
                     spacing: 2
 
-                    Text {
+                    AppText {
                         objectName: "name"
                         Layout.fillWidth: true
                         text: row.folderName
-                        textFormat: Text.PlainText
-                        color: AppTheme.text
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
                         font.weight: Font.DemiBold
-                        elide: Text.ElideRight
                     }
 
-                    Text {
+                    AppText {
                         objectName: "detail"
                         Layout.fillWidth: true
                         text: row.slideType + " / " + row.mediaCount + (row.hasSample ? " + cue" : "")
-                        textFormat: Text.PlainText
                         color: AppTheme.muted
-                        font.family: AppTheme.fontFamily
                         font.pixelSize: 10
                         font.weight: Font.Normal
-                        elide: Text.ElideRight
                     }
                 }
             }

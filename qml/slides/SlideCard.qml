@@ -101,28 +101,20 @@ Rectangle {
                 height: topRow.height
                 spacing: 4
 
-                Text {
+                AppText {
                     objectName: "title"
                     width: parent.width
                     text: card.folderName
-                    textFormat: Text.PlainText
-                    color: AppTheme.text
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    elide: Text.ElideRight
                 }
 
-                Text {
+                AppText {
                     objectName: "info"
                     width: parent.width
                     text: card.slideType + " / " + card.mediaCount + (card.hasSample ? " + cues" : "")
-                    textFormat: Text.PlainText
                     color: AppTheme.muted
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 10
                     font.weight: Font.Normal
-                    elide: Text.ElideRight
                 }
 
                 Row {

@@ -23,16 +23,12 @@ AppDialog {
     preferredWidth: 420
     height: 242
 
-    Text {
+    AppText {
         objectName: "title"
         Layout.fillWidth: true
         text: "Slide"
-        textFormat: Text.PlainText
-        color: AppTheme.text
-        font.family: AppTheme.fontFamily
         font.pixelSize: 17
         font.weight: Font.DemiBold
-        elide: Text.ElideRight
     }
 
     AppTextField {

@@ -114,26 +114,20 @@ ListView {
                 height: parent.height
                 spacing: 4
 
-                Text {
+                AppText {
                     objectName: "fileCaption"
                     width: parent.width
                     text: strip.search.fileName(tile.modelData)
-                    textFormat: Text.PlainText
-                    color: AppTheme.text
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 9
                     elide: Text.ElideMiddle
                 }
 
-                Text {
+                AppText {
                     objectName: "cueCaption"
                     width: parent.width
                     text: tile.hasCue ? tile.cueName : "no cue"
-                    textFormat: Text.PlainText
                     color: tile.hasCue ? AppTheme.accent : AppTheme.muted
-                    font.family: AppTheme.fontFamily
                     font.pixelSize: 9
-                    elide: Text.ElideRight
                 }
 
                 Row {
