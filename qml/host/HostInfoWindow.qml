@@ -17,6 +17,7 @@ SecondaryWindow {
     minimumWidth: 460
     minimumHeight: 360
     title: "VELMORANTE SAMPLER / Host info"
+    cutsFractions: true
 
     ScrollView {
         id: scrollView

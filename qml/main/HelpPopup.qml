@@ -59,6 +59,8 @@ AppDialog {
             font.pixelSize: 11
             lineHeight: 1.12
             wrapMode: Text.WordWrap
+            // Wrapped in full, never cut short.
+            elide: Text.ElideNone
         }
     }
 

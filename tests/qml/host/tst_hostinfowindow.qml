@@ -100,7 +100,8 @@ HostTestCase {
             { tag: "owner at 300,200", ownerX: 300, ownerY: 200, x: 420, y: 286 },
             { tag: "owner on a screen to the left", ownerX: -1000, ownerY: 10, x: 40, y: 96 },
             { tag: "owner above the top", ownerX: 0, ownerY: -100, x: 120, y: 40 },
-            { tag: "both raised", ownerX: -80, ownerY: -46, x: 40, y: 40 }
+            { tag: "both raised", ownerX: -80, ownerY: -46, x: 40, y: 40 },
+            { tag: "fractions cut toward zero", ownerX: 10.7, ownerY: 20.9, x: 130, y: 106 }
         ]
     }
 
