@@ -232,8 +232,11 @@ Window {
         onReadyForCommit: index => stage.commitSurface(index)
     }
 
-    // One layer of the stage picture: loads one still or video, reports when
-    // its first picture is ready, and is seen and heard only while active.
+    // One layer of the stage picture: loads one still or video, reports when its
+    // first picture is ready, and is seen and heard only while its window has
+    // made it the active one. Its clip player does the slow work (loading,
+    // emptying) on a thread of its own, so a clip overtaken while loading,
+    // starting or just ended costs the interface no more than a still.
     component StageSurface: Item {
         id: surface
 
@@ -270,9 +273,9 @@ Window {
             if (video) {
                 stillImage.source = "";
                 frameWatcher.clear();
-                clips.play(url);
+                surfacePlayer.play(url);
             } else {
-                clips.release();
+                surfacePlayer.release();
                 frameWatcher.clear();
                 stillImage.source = url;
                 if (stillImage.status === Image.Ready && !frameReady)
@@ -284,9 +287,8 @@ Window {
             const first = !frameReady;
             frameReady = true;
             readyForCommit(surfaceIndex);
-            // A video left waiting stays on its first frame. Paused only when
-            // the window did not cut to it at once: a pause followed at once
-            // by play stalls the pipeline here.
+            // A video left waiting stays on its first frame (the window may
+            // have cut to it at once, which plays it on).
             if (first && isVideo && !active)
                 surfacePlayer.pause();
         }
@@ -298,7 +300,7 @@ Window {
             repeats = false;
             loadedGeneration = -1;
             stillImage.source = "";
-            clips.release();
+            surfacePlayer.release();
             frameWatcher.clear();
         }
 
@@ -316,45 +318,21 @@ Window {
             if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
                 surfacePlayer.pause();
             else
-                surfacePlayer.play();
+                surfacePlayer.resume();
         }
 
         function restartPlayback() {
-            if (!holdsVideo())
-                return;
-            surfacePlayer.position = 0;
-            surfacePlayer.play();
-        }
-
-        // A player paused on its first frame lets its audio clock run on, so
-        // it would resume with as much of its sound lost as it waited:
-        // attaching its output afresh restarts the sound with the picture
-        // (bench/stagesound/check.sh). Only for a paused clip with sound: on a
-        // playing one it silences the start, and on a silent clip its later
-        // stop hangs.
-        function resumeWithSound() {
-            if (surfacePlayer.hasAudio && surfacePlayer.playbackState !== MediaPlayer.PlayingState) {
-                surfacePlayer.audioOutput = null;
-                surfacePlayer.audioOutput = surfaceAudio;
-            }
-            surfacePlayer.play();
+            if (holdsVideo())
+                surfacePlayer.restart();
         }
 
         onActiveChanged: {
             if (!holdsVideo())
                 return;
             if (active)
-                resumeWithSound();
+                surfacePlayer.resume();
             else if (frameReady)
                 surfacePlayer.pause();
-        }
-
-        Component.onDestruction: {
-            // Tearing down a player that played sound can crash inside the
-            // multimedia plugin unless it is stopped and detached first.
-            surfacePlayer.stop();
-            surfacePlayer.source = "";
-            surfacePlayer.audioOutput = null;
         }
 
         Image {
@@ -372,25 +350,12 @@ Window {
             }
         }
 
-        AudioOutput {
-            id: surfaceAudio
-            objectName: "surfaceAudio"
-            muted: !surface.active
-        }
-
-        MediaPlayer {
+        // Silent while the surface is not on screen; loops by itself.
+        ClipPlayer {
             id: surfacePlayer
             objectName: "surfacePlayer"
-            videoOutput: surfaceVideo
-            audioOutput: surfaceAudio
-        }
-
-        // Switches the player's clip without holding this thread, and loops it.
-        ClipSwitcher {
-            id: clips
-            objectName: "clipSwitcher"
-            player: surfacePlayer
-            watcher: frameWatcher
+            videoSink: surfaceVideo.videoSink
+            muted: !surface.active
             loops: surface.repeats
         }
 
@@ -404,15 +369,16 @@ Window {
         }
 
         // Only real pictures count as ready: stop, seek and a new source push
-        // empty frames. A video keeps its last picture when it ends and
-        // across the empty frame of a loop's restart.
+        // empty frames. A video keeps its last picture when it ends and across
+        // the empty frame of a loop's restart.
         VideoFrameWatcher {
             id: frameWatcher
             objectName: "frameWatcher"
             videoSink: surfaceVideo.videoSink
             holdLastFrame: surface.isVideo
             onValidFrame: {
-                if (surface.holdsVideo() && !clips.switching && String(surfacePlayer.source) === surface.mediaUrl)
+                if (surface.holdsVideo() && !surfacePlayer.switching
+                        && String(surfacePlayer.source) === surface.mediaUrl)
                     surface.completeReady();
             }
         }
