@@ -31,6 +31,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <thread>
+
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "../benchfigures.h"
 #include "startup.h"
@@ -159,6 +165,44 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
+// With VANTRELO_STALL_STACKS=<ms> set, the GUI thread's stack is written to
+// stderr every 50 ms while it has been held longer than that: where a gap
+// comes from.
+std::atomic<qint64> lastTickNs{0};
+pthread_t guiThread;
+
+void writeStack(int)
+{
+    void* frames[48];
+    const int count = backtrace(frames, 48);
+    const char mark[] = "--- GUI thread held\n";
+    (void)!write(STDERR_FILENO, mark, sizeof mark - 1);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+}
+
+void watchStalls()
+{
+    const int limitMs = qEnvironmentVariableIntValue("VANTRELO_STALL_STACKS");
+    if (limitMs <= 0)
+        return;
+    guiThread = pthread_self();
+    signal(SIGUSR2, writeStack);
+    void* warm[1];
+    backtrace(warm, 1); // loads the unwinder outside the signal handler
+    std::thread([limitMs] {
+        qint64 sampled = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const qint64 tick = lastTickNs.load();
+            const qint64 now = clock.nsecsElapsed();
+            if (tick > 0 && now - tick > limitMs * 1000000LL && now - sampled > 50000000LL) {
+                sampled = now;
+                pthread_kill(guiThread, SIGUSR2);
+            }
+        }
+    }).detach();
+}
+
 // The largest gap between ticks of a 5 ms timer on the GUI thread.
 class GapMeter
 {
@@ -166,7 +210,10 @@ public:
     GapMeter()
     {
         ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [this] { largest = qMax(largest, sinceTick.restart()); });
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            largest = qMax(largest, sinceTick.restart());
+            lastTickNs.store(clock.nsecsElapsed());
+        });
     }
     void start()
     {
@@ -177,6 +224,7 @@ public:
     qint64 stop()
     {
         ticker.stop();
+        lastTickNs.store(0);
         return largest;
     }
 
@@ -356,6 +404,7 @@ int probe(int argc, char* argv[], const QString& mode)
 {
     previousHandler = qInstallMessageHandler(countingHandler);
     clock.start();
+    watchStalls();
     return runApplication(argc, argv, mainQmlUrl(), [mode](QObject* root) {
         auto* stage = root->findChild<QQuickWindow*>(QStringLiteral("stageWindow"));
         auto* backend = qvariant_cast<QObject*>(root->property("backend"));

@@ -27,15 +27,15 @@ AppPanel {
 
     // A video starts from its beginning each time it becomes the preview;
     // a still or nothing leaves the player empty and the output empty. The
-    // switcher changes the clip without holding this thread; quick steps in
-    // a row wait for the one switch.
+    // player changes its clip on a thread of its own; quick steps in a row
+    // end on the newest.
     onActivePreviewVideoUrlChanged: {
         previewVideoReady = false
         frameWatcher.clear()
         if (activePreviewVideoUrl === "")
-            previewClips.release()
+            previewPlayer.release()
         else
-            previewClips.play(activePreviewVideoUrl)
+            previewPlayer.play(activePreviewVideoUrl)
     }
 
     Rectangle {
@@ -77,18 +77,11 @@ AppPanel {
             visible: String(source) !== ""
         }
 
-        MediaPlayer {
+        ClipPlayer {
             id: previewPlayer
             objectName: "previewPlayer"
-            videoOutput: previewVideo
-            audioOutput: AudioOutput { muted: true }
-        }
-
-        ClipSwitcher {
-            id: previewClips
-            objectName: "clipSwitcher"
-            player: previewPlayer
-            watcher: frameWatcher
+            videoSink: previewVideo.videoSink
+            muted: true
             loops: panel.backend.currentMediaRepeats
         }
 
@@ -110,7 +103,7 @@ AppPanel {
             holdLastFrame: true
             // Until the switch is made, a frame is still the previous video's.
             onValidFrame: {
-                if (panel.activePreviewVideoUrl !== "" && !previewClips.switching
+                if (panel.activePreviewVideoUrl !== "" && !previewPlayer.switching
                         && String(previewPlayer.source) === panel.activePreviewVideoUrl)
                     panel.previewVideoReady = true
             }

@@ -299,11 +299,11 @@ VantreloTestCase {
         verify(!panel.previewVideoReady)
         compare(part(panel, "previewVideo").opacity, 0)
         compare(String(player.source), clipUrl)
-        verify(player.audioOutput.muted)
+        verify(player.muted)
         tryCompare(panel, "previewVideoReady", true, 10000)
         compare(shown(panel), "video")
         // Played once, it ends and keeps its last frame.
-        verify(!part(panel, "clipSwitcher").loops)
+        verify(!player.loops)
         tryCompare(player, "playbackState", MediaPlayer.StoppedState, 10000)
         verify(panel.previewVideoReady)
         compare(shown(panel), "video")
@@ -313,13 +313,12 @@ VantreloTestCase {
         const panel = make({ showNextPreview: true })
         const player = part(panel, "previewPlayer")
         stage(panel, stillUrl, clipUrl, "1/2", true)
-        const switcher = part(panel, "clipSwitcher")
-        verify(switcher.loops, "the next media loops when the one on stage repeats")
+        verify(player.loops, "the next media loops when the one on stage repeats")
         tryCompare(panel, "previewVideoReady", true, 10000)
         wait(900)
         compare(player.playbackState, MediaPlayer.PlayingState, "still running past the clip's end")
         panel.backend.setState({ currentMediaRepeats: false })
-        verify(!switcher.loops)
+        verify(!player.loops)
     }
 
     // From one video to another: not ready until the new one's first frame.
@@ -413,7 +412,7 @@ VantreloTestCase {
         compare(panel.previewUrl, clipUrl)
         verify(panel.previewVideoReady)
         compare(restarts.count, 0)
-        verify(!part(panel, "clipSwitcher").loops, "the loop follows the new media on stage")
+        verify(!player.loops, "the loop follows the new media on stage")
         compare(shown(panel), "video")
     }
 

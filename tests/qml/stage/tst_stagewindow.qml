@@ -164,11 +164,10 @@ VantreloTestCase {
 
         // The repeat toggle changes looping in place.
         backend.setState({ currentMediaRepeats: true });
-        const switcher = surfacePart(stage.activeSurfaceIndex, "clipSwitcher");
-        tryCompare(switcher, "loops", true, 1000);
+        tryCompare(player, "loops", true, 1000);
         verify(shown.repeats);
         backend.setState({ currentMediaRepeats: false });
-        tryCompare(switcher, "loops", false, 1000);
+        tryCompare(player, "loops", false, 1000);
         wait(20);
         compare(idleLoads.count, 0);
         compare(player.playbackState, MediaPlayer.PlayingState);

@@ -1,0 +1,231 @@
+// The clip player follows requests at once, ends on the newest, lets only the
+// pictures of the clip last asked for reach its sink, and loops a clip by
+// itself; its static rules as tables.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include "clipplayer.h"
+#include "clipworker.h"
+#include "testmedia.h"
+
+class TestClipPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void requestsWhileLoadingEndOnTheNewest();
+    void releaseWhileLoadingLeavesNoPicture();
+    void stateFollowsRequestsAtOnce();
+    void loopingClipKeepsPlaying();
+    void clipPlayedOnceEndsAndStays();
+    void destroyedWhileLoading();
+    void atEnd_data();
+    void atEnd();
+    void attachesSoundAfresh_data();
+    void attachesSoundAfresh();
+
+private:
+    QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
+    // The sizes of the pictures that reached the sink since `since`.
+    QList<QSize> picturesSince(int since) const { return pictureSizes.mid(since); }
+
+    QTemporaryDir folder;
+    QVideoSink* sink = nullptr;
+    ClipPlayer* player = nullptr;
+    QList<QSize> pictureSizes;
+};
+
+void TestClipPlayer::initTestCase()
+{
+    // Sizes tell the clips' pictures apart.
+    QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("a.mp4"), 2, 320, 240).isEmpty());
+    QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("b.mp4"), 2, 160, 120).isEmpty());
+    QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("short.mp4"), 0.4, 96, 64).isEmpty());
+}
+
+void TestClipPlayer::init()
+{
+    sink = new QVideoSink(this);
+    pictureSizes.clear();
+    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        if (frame.isValid())
+            pictureSizes << frame.size();
+    });
+    player = new ClipPlayer(this);
+    player->setMuted(true);
+    player->setVideoSink(sink);
+}
+
+void TestClipPlayer::cleanup()
+{
+    delete player;
+    delete sink;
+}
+
+void TestClipPlayer::requestsWhileLoadingEndOnTheNewest()
+{
+    player->play(clip(QStringLiteral("a.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(!pictureSizes.isEmpty(), 10000);
+    // Overtaken while starting, then again before the player took it.
+    player->play(clip(QStringLiteral("short.mp4")));
+    player->play(clip(QStringLiteral("a.mp4")));
+    player->play(clip(QStringLiteral("b.mp4")));
+    const int asked = pictureSizes.size();
+    QCOMPARE(player->source(), clip(QStringLiteral("b.mp4")));
+    QVERIFY(player->switching());
+    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(picturesSince(asked).size() >= 5, 10000);
+    for (const QSize& size : picturesSince(asked))
+        QCOMPARE(size, QSize(160, 120));
+    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+}
+
+void TestClipPlayer::releaseWhileLoadingLeavesNoPicture()
+{
+    player->play(clip(QStringLiteral("a.mp4")));
+    player->release();
+    QVERIFY(player->source().isEmpty());
+    QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), 10000);
+    QCOMPARE(player->mediaStatus(), QMediaPlayer::NoMedia);
+    QTest::qWait(500);
+    QCOMPARE(pictureSizes, QList<QSize>());
+
+    // Emptied while playing: silent and without pictures from then on.
+    player->play(clip(QStringLiteral("a.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(pictureSizes.size() >= 3, 10000);
+    player->release();
+    const int released = pictureSizes.size();
+    QTest::qWait(500);
+    QCOMPARE(picturesSince(released), QList<QSize>());
+}
+
+void TestClipPlayer::stateFollowsRequestsAtOnce()
+{
+    // Requests on an empty player change nothing.
+    player->pause();
+    player->resume();
+    player->restart();
+    QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
+
+    player->play(clip(QStringLiteral("a.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 500, 10000);
+    player->pause();
+    QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+    QTest::qWait(300);
+    QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+    const qint64 paused = player->position();
+    player->resume();
+    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > paused, 10000);
+    player->restart();
+    QCOMPARE(player->position(), 0);
+    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+    QTest::qWait(300);
+    QVERIFY2(player->position() < 1000, "restarted from the beginning");
+}
+
+void TestClipPlayer::loopingClipKeepsPlaying()
+{
+    player->setLoops(true);
+    player->play(clip(QStringLiteral("short.mp4")));
+    int wraps = 0;
+    qint64 last = 0;
+    connect(player, &ClipPlayer::positionChanged, this, [&] {
+        if (player->position() < last)
+            ++wraps;
+        last = player->position();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 3, 20000);
+    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+}
+
+void TestClipPlayer::clipPlayedOnceEndsAndStays()
+{
+    player->play(clip(QStringLiteral("short.mp4")));
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::StoppedState, 3000);
+    const int ended = pictureSizes.size();
+    // Other requests do not start it again, nor does looping switched on.
+    player->setMuted(false);
+    player->setLoops(true);
+    QTest::qWait(500);
+    QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
+    QCOMPARE(picturesSince(ended), QList<QSize>());
+    // Played on, it starts again.
+    player->resume();
+    QTRY_VERIFY_WITH_TIMEOUT(picturesSince(ended).size() > 2, 10000);
+}
+
+void TestClipPlayer::destroyedWhileLoading()
+{
+    for (int i = 0; i < 3; ++i) {
+        auto* other = new ClipPlayer;
+        other->setVideoSink(sink);
+        other->play(clip(QStringLiteral("a.mp4")));
+        if (i > 0)
+            QTest::qWait(i * 60);
+        delete other;
+    }
+}
+
+void TestClipPlayer::atEnd_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<bool>("atEnd");
+    using P = QMediaPlayer;
+    QTest::newRow("end of media") << int(P::StoppedState) << int(P::EndOfMedia) << qint64(1500) << qint64(1500) << true;
+    QTest::newRow("playing at the end, status stuck") << int(P::PlayingState) << int(P::BufferedMedia) << qint64(1500)
+                                                      << qint64(1500) << true;
+    QTest::newRow("playing before the end") << int(P::PlayingState) << int(P::BufferedMedia) << qint64(1460)
+                                            << qint64(1500) << false;
+    QTest::newRow("paused at the end") << int(P::PausedState) << int(P::BufferedMedia) << qint64(1500)
+                                       << qint64(1500) << false;
+    QTest::newRow("duration not known yet") << int(P::PlayingState) << int(P::LoadingMedia) << qint64(0) << qint64(0)
+                                            << false;
+}
+
+void TestClipPlayer::atEnd()
+{
+    QFETCH(int, state);
+    QFETCH(int, status);
+    QFETCH(qint64, position);
+    QFETCH(qint64, duration);
+    QFETCH(bool, atEnd);
+    QCOMPARE(ClipWorker::atEnd(QMediaPlayer::PlaybackState(state), QMediaPlayer::MediaStatus(status), position,
+                               duration),
+             atEnd);
+}
+
+void TestClipPlayer::attachesSoundAfresh_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("hasAudio");
+    QTest::addColumn<bool>("afresh");
+    QTest::newRow("paused with sound") << int(QMediaPlayer::PausedState) << true << true;
+    QTest::newRow("paused, silent clip") << int(QMediaPlayer::PausedState) << false << false;
+    QTest::newRow("playing with sound") << int(QMediaPlayer::PlayingState) << true << false;
+    QTest::newRow("ended with sound") << int(QMediaPlayer::StoppedState) << true << false;
+}
+
+void TestClipPlayer::attachesSoundAfresh()
+{
+    QFETCH(int, state);
+    QFETCH(bool, hasAudio);
+    QFETCH(bool, afresh);
+    QCOMPARE(ClipWorker::attachesSoundAfresh(QMediaPlayer::PlaybackState(state), hasAudio), afresh);
+}
+
+QTEST_MAIN(TestClipPlayer)
+
+#include "tst_clipplayer.moc"
