@@ -142,14 +142,10 @@ AppPanel {
             border.width: 1
             border.color: AppTheme.border
 
-            Text {
+            AppText {
                 objectName: "counterText"
                 anchors.centerIn: parent
                 text: panel.backend.slideCounterText
-                textFormat: Text.PlainText
-                color: AppTheme.text
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 12
                 font.weight: Font.DemiBold
             }
         }
@@ -178,12 +174,11 @@ AppPanel {
 
             ToolTipSync { host: previewToggle }
 
-            Text {
+            AppText {
                 objectName: "toggleText"
                 anchors.centerIn: parent
                 text: panel.showNextPreview ? "NEXT" : "CUR"
                 color: panel.showNextPreview ? AppTheme.text : AppTheme.muted
-                font.family: AppTheme.fontFamily
                 font.pixelSize: 9
                 font.weight: Font.DemiBold
             }
