@@ -75,7 +75,6 @@ SampleData sound(const QString& path, double volume)
 bool decoded(AudioEngine& engine, const QString& path)
 {
     const auto buffer = engine.pcmCache().acquire(path).buffer;
-    QMutexLocker locker(&buffer->mutex());
     return buffer->state() == PcmBuffer::State::Complete && buffer->frames() > 0;
 }
 

@@ -50,6 +50,7 @@ give_up() {
 # is not there yet, and it is what creates the dummy output.
 pipewire >"$XDG_RUNTIME_DIR/pipewire.log" 2>&1 &
 servers=$!
+pipewire_pid=$!
 wait_for pipewire_listens || give_up "pipewire did not start within 10 s"
 wireplumber >"$XDG_RUNTIME_DIR/wireplumber.log" 2>&1 &
 servers="$servers $!"
@@ -66,8 +67,9 @@ for attempt in 1 2 3; do
     kill "$pulse_pid" 2>/dev/null
     [ "$attempt" = 3 ] && give_up "PipeWire offered no output within 10 s"
 done
-# A test may stop this server and start its own to see the output come back.
-export VANTRELO_PIPEWIRE_PULSE_PID=$pulse_pid
+# A test may stop this server and start its own to see the output come back,
+# or hold the graph's server a while to see a stall.
+export VANTRELO_PIPEWIRE_PULSE_PID=$pulse_pid VANTRELO_PIPEWIRE_PID=$pipewire_pid
 
 "$@"
 status=$?

@@ -18,15 +18,6 @@
 
 namespace {
 
-QAudioFormat stereoFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(48000);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
 // 0.3 s of silence, fully decoded.
 std::shared_ptr<PcmBuffer> silence()
 {
@@ -36,6 +27,31 @@ std::shared_ptr<PcmBuffer> silence()
     buffer->finish();
     return buffer;
 }
+
+// Every frame of a buffer, read as the output reads it.
+QList<qint16> samplesOf(const PcmBuffer& buffer)
+{
+    QList<qint16> samples;
+    for (qint64 position = 0; position < buffer.frames();) {
+        qint64 length = 0;
+        const qint16* pcm = buffer.readable(position, buffer.frames() - position, length);
+        for (qint64 i = 0; i < length * 2; ++i)
+            samples.append(pcm[i]);
+        position += length;
+    }
+    return samples;
+}
+
+// Collects the voices a table reports ended.
+struct EndedVoices {
+    VoiceTable& voices;
+    QList<VoiceTable::Ended> seen;
+    int count()
+    {
+        seen += voices.takeEnded();
+        return int(seen.size());
+    }
+};
 
 } // namespace
 
@@ -62,12 +78,12 @@ private slots:
     // a device offered later takes over, and sounds go on ending there.
     void clockHandsOverToADevice()
     {
-        const QAudioFormat format = stereoFormat();
-        VoiceTable voices;
+        const QAudioFormat format = TestMedia::stereoFormat();
+        VoiceTable voices(format);
         OutputWorker worker(voices, QAudioDevice(), format);
         QSignalSpy lost(&worker, &OutputWorker::deviceLost);
         QSignalSpy restored(&worker, &OutputWorker::deviceRestored);
-        QSignalSpy ended(&worker, &OutputWorker::voiceEnded);
+        EndedVoices ended{voices, {}};
         worker.start();
         QCOMPARE(lost.size(), 1);
         QVERIFY(!worker.isOnDevice());
@@ -76,13 +92,13 @@ private slots:
 
         voices.add(silence(), 1.0f);
         if (!TestMedia::expectsOutputDevice()) {
-            QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the clock ends it
+            QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);  // the clock ends it
             return;
         }
         worker.tryDevice(QMediaDevices::defaultAudioOutput());
         QVERIFY(worker.isOnDevice());
         QCOMPARE(restored.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the device ends it
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);  // the device ends it
         worker.tryDevice(QMediaDevices::defaultAudioOutput());  // already there: nothing
         QCOMPARE(restored.size(), 1);
     }
@@ -94,10 +110,10 @@ private slots:
     {
         if (!TestMedia::expectsOutputDevice())
             QSKIP("needs an output device");
-        const QAudioFormat format = stereoFormat();
-        VoiceTable voices;
+        const QAudioFormat format = TestMedia::stereoFormat();
+        VoiceTable voices(format);
         OutputWorker worker(voices, QMediaDevices::defaultAudioOutput(), format);
-        QSignalSpy ended(&worker, &OutputWorker::voiceEnded);
+        EndedVoices ended{voices, {}};
         worker.start();
         QVERIFY(worker.isOnDevice());
         QTest::qWait(300);
@@ -112,7 +128,7 @@ private slots:
                  OutputQueue::StepMicroseconds[qMin(worker.underruns(), OutputQueue::StepCount - 1)]);
 
         voices.add(silence(), 1.0f);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
         QVERIFY(worker.isOnDevice());
         QVERIFY(worker.queueMicroseconds() > queueBefore);
     }
@@ -247,15 +263,16 @@ private slots:
         queue.enqueue(sounds.shortWav, lookup.buffer, true);
         QTRY_VERIFY_WITH_TIMEOUT(!lookup.buffer->isDecoding(), 5000);
 
-        QMutexLocker locker(&lookup.buffer->mutex());
         QCOMPARE(lookup.buffer->state(), PcmBuffer::State::Complete);
         const qint64 frames = lookup.buffer->frames();
         QVERIFY2(qAbs(frames - 12000) < 600, qPrintable(QString::number(frames)));
         // The tone's sine of 0.5, spread over two channels at -3 dB each: an
         // RMS of a quarter of full scale.
+        const QList<qint16> samples = samplesOf(*lookup.buffer);
+        QCOMPARE(samples.size(), frames * 2);
         double squares = 0;
-        for (qint64 i = 0; i < frames * 2; ++i)
-            squares += double(lookup.buffer->pcm()[i]) * lookup.buffer->pcm()[i];
+        for (qint16 sample : samples)
+            squares += double(sample) * sample;
         const double rms = std::sqrt(squares / double(frames * 2));
         QVERIFY2(qAbs(rms - 8192) < 400, qPrintable(QString::number(rms)));
     }

@@ -1,13 +1,30 @@
-// The audio server goes away mid-sound and comes back. Runs only under its
-// own private PipeWire server, which it stops and starts again.
+// The audio server goes away mid-sound and comes back, or only stalls a
+// while. Runs only under its own private PipeWire server, which it stops and
+// starts again, or holds.
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 
 #include "audio/audioengine.h"
 #include "testmedia.h"
+
+namespace {
+
+// Holds a process (SIGSTOP) until it goes out of scope.
+struct HeldProcess {
+    explicit HeldProcess(pid_t pid)
+        : pid(pid)
+    {
+        ::kill(pid, SIGSTOP);
+    }
+    ~HeldProcess() { ::kill(pid, SIGCONT); }
+    const pid_t pid;
+};
+
+} // namespace
 
 class TestAudioRecovery : public QObject {
     Q_OBJECT
@@ -16,6 +33,40 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(sounds.make()); }
+
+    // A server too busy to take sound for a while (a machine decoding the
+    // stage's video) has not gone away: no loss is reported, and the sound
+    // goes on at the device once the server does.
+    void stallIsNotALoss_data()
+    {
+        QTest::addColumn<AudioEngine::Output>("output");
+        QTest::newRow("default output") << AudioEngine::Output::DefaultDevice;
+        QTest::newRow("Qt's sink") << AudioEngine::Output::PortableDevice;
+    }
+    void stallIsNotALoss()
+    {
+        QFETCH(AudioEngine::Output, output);
+        const qint64 serverPid = qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PID");
+        QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
+        AudioEngine engine(output);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 10000);
+        QSignalSpy lost(&engine, &AudioEngine::outputLost);
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        std::atomic<quint64> started{0};
+        engine.setStartObserver([&started](quint64 voice) { started = voice; });
+        const quint64 playing = engine.play(sounds.longWav, 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.load(), playing, 10000);
+        {
+            const HeldProcess held{pid_t(serverPid)};
+            QTest::qWait(1500);
+        }
+        const quint64 later = engine.play(sounds.shortWav, 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(finished.first().first().value<quint64>(), later);
+        QCOMPARE(lost.size(), 0);
+        QVERIFY(engine.isOnDevice());
+        engine.setStartObserver({});
+    }
 
     // The sound carries on, unheard, and the output returns to the device by
     // itself once the server is back.
@@ -49,6 +100,7 @@ private slots:
         server.terminate();
         server.waitForFinished(5000);
     }
+
 };
 
 QTEST_GUILESS_MAIN(TestAudioRecovery)

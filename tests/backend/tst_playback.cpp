@@ -366,18 +366,21 @@ private slots:
     void overlappingPlaysKeepTheTilePlaying()
     {
         Deck deck;
-        deck.samples.reset({sound(sounds.shortWav)});
-        // The two plays must start 120 ms apart: a sound still decoding, or
-        // an output not open yet, would start both together.
+        const QString tone = TestMedia::makeTone(deck.folder.path(), QStringLiteral("tone.wav"), 3.0);
+        deck.samples.reset({sound(tone)});
+        // The two plays must start 600 ms apart: a sound still decoding, or
+        // an output not open yet, would start both together. The first
+        // ends that long before the second, long enough to be seen on a
+        // busy machine.
         deck.playback.preloadSamples(deck.samples);
-        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(deck.playback, {sounds.shortWav}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(deck.playback, {tone}), 10000);
         if (TestMedia::expectsOutputDevice())
             QTRY_VERIFY_WITH_TIMEOUT(deck.playback.engine().isOnDevice(), 5000);
         QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
         deck.play(0);
-        QTest::qWait(120);
+        QTest::qWait(600);
         deck.play(0);
-        QTRY_COMPARE_WITH_TIMEOUT(deck.count(0), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(deck.count(0), 1, 10000);
         QVERIFY(deck.playing(0));
         QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
         QCOMPARE(changed.size(), 2);  // set once, cleared once
