@@ -15,6 +15,10 @@ constexpr int MaxPreloadDecoders = 2;
 // part of the seconds its buffer holds ahead.
 constexpr int ResumeMs = 100;
 
+// A decoder that has not told a file's length this long after it started
+// will not: the buffer takes the length as unknown.
+constexpr int LengthWaitMs = 1000;
+
 // The buffers hold 16-bit samples at the output's rate and channel count,
 // whatever sample type the output itself takes: the mixer converts.
 QAudioFormat pcmFormatFor(const QAudioFormat& output)
@@ -61,13 +65,15 @@ void DecodeQueue::enqueue(const QString& filePath, const std::shared_ptr<PcmBuff
     if (urgent || running.size() < MaxPreloadDecoders)
         start(filePath, buffer);
     else
-        waiting.append(Job{filePath, buffer, {}, 0, false, false});
+        waiting.append(Job{filePath, buffer, {}, 0, false, false, {}});
 }
 
 void DecodeQueue::start(const QString& path, const std::shared_ptr<PcmBuffer>& buffer)
 {
     auto* decoder = new QAudioDecoder(this);
-    running.insert(decoder, Job{path, buffer, {}, 0, false, false});
+    Job job{path, buffer, {}, 0, false, false, {}};
+    job.started.start();
+    running.insert(decoder, job);
     decoder->setAudioFormat(format);
     decoder->setSource(QUrl::fromLocalFile(path));
 
@@ -107,6 +113,8 @@ void DecodeQueue::feed(QAudioDecoder* decoder)
         return;
     }
     PcmBuffer& buffer = *job.buffer;
+    if (!buffer.lengthTold() && (job.decoderDone || job.started.elapsed() > LengthWaitMs))
+        buffer.expectFrames(0);
     while (true) {
         if (!job.piece.isValid()) {
             if (!decoder->bufferAvailable())

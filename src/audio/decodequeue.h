@@ -2,6 +2,7 @@
 
 #include <QAudioBuffer>
 #include <QAudioFormat>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -41,6 +42,7 @@ private:
         qint64 pieceDone = 0;               // frames of it appended
         bool decoderDone = false;           // the decoder has handed over everything
         bool cacheTold = false;             // the cache knows the file streams
+        QElapsedTimer started;              // running since
     };
     void start(const QString& path, const std::shared_ptr<PcmBuffer>& buffer);
     void feed(QAudioDecoder* decoder);

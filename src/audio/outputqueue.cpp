@@ -1,8 +1,16 @@
 #include "outputqueue.h"
 
-void OutputQueue::sinkRanDry()
+#include <limits>
+
+void OutputQueue::startCalm()
 {
     calm = 0;
+    lowest = std::numeric_limits<qint64>::max();
+}
+
+void OutputQueue::sinkRanDry()
+{
+    startCalm();
     if (recovering)
         return;
     recovering = true;
@@ -17,6 +25,9 @@ void OutputQueue::playedOn(qint64 microseconds)
     calm += microseconds;
     if (calm < CalmMicroseconds)
         return;
-    calm = 0;
-    current = qMax(current - 1, 0);
+    const bool spare = current > 0
+        && lowest >= StepMicroseconds[current] - StepMicroseconds[current - 1] + SpareMicroseconds;
+    if (spare)
+        --current;
+    startCalm();
 }

@@ -6,9 +6,11 @@
 // of what is heard. A new sound waits behind the whole queue, so the queue
 // starts small; each time the sink runs dry it grows one step, so a machine
 // too slow for the small queue loses a piece of sound once instead of again
-// and again; once the output has played a while without running dry, the
-// queue comes down a step again, so a burst of load does not slow every
-// later sound. Pure: the output feeds it what it sees.
+// and again. Once the output has played a while without running dry, and
+// the queue never came so close to empty that one step less would have run
+// dry, it comes down a step: a burst of load does not slow every later
+// sound, and a load that keeps coming does not make it run dry again. Pure:
+// the output feeds it what it sees.
 class OutputQueue {
 public:
     // The targets, smallest first; at a 512-frame graph period a sound is
@@ -20,8 +22,10 @@ public:
     static constexpr qint64 StepMicroseconds[] = {12000, 13500, 15000, 16500, 18000, 21000, 24000,
                                                   27000, 30000, 36000, 42000, 49000, 56000};
     static constexpr int StepCount = int(sizeof(StepMicroseconds) / sizeof(StepMicroseconds[0]));
-    // Played without running dry for this long, the queue comes down a step.
+    // Played without running dry for this long, the queue may come down a step.
     static constexpr qint64 CalmMicroseconds = 10'000'000;
+    // ... when it kept at least this much more than the step down takes.
+    static constexpr qint64 SpareMicroseconds = 1000;
 
     qint64 targetMicroseconds() const { return StepMicroseconds[current]; }
     int step() const { return current; }
@@ -32,12 +36,17 @@ public:
     void sinkRanDry();
     // The queue reached its target.
     void filled() { recovering = false; }
+    // The sink had `microseconds` of sound left before it would run dry.
+    void sawLevel(qint64 microseconds) { lowest = qMin(lowest, microseconds); }
     // The output played on for `microseconds` more.
     void playedOn(qint64 microseconds);
 
 private:
+    void startCalm();
+
     int current = 0;
     int dryCount = 0;
     bool recovering = false;
-    qint64 calm = 0;  // played since the last underrun or step down
+    qint64 calm = 0;    // played since the last underrun or step
+    qint64 lowest = 0;  // the lowest level seen meanwhile
 };

@@ -17,6 +17,7 @@ PcmBuffer::PcmBuffer(int channels, const Limits& limits)
     : channelCount(qMax(1, channels))
     , limits(limits)
     , blocks(size_t(qMax(blocksFor(limits.wholeFrames), blocksFor(limits.streamFrames))), nullptr)
+    , slotCount(qint64(blocks.size()))
 {
 }
 
@@ -28,13 +29,13 @@ PcmBuffer::~PcmBuffer()
 
 void PcmBuffer::expectFrames(qint64 frames)
 {
-    if (written.load(std::memory_order_relaxed) == 0)
-        expected = frames;
+    expected = frames;
 }
 
 qint64 PcmBuffer::roomFrames() const
 {
-    const qint64 end = (readFloor.load(std::memory_order_acquire) / BlockFrames + slotCount) * BlockFrames;
+    const qint64 inUse = slotCount.load(std::memory_order_relaxed);
+    const qint64 end = (readFloor.load(std::memory_order_acquire) / BlockFrames + inUse) * BlockFrames;
     return end - written.load(std::memory_order_relaxed);
 }
 
@@ -43,26 +44,31 @@ qint64 PcmBuffer::append(const qint16* samples, qint64 frames)
     if (frames <= 0 || state() != State::Decoding)
         return 0;
     qint64 done = written.load(std::memory_order_relaxed);
-    if (done == 0 && slotCount == 0) {
-        // Decided once, before any voice reads: a known long sound streams
-        // in a few blocks from the start.
-        const bool longSound = expected > limits.wholeFrames;
-        slotCount = longSound ? blocksFor(limits.streamFrames) : blocksFor(limits.wholeFrames);
-        if (longSound)
-            streamed.store(true, std::memory_order_release);
-    }
-    if (frames > slotCount * BlockFrames) {
+    const qint64 streamSlots = blocksFor(limits.streamFrames);
+    if (frames > streamSlots * BlockFrames) {
         fail(QStringLiteral("Not enough memory to decode the sound"));
         return 0;
     }
     qint64 taken = 0;
     while (taken < frames) {
         const qint64 block = done / BlockFrames;
-        if (block >= slotCount)
+        // Up to here the blocks lie alike whole or streamed; from here a
+        // long sound reuses the stream room. The decoder waits here until
+        // it has told the length.
+        if (block == streamSlots && done % BlockFrames == 0) {
+            if (expected < 0)
+                break;
+            if (expected > limits.wholeFrames && slotCount.load(std::memory_order_relaxed) != streamSlots) {
+                slotCount.store(streamSlots, std::memory_order_relaxed);
+                streamed.store(true, std::memory_order_release);
+            }
+        }
+        const qint64 inUse = slotCount.load(std::memory_order_relaxed);
+        if (block >= inUse)
             streamed.store(true, std::memory_order_release);  // longer than it may be kept whole
         if (roomFrames() <= 0)
             break;
-        qint16*& slot = blocks[size_t(block % slotCount)];
+        qint16*& slot = blocks[size_t(block % inUse)];
         if (!slot) {
             slot = new (std::nothrow) qint16[size_t(BlockFrames * channelCount)];
             if (!slot) {
@@ -110,7 +116,9 @@ const qint16* PcmBuffer::readable(qint64 position, qint64 maxFrames, qint64& len
     }
     const qint64 offset = position % BlockFrames;
     length = std::min({maxFrames, BlockFrames - offset, end - position});
-    return blocks[size_t((position / BlockFrames) % slotCount)] + offset * channelCount;
+    // The slot count is read after the frames: it changed, if at all, before
+    // the frames beyond the stream room were written.
+    return blocks[size_t((position / BlockFrames) % slotCount.load(std::memory_order_relaxed))] + offset * channelCount;
 }
 
 void PcmBuffer::noteReader(qint64 position, quint64 render)

@@ -18,9 +18,11 @@ struct PcmLimits {
 // A sound up to `wholeFrames` long is kept whole, to be played again from
 // memory. A longer one is streamed: the decoder stays at most a few blocks
 // ahead of the voices that read it, reusing the blocks they have passed, so
-// that its memory stays bounded whatever its length. A sound whose length is
-// known longer from the start gets the few blocks of `streamFrames`; one
-// whose length was not known streams within its whole size once it passes it.
+// that its memory stays bounded whatever its length. A sound that the
+// decoder has told to be longer streams in the few blocks of `streamFrames`
+// (the first of them lie alike either way, so the length may come a little
+// after the first frames); one whose length is not known streams within its
+// whole size once it passes it.
 //
 // Threads: one decoder thread writes; any thread reads frames(), state()
 // and byteSize(); one output thread at a time reads the PCM (readable,
@@ -39,13 +41,15 @@ public:
     PcmBuffer& operator=(const PcmBuffer&) = delete;
 
     // Decoder side.
-    // The sound's length as the decoder tells it, a hint only; it counts
-    // when it comes before the first frames.
+    // The sound's length as the decoder tells it, a hint only; 0 when it
+    // will not be told. A sound longer than `streamFrames` is decoded past
+    // them only once this was called.
     void expectFrames(qint64 frames);
+    bool lengthTold() const { return expected >= 0; }
     // Appends what there is room for and returns how many frames that was:
     // fewer than given only while a streamed buffer waits for its voices to
-    // move on. A piece larger than the buffer could ever hold, or memory
-    // that cannot be had, fails the buffer.
+    // move on. A piece larger than the stream room, or memory that cannot
+    // be had, fails the buffer.
     qint64 append(const qint16* samples, qint64 frames);
     void finish();
     void fail(const QString& errorText);
@@ -77,7 +81,7 @@ private:
     const int channelCount;
     const Limits limits;
     std::vector<qint16*> blocks;  // sized once; a block is allocated when first written
-    qint64 slotCount = 0;         // blocks in use, fixed at the first append
+    std::atomic<qint64> slotCount;  // blocks in use: all, or the stream room's
     qint64 expected = -1;
     QString error;
     std::atomic<State> currentState{State::Decoding};

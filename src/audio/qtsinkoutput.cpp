@@ -187,6 +187,8 @@ void QtSinkOutput::feed()
         writtenBytes);
     const qint64 target = format.bytesForDuration(queue.targetMicroseconds());
     qint64 queued = writtenBytes - played;
+    if (!waitingToStart)
+        queue.sawLevel(format.durationForBytes(qint32(queued)));
     // A stream that has not started, or stopped after running dry, starts
     // only once its buffer is about two thirds full: fill it, the queue comes
     // down to its target as the server plays.

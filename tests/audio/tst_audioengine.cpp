@@ -277,6 +277,54 @@ private slots:
         QVERIFY2(qAbs(rms - 8192) < 400, qPrintable(QString::number(rms)));
     }
 
+    // A sound too long to keep whole is decoded only so far ahead of its
+    // voice (here 2 s of a 30 s sound), and goes on as the voice plays, to
+    // its end; a stream that no voice plays any more stops decoding.
+    void longSoundIsDecodedAsItPlays()
+    {
+        const QAudioFormat format = TestMedia::stereoFormat();
+        PcmBuffer::Limits limits;
+        limits.wholeFrames = 5 * 48000;
+        limits.streamFrames = 2 * 48000;
+        PcmCache cache(qint64(1) << 30, 2, limits);
+        DecodeQueue queue(format, cache);
+        VoiceTable voices(format);
+        const PcmCache::Lookup lookup = cache.acquire(sounds.longWav);
+        queue.enqueue(sounds.longWav, lookup.buffer, true);
+        voices.add(lookup.buffer, 1.0f);
+        const qint64 room = limits.streamFrames + PcmBuffer::BlockFrames;
+        QTRY_VERIFY_WITH_TIMEOUT(lookup.buffer->frames() >= limits.streamFrames, 10000);
+        QTest::qWait(300);
+        QVERIFY2(lookup.buffer->frames() <= room, qPrintable(QString::number(lookup.buffer->frames())));
+        QVERIFY(lookup.buffer->isStreamed());
+        QCOMPARE(cache.fileCount(), 0);
+
+        // The voice plays faster than real time: 0.25 s every 10 ms.
+        const qint64 largest = room * 2 * qint64(sizeof(qint16));
+        QList<qint16> out(12000 * 2);
+        QList<VoiceTable::Ended> ended;
+        for (int i = 0; i < 2000 && ended.isEmpty(); ++i) {
+            voices.render(reinterpret_cast<char*>(out.data()), 12000, QAudioFormat::Int16);
+            QVERIFY(lookup.buffer->byteSize() <= largest);
+            ended += voices.takeEnded();
+            QTest::qWait(10);
+        }
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!ended.first().failed);
+        QVERIFY2(qAbs(lookup.buffer->frames() - 30 * 48000) < 4800, qPrintable(QString::number(lookup.buffer->frames())));
+
+        std::weak_ptr<PcmBuffer> unplayed;
+        {
+            const PcmCache::Lookup again = cache.acquire(sounds.longWav);
+            QVERIFY(again.streamed);
+            queue.enqueue(sounds.longWav, again.buffer, true);
+            unplayed = again.buffer;
+        }
+        QCOMPARE(queue.jobCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.jobCount(), 0, 10000);
+        QVERIFY(unplayed.expired());
+    }
+
     // The clock that stands in for a device counts frames from its start;
     // a run of days must not overflow on the way.
     void clockFramesForElapsedTime_data()
