@@ -4,6 +4,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include "audiolog.h"
 #include "decodequeue.h"
 #include "outputworker.h"
 #include "pcmcache.h"
@@ -24,6 +25,9 @@ constexpr int DeviceRetryMs = 2000;
 
 // How often voices that ended are taken and told, while any play.
 constexpr int EndedCheckMs = 10;
+
+// How long the output may take to stop.
+constexpr int OutputStopMs = 5000;
 
 // Time for the server's announcements after the stream closed.
 constexpr unsigned long ServerSettleMs = 60;
@@ -59,7 +63,9 @@ QAudioFormat chooseFormat(const QAudioDevice& device)
 AudioEngine::AudioEngine(Output output, QObject* parent)
     : QObject(parent)
     , format(chooseFormat(deviceFor(output)))
-    , voices(format)
+    , voicesOwned(std::make_unique<VoiceTable>(format))
+    , voices(*voicesOwned)
+    , outputThread(std::make_unique<QThread>())
 {
     const QAudioDevice device = deviceFor(output);
     PcmBuffer::Limits limits;
@@ -80,8 +86,8 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     const OutputWorker::Route route
         = output == Output::PortableDevice ? OutputWorker::Route::Portable : OutputWorker::Route::Native;
     worker = new OutputWorker(voices, device, format, output == Output::Clock ? OutputWorker::Route::Portable : route);
-    worker->moveToThread(&outputThread);
-    connect(&outputThread, &QThread::finished, worker, &QObject::deleteLater);
+    worker->moveToThread(outputThread.get());
+    connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);
     if (output != Output::Clock) {
         deviceRetry = new QTimer(this);
@@ -90,8 +96,8 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
         connect(worker, &OutputWorker::deviceLost, deviceRetry, qOverload<>(&QTimer::start));
         connect(worker, &OutputWorker::deviceRestored, deviceRetry, &QTimer::stop);
     }
-    outputThread.setObjectName(QStringLiteral("audio output"));
-    outputThread.start(QThread::TimeCriticalPriority);
+    outputThread->setObjectName(QStringLiteral("audio output"));
+    outputThread->start(QThread::TimeCriticalPriority);
     QMetaObject::invokeMethod(worker, &OutputWorker::start);
 }
 
@@ -105,7 +111,14 @@ AudioEngine::~AudioEngine()
         ending->stop();
         QThread::currentThread()->quit();
     });
-    outputThread.wait();
+    // A thread stuck inside the audio system (Qt 6.4's sink waits without
+    // end for a stream that a dying server never makes ready) must not hang
+    // the program's exit: it is left behind with what it uses.
+    if (!outputThread->wait(QDeadlineTimer(OutputStopMs))) {
+        qCCritical(lcAudioOutput) << "the audio output does not stop: left behind";
+        Q_UNUSED(outputThread.release())
+        Q_UNUSED(voicesOwned.release())
+    }
 #ifdef Q_OS_LINUX
     // Closing the stream makes the server announce a change of the output;
     // Qt 6.4's PulseAudio connection, shut down at process exit without its

@@ -66,10 +66,12 @@ private:
     void reportEnded();
 
     QAudioFormat format;
-    VoiceTable voices;
+    // Both left behind, never freed, should the output thread not stop.
+    std::unique_ptr<VoiceTable> voicesOwned;
+    VoiceTable& voices;
     std::unique_ptr<PcmCache> cache;
     QThread decodeThread;
-    QThread outputThread;
+    std::unique_ptr<QThread> outputThread;
     DecodeQueue* decodeQueue = nullptr;  // lives on decodeThread
     OutputWorker* worker = nullptr;      // lives on outputThread
     QTimer* deviceRetry = nullptr;       // offers the default device while on the clock
