@@ -23,15 +23,8 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
 trap cleanup EXIT
 
-display=90
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 # Two screens: the stage goes to the second.
-Xvfb ":$display" -screen 0 1280x900x24 -screen 1 1024x576x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display.0" QT_QPA_PLATFORM=xcb
-openbox >/dev/null 2>&1 &
-pids+=($!)
+. "$here/twoscreens.sh"
 for _ in $(seq $(( $(nproc) * 2 ))); do
     bash -c 'while :; do :; done' &
     pids+=($!)
