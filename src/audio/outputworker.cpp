@@ -177,7 +177,6 @@ void OutputWorker::lose(const QString& reason)
     startClock();
     if (!onDevice.exchange(false))
         return;
-    qCWarning(lcAudioOutput) << "output lost:" << reason;
     emit outputLost(reason);
 }
 

@@ -4,18 +4,20 @@
 # two busy loops per core. Each run opens quick slot 1 on the stage (a
 # looping clip with sound, with a cue sound of its own), lets it play, and
 # closes the main window by its title bar's close button while the clip
-# still plays. Every run must end by itself with exit code 0.
+# still plays. Every run must end by itself with exit code 0, and the sound
+# engine must not have taken the busy server for a lost output.
 #
-#   close_soak.sh <Vantrelo executable> [runs, default 100]
+#   close_soak.sh <Vantrelo executable> [runs, default 100] [seconds the clip plays, default 2.5]
 set -u
 app=$(readlink -f "$1")
 runs="${2:-100}"
+playing="${3:-2.5}"
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${INNER:-}" != 1 ]; then
     for tool in Xvfb openbox xdotool ffmpeg pactl import; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
     done
-    INNER=1 exec bash "$here/../audio/run-with-pipewire.sh" bash "$0" "$app" "$runs"
+    INNER=1 exec bash "$here/../audio/run-with-pipewire.sh" bash "$0" "$app" "$runs" "$playing"
 fi
 
 work=$(mktemp -d)
@@ -62,7 +64,7 @@ for run in $(seq "$runs"); do
         sleep 0.5
         eval "$(xdotool getwindowgeometry --shell "$win")"
         xdotool mousemove $((X + 74)) $((Y + 88)) click 1   # quick slot 1: the stage opens
-        sleep 2.5
+        sleep "$playing"
         streams=$(pactl list short sink-inputs 2>/dev/null | wc -l)
         if [ -n "${SHOTS:-}" ]; then
             import -window root "$SHOTS/run$run.png"
@@ -82,8 +84,9 @@ for run in $(seq "$runs"); do
         [ -z "$win" ] && rc="no-window"
     fi
     outcomes[$rc]=$(( ${outcomes[$rc]:-0} + 1 ))
-    echo "run $run: exit $rc, $streams streams playing at the close, load $(cut -d' ' -f1 /proc/loadavg)"
-    if [ "$rc" != 0 ]; then
+    losses=$(grep -c "vantrelo.audio: output lost" "$work/run.log")
+    echo "run $run: exit $rc, $streams streams playing at the close, $losses output losses, load $(cut -d' ' -f1 /proc/loadavg)"
+    if [ "$rc" != 0 ] || [ "$losses" != 0 ]; then
         failed=1
         tail -n 20 "$work/run.log" | sed 's/^/    /'
     fi
