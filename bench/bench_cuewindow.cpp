@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "backend/samplerbackend.h"
+#include "gapprobe.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
 
@@ -93,8 +94,7 @@ QString prepareDataFolder()
     std::vector<int> missing;
     for (int i = 0; i < PhotoCount; ++i) {
         const QString media = folder + QStringLiteral("/photo-%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
-        slide.mediaPaths.append(media);
-        slide.mediaCues.append(SlideData::MediaCue());
+        slide.media.append(SlideData::Media{media, {}});
         if (!QFileInfo::exists(base + "/" + media))
             missing.push_back(i);
     }
@@ -105,7 +105,7 @@ QString prepareDataFolder()
         for (unsigned w = 0; w < threads; ++w) {
             workers.emplace_back([&, w] {
                 for (size_t k = w; k < missing.size(); k += threads)
-                    writePhoto(base + "/" + slide.mediaPaths.at(missing[k]), missing[k]);
+                    writePhoto(base + "/" + slide.media.at(missing[k]).path, missing[k]);
             });
         }
         for (auto& worker : workers)
@@ -118,40 +118,6 @@ QString prepareDataFolder()
     writeJsonDocument(base + "/SaveData/eightslides.json", QJsonDocument(quick));
     return base;
 }
-
-// The largest interval between two turns of a 1 ms timer on the GUI thread.
-class GapProbe : public QObject {
-public:
-    GapProbe()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        connect(&timer, &QTimer::timeout, this, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            if (now - last > 12000000)
-                longGaps.append({last / 1000000, (now - last) / 1000000});
-            largest = std::max(largest, now - last);
-            last = now;
-        });
-    }
-    void start()
-    {
-        clock.start();
-        last = 0;
-        largest = 0;
-        longGaps.clear();
-        timer.start();
-    }
-    double largestMs() const { return largest / 1e6; }
-    // Gaps over 12 ms as (start, length) in ms since start().
-    QList<QPair<qint64, qint64>> longGaps;
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 largest = 0;
-};
 
 // The tiles' pictures, found in the visual tree (the Repeater's tiles are
 // no QObject children of the window).

@@ -47,7 +47,7 @@ double readOnce(const QString& path, qsizetype* mediaRead)
     const double ms = timer.nsecsElapsed() / 1e6;
     *mediaRead = 0;
     for (const SlideData& slide : library)
-        *mediaRead += slide.mediaCues.size();
+        *mediaRead += slide.media.size();
     return ms;
 }
 

@@ -80,9 +80,9 @@ double measureSwitch(FakeBackend* backend, QQuickWindow* window, const QString& 
     qint64 cutNs = 0;
     const int before = active.read().toInt();
 
-    backend->setProperty("currentMediaIsVideo", video);
+    backend->setState({{QStringLiteral("currentMediaIsVideo"), video}});
     const qint64 startNs = benchClock.nsecsElapsed();
-    backend->setProperty("currentMediaUrl", url);
+    backend->setState({{QStringLiteral("currentMediaUrl"), url}});
 
     QElapsedTimer limit;
     limit.start();
@@ -144,8 +144,8 @@ int main(int argc, char* argv[])
                      [] { lastSwapNs.store(benchClock.nsecsElapsed()); }, Qt::DirectConnection);
 
     // Open the stage on a first picture.
-    backend.setProperty("currentMediaUrl", small.at(1));
-    backend.setStageActive(true);
+    backend.setState({{QStringLiteral("currentMediaUrl"), small.at(1)}});
+    backend.setState({{QStringLiteral("stageActive"), true}});
     settle(1000);
 
     QElapsedTimer sinceTick;
@@ -189,7 +189,7 @@ int main(int argc, char* argv[])
     run(QStringLiteral("cached image (320x180 PNG)"), small, false, 1000);
     run(QStringLiteral("1080p H.264 first frame"), clips, true, 1000);
 
-    backend.setStageActive(false);
+    backend.setState({{QStringLiteral("stageActive"), false}});
     settle(300);
     delete root;
     return 0;

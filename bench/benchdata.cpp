@@ -40,10 +40,11 @@ void layOutLibrary(const QString& base, const QList<SlideData>& library)
     QJsonArray array;
     for (const SlideData& slide : library) {
         root.mkpath(slide.catalogPath);
-        for (const QString& media : slide.mediaPaths)
-            writeFile(root.filePath(media), media.endsWith(QLatin1String(".jpg")) ? picture : QByteArrayLiteral("x"));
-        for (const SlideData::MediaCue& cue : slide.mediaCues)
-            writeFile(root.filePath(cue.sample.path), QByteArrayLiteral("x"));
+        for (const SlideData::Media& media : slide.media) {
+            writeFile(root.filePath(media.path),
+                      media.path.endsWith(QLatin1String(".jpg")) ? picture : QByteArrayLiteral("x"));
+            writeFile(root.filePath(media.cue.sample.path), QByteArrayLiteral("x"));
+        }
         array.append(slideToJson(slide));
     }
     root.mkpath(QStringLiteral("SaveData"));

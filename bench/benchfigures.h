@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -15,4 +16,16 @@ inline QString benchFigures(QList<double> values, int decimals)
         .arg(at(0.5), 0, 'f', decimals)
         .arg(at(0.95), 0, 'f', decimals)
         .arg(values.last(), 0, 'f', decimals);
+}
+
+// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg
+// gives it; "unknown" where there is none.
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QList<QByteArray> fields = file.readLine().split(' ');
+    return fields.size() < 3 ? QStringLiteral("unknown")
+                             : QString::fromLatin1(fields[0] + ' ' + fields[1] + ' ' + fields[2]);
 }

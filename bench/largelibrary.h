@@ -18,17 +18,17 @@ inline QList<SlideData> makeLargeLibrary(int slideCount, int mediaPerSlide)
         for (int m = 1; m <= mediaPerSlide; ++m) {
             const bool video = m % 4 == 0;
             const QString base = QStringLiteral("%1/media-%2").arg(slide.catalogPath).arg(m);
-            slide.mediaPaths.append(base + (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg")));
-            SlideData::MediaCue cue;
+            SlideData::Media media;
+            media.path = base + (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg"));
+            SlideData::MediaCue& cue = media.cue;
             cue.sample.name = QStringLiteral("media-%1-cue").arg(m);
             cue.sample.path = base + QStringLiteral("-cue-%1.wav").arg(m);
             cue.sample.duration = 2.5 + m;
             cue.sample.volume = 0.8;
             cue.enabled = true;
             cue.repeats = video;
-            slide.mediaCues.append(cue);
+            slide.media.append(media);
         }
-        slide.hasSample = slide.isSampleNeed = true;
         library.append(slide);
     }
     return library;

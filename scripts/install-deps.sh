@@ -22,8 +22,11 @@ PACKAGES=(
   gstreamer1.0-alsa gstreamer1.0-pulseaudio ffmpeg
   # headless windows and screenshots
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core x11-utils xdotool imagemagick
-  # a window manager, for trying moves and resizes of the frameless windows
-  openbox
+  # stands in for "Segoe UI" where it is missing (its widths; see src/app/interfacefont.cpp)
+  fonts-cantarell
+  # a window manager, for trying moves and resizes of the frameless windows,
+  # and a client that asks it to close a window
+  openbox wmctrl
   # test peers and a dummy audio output for tests
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils
@@ -33,11 +36,15 @@ PACKAGES=(
   libpipewire-0.3-dev pipewire-bin
 )
 
+# One query for the whole list (one per package took seconds): what dpkg does
+# not report as installed ("ii") is missing, unknown names included.
+declare -A installed=()
+while read -r status name; do
+  if [ "$status" = ii ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

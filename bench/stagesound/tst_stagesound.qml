@@ -26,9 +26,9 @@ TestCase {
     }
 
     function show(file, video) {
-        backend.currentMediaIsVideo = video;
-        backend.currentMediaUrl = media + file;
-        backend.stageActive = true;
+        backend.setState({ currentMediaIsVideo: video });
+        backend.setState({ currentMediaUrl: media + file });
+        backend.setState({ stageActive: true });
         backend.stageChanged();
     }
 

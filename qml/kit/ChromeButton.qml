@@ -21,6 +21,8 @@ Item {
     ToolTip.delay: AppTheme.tooltipDelay
     ToolTip.timeout: 5000
 
+    ToolTipSync { host: button }
+
     Rectangle {
         objectName: "background"
         anchors.fill: parent

@@ -28,6 +28,8 @@ Item {
     ToolTip.delay: AppTheme.tooltipDelay
     ToolTip.timeout: 6000
 
+    ToolTipSync { host: button }
+
     Rectangle {
         objectName: "background"
         anchors.fill: parent

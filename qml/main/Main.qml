@@ -28,7 +28,12 @@ ApplicationWindow {
     readonly property bool maximized: visibility === Window.Maximized
 
     // The close goes ahead regardless; the data is written before it does.
-    onClosing: root.backend.saveAll()
+    // Closing the main window in any way ends the program: an open stage
+    // window would otherwise keep it running.
+    onClosing: {
+        root.backend.saveAll()
+        Qt.quit()
+    }
 
     Rectangle {
         id: windowShadow
@@ -185,8 +190,12 @@ ApplicationWindow {
         ownerY: root.y
     }
 
-    // Shown and hidden by the backend's stage state alone.
-    StageWindow {
+    // Shown and hidden by the backend's stage state alone. Held by a property
+    // rather than declared among the children: a child window is made
+    // transient for the main window, and undoing that afterwards left Qt a
+    // pending visibility update for a parent that was gone (a warning at
+    // every start).
+    readonly property StageWindow stageWindow: StageWindow {
         objectName: "stageWindow"
         backend: root.backend
         ownerX: root.x

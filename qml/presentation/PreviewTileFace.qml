@@ -18,6 +18,8 @@ Item {
     ToolTip.timeout: 7500
     ToolTip.text: "Left: media + P1 sound\nRight: media + OK sound\nWheel click: media only"
 
+    ToolTipSync { host: face }
+
     Rectangle {
         id: previewFrame
         objectName: "previewFrame"

@@ -75,6 +75,8 @@ AppPanel {
                     ToolTip.timeout: 6500
                     ToolTip.text: "Left: open slide\nRight: assign slide"
 
+                    ToolTipSync { host: quickTile }
+
                     Text {
                         objectName: "tileLabel"
                         anchors.fill: parent

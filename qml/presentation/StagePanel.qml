@@ -26,35 +26,16 @@ AppPanel {
     panelColor: AppTheme.surface
 
     // A video starts from its beginning each time it becomes the preview;
-    // a still or nothing leaves the player stopped and the output empty.
-    // A playing player is paused first and switched a moment later: stopping
-    // it or changing its source while it plays stalls this thread for about
-    // 300 ms, which would freeze the whole interface at each step. Quick
-    // steps in a row wait for the one switch.
+    // a still or nothing leaves the player empty and the output empty. The
+    // switcher changes the clip without holding this thread; quick steps in
+    // a row wait for the one switch.
     onActivePreviewVideoUrlChanged: {
         previewVideoReady = false
-        if (sourceSwitch.running || previewPlayer.playbackState === MediaPlayer.PlayingState) {
-            previewPlayer.pause()
-            sourceSwitch.restart()
-        } else {
-            sourceSwitch.stop()
-            loadPreviewVideo()
-        }
-    }
-
-    function loadPreviewVideo() {
-        previewPlayer.stop()
-        previewPlayer.source = activePreviewVideoUrl
+        frameWatcher.clear()
         if (activePreviewVideoUrl === "")
-            frameWatcher.clear()
+            previewClips.release()
         else
-            previewPlayer.play()
-    }
-
-    Timer {
-        id: sourceSwitch
-        interval: 100
-        onTriggered: panel.loadPreviewVideo()
+            previewClips.play(activePreviewVideoUrl)
     }
 
     Rectangle {
@@ -101,7 +82,14 @@ AppPanel {
             objectName: "previewPlayer"
             videoOutput: previewVideo
             audioOutput: AudioOutput { muted: true }
-            loops: panel.backend.currentMediaRepeats ? MediaPlayer.Infinite : 1
+        }
+
+        ClipSwitcher {
+            id: previewClips
+            objectName: "clipSwitcher"
+            player: previewPlayer
+            watcher: frameWatcher
+            loops: panel.backend.currentMediaRepeats
         }
 
         VideoOutput {
@@ -122,7 +110,7 @@ AppPanel {
             holdLastFrame: true
             // Until the switch is made, a frame is still the previous video's.
             onValidFrame: {
-                if (panel.activePreviewVideoUrl !== "" && !sourceSwitch.running
+                if (panel.activePreviewVideoUrl !== "" && !previewClips.switching
                         && String(previewPlayer.source) === panel.activePreviewVideoUrl)
                     panel.previewVideoReady = true
             }
@@ -194,6 +182,8 @@ AppPanel {
             ToolTip.delay: AppTheme.tooltipDelay
             ToolTip.timeout: 5000
             ToolTip.text: "Toggle current/next preview"
+
+            ToolTipSync { host: previewToggle }
 
             Text {
                 objectName: "toggleText"

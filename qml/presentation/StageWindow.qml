@@ -38,7 +38,7 @@ Window {
     height: internal.initialPlacement.height
 
     function configureWindow() {
-        const target = internal.screenFor(backend.stageScreen);
+        const target = backend.stageScreen;
         if (backend.hasSecondScreen()) {
             // Geometry first, then the screen: a window's screen follows its
             // position, and full screen without a window manager keeps the
@@ -47,13 +47,11 @@ Window {
             stage.y = backend.stageY;
             stage.width = backend.stageWidth;
             stage.height = backend.stageHeight;
-            if (target)
-                stage.screen = target;
+            WindowScreen.assign(stage, target);
             stage.showFullScreen();
             requestViewportReload();
         } else {
-            if (target)
-                stage.screen = target;
+            WindowScreen.assign(stage, target);
             stage.showNormal();
             const place = internal.windowedPlacement();
             stage.x = place.x;
@@ -121,6 +119,7 @@ Window {
         candidate.repeats = requestedMediaRepeats;
         if (previous !== index)
             surfaceAt(previous).clearSurface();
+        internal.reportUnreadable(candidate);
     }
 
     Component.onCompleted: {
@@ -144,15 +143,28 @@ Window {
 
         // Whether the window was last placed for an open stage.
         property bool placed: false
+        // The unreadable still last reported, so that one showing of it
+        // (reloads included) is reported once.
+        property string reportedUrl: ""
+
+        // A still that cannot be read shows as black; the operator learns why.
+        function reportUnreadable(surface) {
+            const unreadable = surface.holdsUnreadableStill();
+            if (unreadable && surface.mediaUrl !== reportedUrl)
+                stage.backend.reportUnreadableStill(surface.mediaUrl);
+            reportedUrl = unreadable ? surface.mediaUrl : "";
+        }
 
         function followStage(open) {
             if (open === placed)
                 return;
             placed = open;
-            if (open)
+            if (open) {
                 stage.configureWindow();
-            else
+            } else {
                 stage.clearSurfaces();
+                reportedUrl = "";
+            }
         }
 
         // Read before the first show only; the stage properties it reads make
@@ -167,27 +179,6 @@ Window {
 
         function windowedPlacement() {
             return Qt.rect(Math.max(40, stage.ownerX + 40), Math.max(40, stage.ownerY + 40), 960, 540);
-        }
-
-        // The QScreen the backend names, as the Window type takes it: a
-        // QScreen* assigned directly would land on the primary screen. Names
-        // need not be unique, so name and geometry together count first.
-        function screenFor(backendScreen) {
-            if (!backendScreen)
-                return null;
-            const screens = Qt.application.screens;
-            const g = backendScreen.geometry;
-            const sameName = s => s.name === backendScreen.name;
-            const samePlace = s => s.virtualX === g.x && s.virtualY === g.y && s.width === g.width
-                                   && s.height === g.height;
-            const tests = [s => sameName(s) && samePlace(s), samePlace, sameName];
-            for (const test of tests) {
-                for (let i = 0; i < screens.length; ++i) {
-                    if (test(screens[i]))
-                        return screens[i];
-                }
-            }
-            return null;
         }
     }
 
@@ -279,11 +270,9 @@ Window {
             if (video) {
                 stillImage.source = "";
                 frameWatcher.clear();
-                releasePlayer();
-                if (!playerRelease.running)
-                    startVideo();
+                clips.play(url);
             } else {
-                releasePlayer();
+                clips.release();
                 frameWatcher.clear();
                 stillImage.source = url;
                 if (stillImage.status === Image.Ready && !frameReady)
@@ -309,12 +298,16 @@ Window {
             repeats = false;
             loadedGeneration = -1;
             stillImage.source = "";
-            releasePlayer();
+            clips.release();
             frameWatcher.clear();
         }
 
         function holdsVideo() {
             return isVideo && mediaUrl !== "";
+        }
+
+        function holdsUnreadableStill() {
+            return !isVideo && mediaUrl !== "" && stillImage.status === Image.Error;
         }
 
         function togglePlayback() {
@@ -330,32 +323,6 @@ Window {
             if (!holdsVideo())
                 return;
             surfacePlayer.position = 0;
-            surfacePlayer.play();
-        }
-
-        // A player that leaves the picture is paused at once (silent, and
-        // cheap) and emptied a little later: emptying or stopping a playing
-        // player blocks the GUI thread and, at the instant of a cut, makes the
-        // incoming player fail. Emptying it then keeps that cost off the next
-        // load, and a new clip for this surface waits for it, so no late
-        // frame of the old clip can pass for the new one.
-        function releasePlayer() {
-            if (String(surfacePlayer.source) === "")
-                return;
-            if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
-                surfacePlayer.pause();
-            if (!playerRelease.running)
-                playerRelease.start();
-        }
-
-        // The clip from its beginning, also when the paused player still
-        // holds this very clip.
-        function startVideo() {
-            frameWatcher.clear();
-            if (String(surfacePlayer.source) === mediaUrl)
-                surfacePlayer.position = 0;
-            else
-                surfacePlayer.source = mediaUrl;
             surfacePlayer.play();
         }
 
@@ -390,18 +357,6 @@ Window {
             surfacePlayer.audioOutput = null;
         }
 
-        Timer {
-            id: playerRelease
-            interval: 100
-            repeat: false
-            onTriggered: {
-                surfacePlayer.source = "";
-                frameWatcher.clear();
-                if (surface.holdsVideo())
-                    surface.startVideo();
-            }
-        }
-
         Image {
             id: stillImage
             objectName: "stillImage"
@@ -428,7 +383,15 @@ Window {
             objectName: "surfacePlayer"
             videoOutput: surfaceVideo
             audioOutput: surfaceAudio
-            loops: surface.repeats ? MediaPlayer.Infinite : 1
+        }
+
+        // Switches the player's clip without holding this thread, and loops it.
+        ClipSwitcher {
+            id: clips
+            objectName: "clipSwitcher"
+            player: surfacePlayer
+            watcher: frameWatcher
+            loops: surface.repeats
         }
 
         VideoOutput {
@@ -441,14 +404,15 @@ Window {
         }
 
         // Only real pictures count as ready: stop, seek and a new source push
-        // empty frames. A video that played once keeps its last picture.
+        // empty frames. A video keeps its last picture when it ends and
+        // across the empty frame of a loop's restart.
         VideoFrameWatcher {
             id: frameWatcher
             objectName: "frameWatcher"
             videoSink: surfaceVideo.videoSink
-            holdLastFrame: surface.isVideo && !surface.repeats
+            holdLastFrame: surface.isVideo
             onValidFrame: {
-                if (surface.holdsVideo() && String(surfacePlayer.source) === surface.mediaUrl)
+                if (surface.holdsVideo() && !clips.switching && String(surfacePlayer.source) === surface.mediaUrl)
                     surface.completeReady();
             }
         }

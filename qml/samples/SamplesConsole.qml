@@ -53,6 +53,8 @@ AppPanel {
         ToolTip.visible: tileMouse.containsMouse
         ToolTip.delay: AppTheme.tooltipDelay
 
+        ToolTipSync { host: actionTile }
+
         Image {
             id: icon
             objectName: "icon"
@@ -136,6 +138,8 @@ AppPanel {
                         ToolTip.text: samplesConsole.backend.settingsMode
                                       ? "Edit mode: click to edit sample\nShift + click two samples to move"
                                       : "Left: play sample\nRight: play + next media\nShift + click two samples to move"
+
+                        ToolTipSync { host: sampleTile }
 
                         Text {
                             objectName: "nameText"

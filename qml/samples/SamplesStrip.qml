@@ -43,6 +43,8 @@ ListView {
         ToolTip.text: strip.backend.settingsMode ? "Edit mode: click to edit sample"
                                                  : "Left: play sample\nRight: play + next media"
 
+        ToolTipSync { host: chip }
+
         Rectangle {
             objectName: "stripe"
             x: 9

@@ -11,11 +11,17 @@
 #include <shobjidl.h>
 #endif
 
+#include "allocatorlimits.h"
 #include "backend/samplerbackend.h"
+#include "interfacefont.h"
+#include "logfilter.h"
 #include "quitonsignal.h"
 
 int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
+    // First: no thread may have started yet.
+    boundAllocatorArenas();
+    installLogFilter();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Widget support: the native file dialogs need it.
     QApplication app(argc, argv);
@@ -29,6 +35,7 @@ int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& r
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("VELMORANTE"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
+    substituteInterfaceFont();
 
     // A termination request ends the event loop normally, so the backend saves.
     quitOnTerminationSignals();

@@ -3,13 +3,18 @@
 // (connection, handshake, frames) is the HostLink object.
 #include "samplerbackend.h"
 
+#include "backendconstants.h"
 #include "hostlink/hostprotocol.h"
+#include "store/hostfile.h"
 
 void SamplerBackend::connectHostLink()
 {
     connect(&hostLink, &HostLink::statusChanged, this, &SamplerBackend::setStatus);
     connect(&hostLink, &HostLink::connectedChanged, this, &SamplerBackend::connectionChanged);
     connect(&hostLink, &HostLink::textReceived, this, &SamplerBackend::handleHostText);
+    // The next start offers the last host that accepted.
+    connect(&hostLink, &HostLink::hostAccepted, this,
+            [this](const QString& address) { saveHostText(layout.saveData(), address); });
 }
 
 bool SamplerBackend::isConnected() const
@@ -47,7 +52,7 @@ void SamplerBackend::handleHostText(const QString& text)
     if (HostProtocol::isPlayerMessage(text)) {
         setStatus(QStringLiteral("Received from host: ") + text + QStringLiteral(". Playing P1."));
         // "P1" plays in edit mode too: a player message never opens a dialog.
-        playback.start(&fixedSamples, 0, true);
+        playback.start(&fixedSamples, FixedSample::P1);
         return;
     }
     setStatus(QStringLiteral("Received from host: ") + text);

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QTimer>
 
 #include <optional>
 
@@ -12,6 +11,7 @@
 #include "store/hostfile.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
+#include "store/savequeue.h"
 #include "store/storagepaths.h"
 
 namespace {
@@ -37,6 +37,14 @@ QJsonArray toJsonArray(const QList<SlideData>& records)
     return array;
 }
 
+// Each saver hands the writer a copy of the records as they are now (shared
+// until the next edit changes them); the JSON is made on the writer's thread.
+template <typename Record>
+SaveQueue::Render renderOf(const QList<Record>& records)
+{
+    return [records] { return QJsonDocument(toJsonArray(records)); };
+}
+
 // The records of a JSON array file by position: each object element read by
 // fromJson, anything else as nothing. Every loader starts here and decides on
 // its own what it keeps and what takes the place of the rest.
@@ -53,16 +61,16 @@ QList<std::optional<Record>> readRecords(const QString& path, Record (*fromJson)
 
 QString SamplerBackend::savePath(const QString& fileName) const
 {
-    return QDir(saveDir()).absoluteFilePath(fileName);
+    return QDir(layout.saveData()).absoluteFilePath(fileName);
 }
 
 void SamplerBackend::loadAll()
 {
-    QDir().mkpath(saveDir());
-    QDir().mkpath(samplesDir());
-    QDir().mkpath(contentDir());
+    QDir().mkpath(layout.saveData());
+    QDir().mkpath(layout.samples());
+    QDir().mkpath(layout.content());
 
-    savedHost = loadHostText(saveDir());
+    savedHost = loadHostText(layout.saveData());
     emit savedHostChanged();
 
     loadSamples();
@@ -74,7 +82,7 @@ void SamplerBackend::loadAll()
 bool SamplerBackend::isUsableStoredFile(const QString& storedPath) const
 {
     const QString path = absolutePath(storedPath);
-    return !path.isEmpty() && isInsideDataFolder(dataFolder, path) && QFileInfo::exists(path);
+    return !path.isEmpty() && layout.contains(path) && QFileInfo::exists(path);
 }
 
 // A sound file that loading may keep: as above, and a file, not a folder.
@@ -93,14 +101,14 @@ void SamplerBackend::loadSamples()
     samples.reset(kept);
 
     QList<SampleData> fixed;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < FixedSample::Count; ++i) {
         SampleData sample;
         sample.name = QString::fromLatin1(FixedSampleNames[i]);
         sample.path = QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1);
         fixed.append(sample);
     }
     const QList<std::optional<SampleData>> stored = readRecords(savePath(FixedSamplesFile), sampleFromJson);
-    for (int j = 0; j < 4 && j < stored.size(); ++j) {
+    for (int j = 0; j < FixedSample::Count && j < stored.size(); ++j) {
         if (!stored.at(j))
             continue;
         const SampleData& s = *stored.at(j);
@@ -139,29 +147,35 @@ void SamplerBackend::loadQuickSlides()
 }
 
 // A file that cannot be written is skipped and the rest saved as ever; the
-// operator must not believe it saved. The report comes once the edit that
-// saved has written its own status, so the failure is what stays on the line.
-void SamplerBackend::saveFile(const QString& fileName, const QJsonDocument& document)
+// operator must not believe it saved. The report arrives queued, once the
+// edit that saved has written its own status, so the failure is what stays
+// on the line.
+void SamplerBackend::connectSaves()
 {
-    if (writeJsonDocument(savePath(fileName), document))
-        return;
-    QTimer::singleShot(0, this, [this, fileName] { setStatus(QStringLiteral("Could not save %1.").arg(fileName)); });
+    connect(&saves, &SaveQueue::saveFailed, this, [this](const QString& path) {
+        setStatus(QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName()));
+    });
+}
+
+void SamplerBackend::saveFile(const QString& fileName, SaveQueue::Render render)
+{
+    saves.save(savePath(fileName), std::move(render));
 }
 
 void SamplerBackend::saveSamples()
 {
-    saveFile(SamplesFile, QJsonDocument(toJsonArray(samples.items())));
-    saveFile(FixedSamplesFile, QJsonDocument(toJsonArray(fixedSamples.items())));
+    saveFile(SamplesFile, renderOf(samples.items()));
+    saveFile(FixedSamplesFile, renderOf(fixedSamples.items()));
 }
 
 void SamplerBackend::saveSlides()
 {
-    saveFile(SlidesFile, QJsonDocument(toJsonArray(librarySlides.items())));
+    saveFile(SlidesFile, renderOf(librarySlides.items()));
 }
 
 void SamplerBackend::saveQuickSlides()
 {
-    saveFile(QuickSlidesFile, QJsonDocument(toJsonArray(quickSlides.items())));
+    saveFile(QuickSlidesFile, renderOf(quickSlides.items()));
 }
 
 void SamplerBackend::saveAll()
@@ -178,38 +192,22 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     if (slide.catalogPath.isEmpty())
         return false;
     const QString folder = absolutePath(slide.catalogPath);
-    if (!isInsideDataFolder(dataFolder, folder) || !QFileInfo(folder).isDir())
+    if (!layout.contains(folder) || !QFileInfo(folder).isDir())
         return false;
     if (!slide.folderName.isEmpty()
         && QFileInfo(QDir::cleanPath(folder)).fileName().compare(slide.folderName, Qt::CaseInsensitive) != 0)
         return false;
-    for (const QString& media : slide.mediaPaths) {
-        if (!isUsableStoredFile(media))
+    for (const SlideData::Media& media : slide.media) {
+        if (!isUsableStoredFile(media.path))
             return false;
     }
-    if (slide.hasSample && !slide.sample.path.isEmpty() && !isUsableStoredFile(slide.sample.path))
+    if (!slide.sample.path.isEmpty() && !isUsableStoredFile(slide.sample.path))
         return false;
-    for (const SlideData::MediaCue& cue : slide.mediaCues) {
-        if (cue.enabled && !isUsableStoredFile(cue.sample.path))
+    for (const SlideData::Media& media : slide.media) {
+        if (media.cue.enabled && !isUsableStoredFile(media.cue.sample.path))
             return false;
     }
     return true;
-}
-
-void SamplerBackend::ensureMediaCueCount(SlideData& slide) const
-{
-    while (slide.mediaCues.size() < slide.mediaPaths.size())
-        slide.mediaCues.append(SlideData::MediaCue());
-    QStringList trimmed;
-    while (slide.mediaCues.size() > slide.mediaPaths.size()) {
-        const SlideData::MediaCue cue = slide.mediaCues.takeLast();
-        if (cue.enabled)
-            trimmed.append(cue.sample.path);
-    }
-    if (!trimmed.isEmpty())
-        releaseStoredFiles(trimmed, ownSlideFolder(slide));
-    slide.hasSample = hasAnyMediaCue(slide);
-    slide.isSampleNeed = slide.hasSample;
 }
 
 void SamplerBackend::refreshAssignedSlides()

@@ -2,6 +2,7 @@
 // what the operator's modes and the host add to it.
 #include "samplerbackend.h"
 
+#include "backendconstants.h"
 #include "hostlink/hostprotocol.h"
 
 void SamplerBackend::connectPlayback()
@@ -14,7 +15,7 @@ void SamplerBackend::playSample(int index, bool advanceSlide)
 {
     if (settingsMode)
         return;
-    if (!playback.start(&samples, index, true))
+    if (!playback.start(&samples, index))
         return;
     if (advanceSlide)
         nextSlide();
@@ -41,11 +42,11 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
         replaceFixedSample(index);
         return;
     }
-    if (!playback.start(&fixedSamples, index, true))
+    if (!playback.start(&fixedSamples, index))
         return;
-    if (index == 1)
+    if (index == FixedSample::Ok)
         sendHostMessage(QString::fromLatin1(HostProtocol::Right));
-    else if (index == 2)
+    else if (index == FixedSample::No)
         sendHostMessage(QString::fromLatin1(HostProtocol::Wrong));
     if (advanceSlide)
         nextSlide();

@@ -18,9 +18,10 @@
 void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
                                      const QString& baseName, int index, const QString& rootFolder)
 {
-    const QString copy = ::copyFileTo(rootFolder.isEmpty() ? dataFolder : rootFolder, chosen, folder, baseName, index);
-    record.path = absoluteToStored(dataFolder, copy);
-    record.duration = ::probeDuration(dataFolder, copy);
+    const QString copy =
+        ::copyFileTo(rootFolder.isEmpty() ? layout.root() : rootFolder, chosen, folder, baseName, index);
+    record.path = layout.stored(copy);
+    record.duration = ::probeDuration(layout.root(), copy);
 }
 
 // Deletes the file the record used before an import, unless the import wrote
@@ -41,7 +42,7 @@ void SamplerBackend::addSample()
         return;
     SampleData sample;
     try {
-        importSoundInto(sample, chosen, samplesDir(), fileBaseNameForCopy(chosen), samples.rowCount() + 1);
+        importSoundInto(sample, chosen, layout.samples(), fileBaseNameForCopy(chosen), samples.rowCount() + 1);
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Sample add failed: ") + QString::fromUtf8(error.what()));
         return;
@@ -89,14 +90,14 @@ bool SamplerBackend::replaceSampleSound(SampleListModel& model, int index, const
     SampleData updated = *row;
     const QString old = updated.path;
     try {
-        importSoundInto(updated, chosen, samplesDir(), baseName(chosen), tag);
+        importSoundInto(updated, chosen, layout.samples(), baseName(chosen), tag);
     } catch (const std::exception& error) {
         setStatus(failurePrefix + QString::fromUtf8(error.what()));
         return false;
     }
     finish(updated, chosen);
     *row = updated;
-    cleanupReplacedFile(old, updated.path, samplesDir());
+    cleanupReplacedFile(old, updated.path, layout.samples());
     model.notifyChanged(index);
     saveSamples();
     playback.preloadSample(updated.path);
@@ -124,8 +125,7 @@ void SamplerBackend::deleteSample(int index)
     const QString path = sample->path;
     playback.stop(&samples, index);
     samples.removeAt(index);
-    releaseStoredFiles({path}, samplesDir());
-    playback.reindexAfterRemoval(&samples, index);
+    releaseStoredFiles({path}, layout.samples());
     saveSamples();
 }
 
@@ -134,7 +134,6 @@ void SamplerBackend::moveSample(int from, int to)
     if (!samples.at(from) || !samples.at(to) || from == to)
         return;
     samples.moveItem(from, to);
-    playback.reindexAfterMove(&samples, from, to);
     saveSamples();
 }
 

@@ -29,7 +29,7 @@ QString fileNameOf(const QString& path)
 bool SamplerBackend::isOwnSlideFolder(const QString& folder) const
 {
     const QFileInfo info(folder);
-    return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(contentDir(), folder);
+    return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(layout.content(), folder);
 }
 
 QString SamplerBackend::ownSlideFolder(const SlideData& slide) const
@@ -46,8 +46,12 @@ void SamplerBackend::libraryChanged()
     saveQuickSlides();
 }
 
+// An edit of a slide drops its older slide-level cue: no media carries it,
+// and the file has no place for it.
 void SamplerBackend::librarySlideChanged(int index)
 {
+    if (SlideData* slide = librarySlides.at(index))
+        slide->sample = SampleData();
     librarySlides.notifyChanged(index);
     libraryChanged();
 }
@@ -74,14 +78,13 @@ void SamplerBackend::clearQuickSlide(int quickIndex)
 void SamplerBackend::createLibrarySlide()
 {
     const QString name = uniqueSlideName();
-    const QString catalog = QStringLiteral("Content/") + name;
-    if (!QDir(dataFolder).mkpath(catalog)) {
+    if (!QDir().mkpath(layout.slideFolder(name))) {
         setStatus(QStringLiteral("Could not create slide folder."));
         return;
     }
     SlideData slide;
     slide.folderName = name;
-    slide.catalogPath = catalog;
+    slide.catalogPath = StorageLayout::slideFolderStored(name);
     librarySlides.append(slide);
     saveSlides();
 }
@@ -96,12 +99,11 @@ void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, co
     if (name.isEmpty())
         name = QStringLiteral("Slide");
     const QString old = slide.catalogPath;
-    QString target = QStringLiteral("Content/") + name;
+    QString target = StorageLayout::slideFolderStored(name);
 
     if (!old.isEmpty() && old != target) {
-        const QDir base(dataFolder);
         QString candidate = target;
-        while (QFileInfo(base.filePath(candidate)).isDir() && candidate != old)
+        while (QFileInfo(absolutePath(candidate)).isDir() && candidate != old)
             candidate += QLatin1Char('_');
         target = candidate;
         name = fileNameOf(candidate);
@@ -118,15 +120,11 @@ void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, co
     const QString trimmedType = type.trimmed();
     slide.type = trimmedType.isEmpty() ? QStringLiteral("Default") : trimmedType;
     slide.catalogPath = target;
-    for (QString& media : slide.mediaPaths)
-        media = target + QLatin1Char('/') + fileNameOf(media);
-    for (SlideData::MediaCue& cue : slide.mediaCues) {
-        if (cue.enabled)
-            cue.sample.path = target + QLatin1Char('/') + fileNameOf(cue.sample.path);
+    for (SlideData::Media& media : slide.media) {
+        media.path = target + QLatin1Char('/') + fileNameOf(media.path);
+        if (media.cue.enabled)
+            media.cue.sample.path = target + QLatin1Char('/') + fileNameOf(media.cue.sample.path);
     }
-    if (!slide.sample.path.isEmpty())
-        slide.sample.path = target + QLatin1Char('/') + fileNameOf(slide.sample.path);
-    slide.hasSample = slide.isSampleNeed = hasAnyMediaCue(slide);
     *found = slide;
     librarySlideChanged(index);
 }
@@ -154,14 +152,14 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     // hand-edited catalog path naming another folder takes no imports.
     const QString folder = absolutePath(slide->catalogPath);
 
-    int next = int(slide->mediaPaths.size()) + 1;
+    int next = int(slide->media.size()) + 1;
     QStringList copies;
     QStringList newMedia;
     try {
         for (const QString& file : chosen) {
-            const QString copy = ::copyFileTo(contentDir(), file, folder, fileBaseNameForCopy(file), next++);
+            const QString copy = ::copyFileTo(layout.content(), file, folder, fileBaseNameForCopy(file), next++);
             copies.append(QDir::cleanPath(copy));
-            newMedia.append(absoluteToStored(dataFolder, copy));
+            newMedia.append(layout.stored(copy));
         }
     } catch (const std::exception& error) {
         for (const QString& copy : std::as_const(copies))
@@ -169,11 +167,8 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
         setStatus(QStringLiteral("Slide media update failed: ") + QString::fromUtf8(error.what()));
         return;
     }
-    for (const QString& media : std::as_const(newMedia)) {
-        slide->mediaPaths.append(media);
-        slide->mediaCues.append(SlideData::MediaCue());
-    }
-    ensureMediaCueCount(*slide);
+    for (const QString& media : std::as_const(newMedia))
+        slide->media.append(SlideData::Media{media, {}});
     librarySlideChanged(index);
     setStatus(QStringLiteral("Slide media added."));
 }
@@ -182,7 +177,7 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
 SlideData* SamplerBackend::librarySlideWithMedia(int slideIndex, int mediaIndex)
 {
     SlideData* slide = librarySlides.at(slideIndex);
-    if (!slide || mediaIndex < 0 || mediaIndex >= slide->mediaPaths.size())
+    if (!slide || mediaIndex < 0 || mediaIndex >= slide->media.size())
         return nullptr;
     return slide;
 }
@@ -190,11 +185,9 @@ SlideData* SamplerBackend::librarySlideWithMedia(int slideIndex, int mediaIndex)
 void SamplerBackend::moveLibrarySlideMedia(int slideIndex, int from, int to)
 {
     SlideData* slide = librarySlideWithMedia(slideIndex, from);
-    if (!slide || to < 0 || to >= slide->mediaPaths.size() || from == to)
+    if (!slide || to < 0 || to >= slide->media.size() || from == to)
         return;
-    ensureMediaCueCount(*slide);
-    slide->mediaPaths.move(from, to);
-    slide->mediaCues.move(from, to);
+    slide->media.move(from, to);
     librarySlideChanged(slideIndex);
 }
 
@@ -203,14 +196,11 @@ void SamplerBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
         return;
-    ensureMediaCueCount(*slide);
-    const QString media = slide->mediaPaths.takeAt(mediaIndex);
-    const SlideData::MediaCue cue = slide->mediaCues.takeAt(mediaIndex);
-    QStringList released{media};
-    if (cue.enabled)
-        released.append(cue.sample.path);
+    const SlideData::Media media = slide->media.takeAt(mediaIndex);
+    QStringList released{media.path};
+    if (media.cue.enabled)
+        released.append(media.cue.sample.path);
     releaseStoredFiles(released, ownSlideFolder(*slide));
-    ensureMediaCueCount(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Slide media removed."));
 }
@@ -220,11 +210,10 @@ void SamplerBackend::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex,
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
         return;
-    ensureMediaCueCount(*slide);
     // Only a video can loop.
-    if (!isVideoPath(slide->mediaPaths.at(mediaIndex)))
+    if (!isVideoPath(slide->media.at(mediaIndex).path))
         repeats = false;
-    SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
+    SlideData::MediaCue& cue = slide->media[mediaIndex].cue;
     if (cue.repeats == repeats)
         return;
     cue.repeats = repeats;
@@ -243,22 +232,19 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
     const QString chosen = files.first();
     // As for media: only strictly below "Content".
     const QString folder = absolutePath(slide->catalogPath);
-    ensureMediaCueCount(*slide);
-
-    SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
+    SlideData::MediaCue& cue = slide->media[mediaIndex].cue;
     const QString old = cue.enabled ? cue.sample.path : QString();
     SampleData sound;
     sound.name = QFileInfo(chosen).completeBaseName();
     try {
-        const QString base = QFileInfo(slide->mediaPaths.at(mediaIndex)).completeBaseName() + QStringLiteral("-cue");
-        importSoundInto(sound, chosen, folder, base, mediaIndex + 1, contentDir());
+        const QString base = QFileInfo(slide->media.at(mediaIndex).path).completeBaseName() + QStringLiteral("-cue");
+        importSoundInto(sound, chosen, folder, base, mediaIndex + 1, layout.content());
     } catch (const std::exception& error) {
         setStatus(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
         return;
     }
     cue.sample = sound;
     cue.enabled = true;
-    slide->hasSample = slide->isSampleNeed = true;
     cleanupReplacedFile(old, sound.path, ownSlideFolder(*slide));
     librarySlideChanged(slideIndex);
     playback.preloadSample(sound.path);
@@ -270,8 +256,7 @@ void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaI
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
         return;
-    ensureMediaCueCount(*slide);
-    SlideData::MediaCue& cue = slide->mediaCues[mediaIndex];
+    SlideData::MediaCue& cue = slide->media[mediaIndex].cue;
     if (!cue.enabled)
         return;
     const QString sound = cue.sample.path;
@@ -279,7 +264,6 @@ void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaI
     cue = SlideData::MediaCue();
     cue.repeats = repeats;
     releaseStoredFiles({sound}, ownSlideFolder(*slide));
-    slide->hasSample = slide->isSampleNeed = hasAnyMediaCue(*slide);
     librarySlideChanged(slideIndex);
     setStatus(QStringLiteral("Media cue removed."));
 }
@@ -289,7 +273,7 @@ void SamplerBackend::addSampleToLibrarySlide(int index)
     const SlideData* slide = librarySlides.at(index);
     if (!slide)
         return;
-    if (slide->mediaPaths.isEmpty()) {
+    if (slide->media.isEmpty()) {
         setStatus(QStringLiteral("Add media before adding a cue."));
         return;
     }
@@ -308,5 +292,5 @@ void SamplerBackend::openLibraryFolder(int index)
 
 void SamplerBackend::openDataFolder()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(dataFolder));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(layout.root()));
 }

@@ -2,18 +2,11 @@
 // preview list for the cue window, and the stage screen.
 #include "samplerbackend.h"
 
-#include <QUrl>
-
+#include "backendconstants.h"
 #include "backendlog.h"
+#include "store/storagepaths.h"
 
-namespace {
-
-QString fileUrl(const QString& path)
-{
-    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
-}
-
-} // namespace
+#include <QUrl>
 
 const SlideData* SamplerBackend::openSlot() const
 {
@@ -22,12 +15,12 @@ const SlideData* SamplerBackend::openSlot() const
 
 QString SamplerBackend::currentMediaUrl() const
 {
-    return fileUrl(currentMediaPath);
+    return mediaFileUrl(currentMediaPath);
 }
 
 QString SamplerBackend::nextMediaUrl() const
 {
-    return fileUrl(nextMediaPath);
+    return mediaFileUrl(nextMediaPath);
 }
 
 bool SamplerBackend::currentMediaIsVideo() const
@@ -38,22 +31,20 @@ bool SamplerBackend::currentMediaIsVideo() const
 bool SamplerBackend::currentMediaRepeats() const
 {
     const SlideData* slot = openSlot();
-    if (!slot || currentMediaIndex < 0 || currentMediaIndex >= slot->mediaPaths.size())
+    if (!slot || currentMediaIndex < 0 || currentMediaIndex >= slot->media.size())
         return false;
-    const QString& media = slot->mediaPaths.at(currentMediaIndex);
-    if (!isVideoPath(media))
+    const SlideData::Media& media = slot->media.at(currentMediaIndex);
+    if (!isVideoPath(media.path))
         return false;
-    const bool cueRepeats =
-        currentMediaIndex < slot->mediaCues.size() && slot->mediaCues.at(currentMediaIndex).repeats;
-    return isAgainVideo(media) || cueRepeats;
+    return isAgainVideo(media.path) || media.cue.repeats;
 }
 
 QString SamplerBackend::slideCounterText() const
 {
     const SlideData* slot = openSlot();
-    if (!slot || currentMediaIndex < 0 || slot->mediaPaths.isEmpty())
+    if (!slot || currentMediaIndex < 0 || slot->media.isEmpty())
         return QStringLiteral("0/0");
-    return QStringLiteral("%1/%2").arg(currentMediaIndex + 1).arg(slot->mediaPaths.size());
+    return QStringLiteral("%1/%2").arg(currentMediaIndex + 1).arg(slot->media.size());
 }
 
 void SamplerBackend::playQuickSlide(int index)
@@ -83,7 +74,7 @@ void SamplerBackend::syncStageToCurrentSlide()
         closeStage();
         return;
     }
-    const int count = int(slot->mediaPaths.size());
+    const int count = int(slot->media.size());
     if (count > 0) {
         currentMediaIndex = qBound(0, currentMediaIndex, count - 1);
         showSlideMedia();
@@ -99,10 +90,10 @@ void SamplerBackend::syncStageToCurrentSlide()
 void SamplerBackend::showSlideMedia()
 {
     const SlideData* slot = openSlot();
-    const int count = slot ? int(slot->mediaPaths.size()) : 0;
+    const int count = slot ? int(slot->media.size()) : 0;
     if (slot && currentMediaIndex >= 0 && currentMediaIndex < count) {
-        currentMediaPath = absolutePath(slot->mediaPaths.at(currentMediaIndex));
-        nextMediaPath = currentMediaIndex + 1 < count ? absolutePath(slot->mediaPaths.at(currentMediaIndex + 1))
+        currentMediaPath = absolutePath(slot->media.at(currentMediaIndex).path);
+        nextMediaPath = currentMediaIndex + 1 < count ? absolutePath(slot->media.at(currentMediaIndex + 1).path)
                                                       : QString();
         // A copy: the cue's playback may change the models.
         const SlideData shown = *slot;
@@ -119,15 +110,15 @@ void SamplerBackend::updatePreviewModel()
 {
     const SlideData* slot = openSlot();
     if (slot)
-        previewItems.setMedia(slot->mediaPaths, currentMediaIndex, dataFolder);
+        previewItems.setMedia(mediaPathsOf(*slot), currentMediaIndex);
     else
-        previewItems.setMedia({}, -1, dataFolder);
+        previewItems.setMedia({}, -1);
 }
 
 void SamplerBackend::nextSlide()
 {
     const SlideData* slot = openSlot();
-    if (!slot || currentMediaIndex + 1 >= slot->mediaPaths.size())
+    if (!slot || currentMediaIndex + 1 >= slot->media.size())
         return;
     ++currentMediaIndex;
     showSlideMedia();
@@ -144,16 +135,16 @@ void SamplerBackend::previousSlide()
 void SamplerBackend::playPreviewMedia(int previewIndex, int action)
 {
     const SlideData* slot = openSlot();
-    if (!slot || previewIndex < 0 || previewIndex >= slot->mediaPaths.size())
+    if (!slot || previewIndex < 0 || previewIndex >= slot->media.size())
         return;
     currentMediaIndex = previewIndex;
     previewItems.dim(previewIndex);
     showSlideMedia();
     // The extra sounds ignore edit mode, send nothing to the host and never advance.
     if (action == 1 && samples.rowCount() > 0)
-        playback.start(&samples, 0, true);
+        playback.start(&samples, 0);
     else if (action == 2)
-        playback.start(&fixedSamples, 1, true);
+        playback.start(&fixedSamples, FixedSample::Ok);
 }
 
 void SamplerBackend::closeStage()
@@ -163,7 +154,7 @@ void SamplerBackend::closeStage()
     currentMediaIndex = -1;
     currentMediaPath.clear();
     nextMediaPath.clear();
-    previewItems.setMedia({}, -1, dataFolder);
+    previewItems.setMedia({}, -1);
     emit stageChanged();
 }
 
@@ -175,4 +166,10 @@ void SamplerBackend::toggleStageVideoPause()
 void SamplerBackend::restartStageVideo()
 {
     emit stageVideoRestartRequested();
+}
+
+void SamplerBackend::reportUnreadableStill(const QString& mediaUrl)
+{
+    // The image loader has logged its reason already.
+    setStatus(QStringLiteral("Image error: %1 cannot be read.").arg(QUrl(mediaUrl).fileName()));
 }

@@ -1,40 +1,23 @@
-// The data folder layout, stored paths and file imports, as the backend offers them.
+// Stored paths and stored files, as the backend offers them.
 #include "samplerbackend.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QUrl>
 
 #include <optional>
 
 #include "store/storagepaths.h"
 #include "store/storelog.h"
 
-QString SamplerBackend::saveDir() const
-{
-    return QDir(dataFolder).absoluteFilePath(QStringLiteral("SaveData"));
-}
-
-QString SamplerBackend::samplesDir() const
-{
-    return QDir(dataFolder).absoluteFilePath(QStringLiteral("Samples"));
-}
-
-QString SamplerBackend::contentDir() const
-{
-    return QDir(dataFolder).absoluteFilePath(QStringLiteral("Content"));
-}
-
 QString SamplerBackend::absolutePath(const QString& storedPath) const
 {
-    return storedToAbsolute(dataFolder, storedPath);
+    return layout.absolute(storedPath);
 }
 
 QString SamplerBackend::urlForPath(const QString& storedPath) const
 {
-    const QString path = absolutePath(storedPath);
-    return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
+    return mediaFileUrl(absolutePath(storedPath));
 }
 
 bool SamplerBackend::isVideoPath(const QString& path) const
@@ -49,17 +32,22 @@ void SamplerBackend::releaseStoredFiles(const QStringList& storedPaths, const QS
         const QString path = absolutePath(storedPath);
         if (path.isEmpty())
             continue;
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink()) {
+            qCInfo(lcStore) << "nothing to delete:" << storedPath << "was missing";
+            continue;
+        }
         if (ownerFolder.isEmpty() || !isCanonicallyInside(ownerFolder, path)) {
             qCInfo(lcStore) << "kept" << storedPath << ": not inside the folder it belongs to";
             continue;
         }
         if (!named)
             named = namedFiles();
-        if (named->contains(QFileInfo(path).canonicalFilePath())) {
+        if (named->contains(info.canonicalFilePath())) {
             qCInfo(lcStore) << "kept" << storedPath << ": another record still names it";
             continue;
         }
-        removeStoredFile(dataFolder, storedPath);
+        removeStoredFile(layout.root(), storedPath);
     }
 }
 
@@ -90,5 +78,5 @@ QString SamplerBackend::uniqueSlideName() const
     QStringList folderNames;
     for (const SlideData& slide : librarySlides.items())
         folderNames.append(slide.folderName);
-    return ::uniqueSlideName(contentDir(), folderNames);
+    return ::uniqueSlideName(layout.content(), folderNames);
 }

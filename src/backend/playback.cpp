@@ -4,11 +4,10 @@
 
 #include "backendconstants.h"
 #include "backendlog.h"
-#include "store/storagepaths.h"
 
-Playback::Playback(const QString& dataFolder, QObject* parent)
+Playback::Playback(const StorageLayout& layout, QObject* parent)
     : QObject(parent)
-    , dataFolder(dataFolder)
+    , layout(layout)
 {
     // Both arrive queued from the engine's output thread: an entry is never
     // released inside the engine's own call.
@@ -37,12 +36,12 @@ Playback::~Playback()
 
 QString Playback::absolutePath(const QString& storedPath) const
 {
-    return storedToAbsolute(dataFolder, storedPath);
+    return layout.absolute(storedPath);
 }
 
-bool Playback::start(SampleListModel* model, int row, bool reportMissing)
+bool Playback::start(SampleListModel* model, int row)
 {
-    return startOwned(model, row, reportMissing, nullptr);
+    return startOwned(model, row, true, nullptr);
 }
 
 bool Playback::startOwned(SampleListModel* model, int row, bool reportMissing, QObject* owner)
@@ -71,7 +70,7 @@ bool Playback::startOwned(SampleListModel* model, int row, bool reportMissing, Q
     Entry entry;
     entry.voice = sound.play(filePath, float(qBound(0.0, volume, 1.0)));
     entry.model = model;
-    entry.row = row;
+    entry.row = model->index(row);
     entry.owner = owner;
     active.append(entry);
 
@@ -83,9 +82,9 @@ bool Playback::startOwned(SampleListModel* model, int row, bool reportMissing, Q
 
 void Playback::playMediaCue(const SlideData& slide, int mediaIndex)
 {
-    if (mediaIndex < 0 || mediaIndex >= slide.mediaCues.size())
+    if (mediaIndex < 0 || mediaIndex >= slide.media.size())
         return;
-    const SlideData::MediaCue& cue = slide.mediaCues[mediaIndex];
+    const SlideData::MediaCue& cue = slide.media.at(mediaIndex).cue;
     if (!cue.enabled || cue.sample.path.isEmpty())
         return;
     // A one-row model of its own, released with the entry.
@@ -98,7 +97,7 @@ void Playback::playMediaCue(const SlideData& slide, int mediaIndex)
 void Playback::stop(SampleListModel* model, int row)
 {
     for (int i = int(active.size()) - 1; i >= 0; --i) {
-        if (i < active.size() && active[i].model == model && active[i].row == row)
+        if (i < active.size() && isFrom(active[i], model, row))
             release(i, true);
     }
     syncPlayingState(model, row);
@@ -107,7 +106,7 @@ void Playback::stop(SampleListModel* model, int row)
 void Playback::stopAllExcept(SampleListModel* model, int row)
 {
     for (int i = int(active.size()) - 1; i >= 0; --i) {
-        if (i < active.size() && (active[i].model != model || active[i].row != row))
+        if (i < active.size() && !isFrom(active[i], model, row))
             release(i, true);
     }
 }
@@ -142,7 +141,7 @@ void Playback::release(int index, bool stopVoice)
     // A voice that ended by itself has already left the engine.
     if (stopVoice)
         sound.stop(entry.voice);
-    syncPlayingState(entry.model, entry.row);
+    syncPlayingState(entry.model, entry.row.row());
     if (entry.owner)
         entry.owner->deleteLater();
     if (active.isEmpty())
@@ -165,13 +164,18 @@ int Playback::indexOf(quint64 voice) const
     return -1;
 }
 
+bool Playback::isFrom(const Entry& entry, SampleListModel* model, int row)
+{
+    return entry.model == model && entry.row.isValid() && entry.row.row() == row;
+}
+
 int Playback::countFor(SampleListModel* model, int row) const
 {
     if (!model || row < 0)
         return 0;
     int count = 0;
     for (const Entry& entry : active) {
-        if (entry.model == model && entry.row == row)
+        if (isFrom(entry, model, row))
             ++count;
     }
     return count;
@@ -187,30 +191,6 @@ void Playback::syncPlayingState(SampleListModel* model, int row)
         return;
     record->isPlaying = playing;
     model->notifyChanged(row);
-}
-
-void Playback::reindexAfterRemoval(SampleListModel* model, int removedRow)
-{
-    for (Entry& entry : active) {
-        if (entry.model == model && entry.row > removedRow)
-            --entry.row;
-    }
-}
-
-void Playback::reindexAfterMove(SampleListModel* model, int from, int to)
-{
-    if (from == to)
-        return;
-    for (Entry& entry : active) {
-        if (entry.model != model)
-            continue;
-        if (entry.row == from)
-            entry.row = to;
-        else if (from < to && entry.row > from && entry.row <= to)
-            --entry.row;
-        else if (to < from && entry.row >= to && entry.row < from)
-            ++entry.row;
-    }
 }
 
 void Playback::preloadSample(const QString& storedPath)

@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 
 #include "audio/audioengine.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
+#include "store/storagelayout.h"
 
 // The running sounds over the audio engine's voices: which model row each
 // came from, in start order, the rows' "playing" flags, the cap on sounds at
@@ -24,17 +26,17 @@ public:
     struct Entry {
         quint64 voice = 0;                // the audio engine's voice
         QPointer<SampleListModel> model;  // the model the sound came from
-        int row = -1;
+        QPersistentModelIndex row;        // its row there: follows moves, invalid once removed
         QPointer<QObject> owner;          // released with the entry (a cue's own model)
     };
 
-    // Stored paths are resolved against dataFolder.
-    Playback(const QString& dataFolder, QObject* parent);
+    // Stored paths are resolved in the layout.
+    Playback(const StorageLayout& layout, QObject* parent);
     ~Playback() override;
 
     // Starts the row's sound. False when there is no such row or its file is
-    // missing; the latter is reported when reportMissing.
-    bool start(SampleListModel* model, int row, bool reportMissing);
+    // missing; the latter is reported.
+    bool start(SampleListModel* model, int row);
     // The cue sound of a slide's media, when it has one; a missing file is silent.
     void playMediaCue(const SlideData& slide, int mediaIndex);
     void stop(SampleListModel* model, int row);
@@ -42,10 +44,6 @@ public:
     // Holds or resumes every running sound; a new start plays at once.
     void togglePause();
     bool isPaused() const { return paused; }
-
-    // Running sounds keep following their rows when the model changes.
-    void reindexAfterRemoval(SampleListModel* model, int removedRow);
-    void reindexAfterMove(SampleListModel* model, int from, int to);
 
     // Has a sound decoded in the background, so that its first play starts
     // from memory: after loading and after an import.
@@ -66,11 +64,12 @@ private:
     void release(int index, bool stopVoice);
     void releaseFinished(quint64 voice);
     int indexOf(quint64 voice) const;
+    static bool isFrom(const Entry& entry, SampleListModel* model, int row);
     void syncPlayingState(SampleListModel* model, int row);
     void setPaused(bool value);
     QString absolutePath(const QString& storedPath) const;
 
-    const QString dataFolder;
+    const StorageLayout layout;
     AudioEngine sound;
     QList<Entry> active;
     bool paused = false;

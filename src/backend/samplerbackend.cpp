@@ -13,14 +13,17 @@ SamplerBackend::SamplerBackend(QObject* parent)
 
 SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser)
     : QObject(parent)
-    , dataFolder(dataFolder)
-    , playback(dataFolder, this)
+    , layout(dataFolder)
+    , saves(this)
+    , playback(layout, this)
     , fileChooser(chooser ? chooser : &nativeFileChooser)
-    , hostLink(saveDir())
 {
     playback.setObjectName(QStringLiteral("playback"));
-    quickSlides.setDataFolder(dataFolder);
-    librarySlides.setDataFolder(dataFolder);
+    saves.setObjectName(QStringLiteral("saves"));
+    connectSaves();
+    quickSlides.setLayout(layout);
+    librarySlides.setLayout(layout);
+    previewItems.setLayout(layout);
 
     chooseStageScreen(nullptr);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -60,9 +63,9 @@ void SamplerBackend::setSavedHost(const QString& text)
 
 void SamplerBackend::setStatus(const QString& text)
 {
-    if (text == statusMessage)
+    if (text == statusText)
         return;
-    statusMessage = text;
+    statusText = text;
     emit statusMessageChanged();
 }
 
@@ -77,11 +80,7 @@ void SamplerBackend::chooseStageScreen(QScreen* leaving)
     if (screen != stageScreen)
         qCInfo(lcStage) << "stage screen" << screen->name() << screen->geometry();
     stageScreen = screen;
-    const QRect geometry = screen->geometry();
-    stageX = geometry.x();
-    stageY = geometry.y();
-    stageWidth = geometry.width();
-    stageHeight = geometry.height();
+    stageRect = screen->geometry();
     emit screenGeometryChanged();
 }
 

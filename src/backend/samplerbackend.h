@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QSet>
 #include <QString>
@@ -14,7 +15,9 @@
 #include "store/previewlistmodel.h"
 #include "store/records.h"
 #include "store/samplelistmodel.h"
+#include "store/savequeue.h"
 #include "store/slidelistmodel.h"
+#include "store/storagelayout.h"
 
 // The one object through which the QML interface reaches the system: the
 // content store, playback, the stage state and the host link. Its member
@@ -28,22 +31,22 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(PreviewListModel* previewItems READ previewItemsModel CONSTANT)
     Q_PROPERTY(bool settingsMode MEMBER settingsMode WRITE setSettingsMode NOTIFY settingsModeChanged)
     Q_PROPERTY(bool audioPaused READ isAudioPaused NOTIFY audioPausedChanged)
-    Q_PROPERTY(bool stageActive MEMBER stageActive NOTIFY stageChanged)
+    Q_PROPERTY(bool stageActive READ isStageActive NOTIFY stageChanged)
     Q_PROPERTY(QString currentMediaUrl READ currentMediaUrl NOTIFY stageChanged)
-    Q_PROPERTY(QString currentMediaPath MEMBER currentMediaPath NOTIFY stageChanged)
+    Q_PROPERTY(QString currentMediaPath READ mediaPathOnStage NOTIFY stageChanged)
     Q_PROPERTY(bool currentMediaIsVideo READ currentMediaIsVideo NOTIFY stageChanged)
     Q_PROPERTY(bool currentMediaRepeats READ currentMediaRepeats NOTIFY stageChanged)
     Q_PROPERTY(QString nextMediaUrl READ nextMediaUrl NOTIFY stageChanged)
     Q_PROPERTY(QString slideCounterText READ slideCounterText NOTIFY stageChanged)
-    Q_PROPERTY(int currentSlideIndex MEMBER currentSlideIndex NOTIFY stageChanged)
-    Q_PROPERTY(int currentMediaIndex MEMBER currentMediaIndex NOTIFY stageChanged)
+    Q_PROPERTY(int currentSlideIndex READ slideIndexOnStage NOTIFY stageChanged)
+    Q_PROPERTY(int currentMediaIndex READ mediaIndexOnStage NOTIFY stageChanged)
     Q_PROPERTY(bool connected READ isConnected NOTIFY connectionChanged)
-    Q_PROPERTY(QString statusMessage MEMBER statusMessage NOTIFY statusMessageChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(QString savedHost MEMBER savedHost WRITE setSavedHost NOTIFY savedHostChanged)
-    Q_PROPERTY(int stageX MEMBER stageX NOTIFY screenGeometryChanged)
-    Q_PROPERTY(int stageY MEMBER stageY NOTIFY screenGeometryChanged)
-    Q_PROPERTY(int stageWidth MEMBER stageWidth NOTIFY screenGeometryChanged)
-    Q_PROPERTY(int stageHeight MEMBER stageHeight NOTIFY screenGeometryChanged)
+    Q_PROPERTY(int stageX READ stageX NOTIFY screenGeometryChanged)
+    Q_PROPERTY(int stageY READ stageY NOTIFY screenGeometryChanged)
+    Q_PROPERTY(int stageWidth READ stageWidth NOTIFY screenGeometryChanged)
+    Q_PROPERTY(int stageHeight READ stageHeight NOTIFY screenGeometryChanged)
     Q_PROPERTY(QScreen* stageScreen READ stageScreenPointer NOTIFY screenGeometryChanged)
 
 public:
@@ -61,6 +64,15 @@ public:
     SlideListModel* librarySlidesModel() { return &librarySlides; }
     PreviewListModel* previewItemsModel() { return &previewItems; }
     QScreen* stageScreenPointer() const { return stageScreen.data(); }
+    int stageX() const { return stageRect.x(); }
+    int stageY() const { return stageRect.y(); }
+    int stageWidth() const { return stageRect.width(); }
+    int stageHeight() const { return stageRect.height(); }
+    bool isStageActive() const { return stageActive; }
+    int slideIndexOnStage() const { return currentSlideIndex; }
+    int mediaIndexOnStage() const { return currentMediaIndex; }
+    QString mediaPathOnStage() const { return currentMediaPath; }
+    QString statusMessage() const { return statusText; }
     bool isAudioPaused() const { return playback.isPaused(); }
     bool isConnected() const;
     QString currentMediaUrl() const;
@@ -109,6 +121,8 @@ public:
     Q_INVOKABLE void sendHostMessage(const QString& message);
     Q_INVOKABLE void toggleStageVideoPause();
     Q_INVOKABLE void restartStageVideo();
+    // The stage could not draw the still at mediaUrl: the operator learns why.
+    Q_INVOKABLE void reportUnreadableStill(const QString& mediaUrl);
     Q_INVOKABLE QString absolutePath(const QString& storedPath) const;
     Q_INVOKABLE QString urlForPath(const QString& storedPath) const;
     Q_INVOKABLE bool isVideoPath(const QString& path) const;
@@ -117,10 +131,7 @@ public:
 private:
     void setStatus(const QString& text);
 
-    // Storage layout.
-    QString saveDir() const;
-    QString samplesDir() const;
-    QString contentDir() const;
+    // Stored files.
     // Deletes the files no record names any more, each only when it lies
     // canonically inside ownerFolder: the file of a hand-edited path, or one
     // that another record shares, stays. The records are resolved once a call.
@@ -140,9 +151,6 @@ private:
     void saveSlides();
     void saveQuickSlides();
     bool isSlideValid(const SlideData& slide) const;
-    // Pads or trims a slide's cues to its media (a trimmed cue's file goes)
-    // and sets its cue flags.
-    void ensureMediaCueCount(SlideData& slide) const;
     // Quick slots take their library slide again, or empty when it is gone.
     void refreshAssignedSlides();
 
@@ -152,12 +160,14 @@ private:
     void updatePreviewModel();
 
     void connectPlayback();
+    void connectSaves();
 
     // Picks the stage screen among the screens but `leaving` (may be null).
     void chooseStageScreen(QScreen* leaving);
     bool isUsableStoredFile(const QString& storedPath) const;
     bool isUsableSoundFile(const QString& storedPath) const;
-    void saveFile(const QString& fileName, const QJsonDocument& document);
+    // Queues the write of a file of SaveData; `render` gives its content.
+    void saveFile(const QString& fileName, SaveQueue::Render render);
     QString savePath(const QString& fileName) const;
     const SlideData* openSlot() const;
     void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
@@ -206,15 +216,15 @@ private:
     int currentMediaIndex = -1;
     QString currentMediaPath;
     QString nextMediaPath;
-    QString statusMessage;
+    QString statusText;
     QString savedHost;
-    int stageX = 80;
-    int stageY = 80;
-    int stageWidth = 1280;
-    int stageHeight = 720;
+    QRect stageRect{80, 80, 1280, 720};
     QPointer<QScreen> stageScreen;
 
-    const QString dataFolder;
+    const StorageLayout layout;
+    // Writes the JSON files off the GUI thread; the child named "saves".
+    // Destroyed after the destructor's last save, which it still writes.
+    SaveQueue saves;
     Playback playback;  // the sound of every play
     NativeFileChooser nativeFileChooser;
     FileChooser* fileChooser;

@@ -10,7 +10,6 @@
 #include "hostlinkconstants.h"
 #include "hostlinklog.h"
 #include "hostprotocol.h"
-#include "store/hostfile.h"
 #include "websockethandshake.h"
 
 namespace {
@@ -33,9 +32,7 @@ QByteArray randomBytes(int count)
 
 }  // namespace
 
-HostLink::HostLink(const QString& saveFolder, QObject* parent)
-    : QObject(parent)
-    , saveFolder(saveFolder)
+HostLink::HostLink(QObject* parent) : QObject(parent)
 {
     timeoutTimer.setSingleShot(true);
     // A coarse timer fires up to 5 % off the promised seven seconds.
@@ -101,8 +98,8 @@ void HostLink::connectTo(const QString& host)
     forgetSession();
     socket.abort();
 
-    // The request and "host.txt" follow this address, whatever the field
-    // holds by the time the host answers.
+    // The request and the address reported on acceptance are this one,
+    // whatever the field holds by the time the host answers.
     address = parsed;
     if (address.secure) {
         socket.connectToHostEncrypted(address.host, address.port, QIODevice::ReadWrite,
@@ -306,7 +303,7 @@ bool HostLink::takeHandshakeReply()
 
     pendingStatus.clear();
     ready = true;
-    saveHostText(saveFolder, address.text);
+    emit hostAccepted(address.text);
     emit statusChanged(QStringLiteral("Host connected. Sent HOST / HSFALSE."));
     emit connectedChanged();
     if (!isConnected())

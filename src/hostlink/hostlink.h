@@ -12,17 +12,18 @@
 
 // The link to the host device: a WebSocket client over one TCP (or TLS)
 // connection, with the connect time limit, the opening handshake, bounded
-// reading and writing, and the close handshake. Once a host accepts, its
-// address is written to "host.txt" in the save folder. Everything the
-// operator should read arrives as statusChanged; what the host says arrives
-// as textReceived. Lives on, and is used from, one thread.
+// reading and writing, and the close handshake. Once a host accepts,
+// hostAccepted names the address it was reached at, for the owner to
+// remember. Everything the operator should read arrives as statusChanged;
+// what the host says arrives as textReceived. Lives on, and is used from,
+// one thread.
 //
 // Aborting or closing the socket can run the disconnected handler before the
 // call returns, so code after such a call re-reads the members.
 class HostLink : public QObject {
     Q_OBJECT
 public:
-    explicit HostLink(const QString& saveFolder, QObject* parent = nullptr);
+    explicit HostLink(QObject* parent = nullptr);
     ~HostLink() override;
 
     // Connects to the host the operator typed, dropping any link before.
@@ -36,6 +37,8 @@ signals:
     void statusChanged(const QString& text);
     void textReceived(const QString& text);
     void connectedChanged();
+    // Before the acceptance is reported on statusChanged.
+    void hostAccepted(const QString& address);
 
 private:
     // The connection.
@@ -58,7 +61,6 @@ private:
     void answerPing(const QByteArray& payload);
     void sendWaitingPong();
 
-    const QString saveFolder;
     QSslSocket socket;
     QTimer timeoutTimer;          // the connect time limit
     QTimer closeTimer;            // bounds a close the peer never completes

@@ -56,17 +56,17 @@ SampleData sampleFromJson(const QJsonObject& object)
     return sample;
 }
 
+// The file keeps a slide's media in three parallel arrays; only this file
+// knows that.
 QJsonObject slideToJson(const SlideData& slide)
 {
     QJsonArray paths;
     QJsonArray samples;
     QJsonArray repeats;
-    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
-        const QString& path = slide.mediaPaths.at(i);
-        const SlideData::MediaCue* cue = i < slide.mediaCues.size() ? &slide.mediaCues.at(i) : nullptr;
-        paths.append(normalizedRelative(path));
-        samples.append(cue && cue->enabled ? QJsonValue(sampleToJson(cue->sample)) : QJsonValue(QJsonValue::Null));
-        repeats.append(cue && cue->repeats && isVideoFileName(path));
+    for (const SlideData::Media& media : slide.media) {
+        paths.append(normalizedRelative(media.path));
+        samples.append(media.cue.enabled ? QJsonValue(sampleToJson(media.cue.sample)) : QJsonValue(QJsonValue::Null));
+        repeats.append(media.cue.repeats && isVideoFileName(media.path));
     }
 
     QJsonObject object;
@@ -75,7 +75,7 @@ QJsonObject slideToJson(const SlideData& slide)
     object.insert(QLatin1String("MediaSamples"), samples);
     object.insert(QLatin1String("MediaRepeats"), repeats);
     object.insert(QLatin1String("IsSampleNeed"), hasAnyMediaCue(slide));
-    object.insert(QLatin1String("Count"), int(slide.mediaPaths.size()));
+    object.insert(QLatin1String("Count"), int(slide.media.size()));
     object.insert(QLatin1String("Type"), slide.type);
     object.insert(QLatin1String("CatalogPath"), normalizedRelative(slide.catalogPath));
     object.insert(QLatin1String("Sample"), QJsonValue(QJsonValue::Null));
@@ -90,39 +90,35 @@ SlideData slideFromJson(const QJsonObject& object)
     slide.type = type.isString() ? type.toString() : QStringLiteral("Default");
     slide.catalogPath = normalizedRelative(object.value(QLatin1String("CatalogPath")).toString());
 
+    // "MediaPaths" decides the media; the other arrays fill in what they
+    // hold for each, and their extra elements are ignored.
     const QJsonArray paths = object.value(QLatin1String("MediaPaths")).toArray();
-    for (const QJsonValue& path : paths)
-        slide.mediaPaths.append(normalizedRelative(path.toString()));
-
     const QJsonArray samples = object.value(QLatin1String("MediaSamples")).toArray();
     const QJsonArray repeats = object.value(QLatin1String("MediaRepeats")).toArray();
-    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
-        SlideData::MediaCue cue;
+    for (int i = 0; i < paths.size(); ++i) {
+        SlideData::Media media;
+        media.path = normalizedRelative(paths.at(i).toString());
         if (i < samples.size() && samples.at(i).isObject()) {
-            cue.sample = sampleFromJson(samples.at(i).toObject());
-            cue.enabled = !cue.sample.path.isEmpty();
+            media.cue.sample = sampleFromJson(samples.at(i).toObject());
+            media.cue.enabled = !media.cue.sample.path.isEmpty();
         }
-        cue.repeats = isAgainVideo(slide.mediaPaths.at(i)) || (i < repeats.size() && repeats.at(i).toBool(false));
-        slide.mediaCues.append(cue);
+        media.cue.repeats = isAgainVideo(media.path) || (i < repeats.size() && repeats.at(i).toBool(false));
+        slide.media.append(media);
     }
 
     // Older form: one slide-level cue, moved onto the first media when it can.
     const QJsonValue older = object.value(QLatin1String("Sample"));
     if (older.isObject()) {
         const SampleData sound = sampleFromJson(older.toObject());
-        if (!sound.path.isEmpty() && !slide.mediaPaths.isEmpty()) {
-            SlideData::MediaCue& first = slide.mediaCues.first();
+        if (!sound.path.isEmpty() && !slide.media.isEmpty()) {
+            SlideData::MediaCue& first = slide.media.first().cue;
             if (!first.enabled) {
                 first.sample = sound;
                 first.enabled = true;
             }
         } else {
             slide.sample = sound;
-            slide.hasSample = !sound.path.isEmpty();
         }
     }
-
-    slide.hasSample = slide.hasSample || hasAnyMediaCue(slide);
-    slide.isSampleNeed = slide.hasSample;
     return slide;
 }

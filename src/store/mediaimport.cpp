@@ -12,15 +12,17 @@
 #include "storagepaths.h"
 #include "storelog.h"
 
-namespace {
-
-constexpr int ProbeTimeoutMs = 2000;
-
-} // namespace
-
 QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
                    const QString& targetFolder, const QString& baseName, int index)
 {
+    // Only a regular file is copied, links followed: reading a named pipe
+    // waits for a writer that may never come, a device never ends or gives
+    // nothing, and either would hold the thread.
+    if (!QFileInfo(sourcePath).isFile()) {
+        qCWarning(lcStore) << "copy refused:" << sourcePath << "is no regular file";
+        throw std::runtime_error("file copy failed");
+    }
+
     // Resolve the folder as a stored path would be, so the check and the copy
     // see the same folder: a blank or relative folder never means the working
     // directory, and nothing is written outside the root folder.
@@ -74,7 +76,7 @@ QString ffprobeProgram(const QString& dataFolder)
     return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 }
 
-double probeDuration(const QString& dataFolder, const QString& path)
+double probeDuration(const QString& dataFolder, const QString& path, int timeoutMs)
 {
     const QString program = ffprobeProgram(dataFolder);
     if (program.isEmpty())
@@ -87,10 +89,10 @@ double probeDuration(const QString& dataFolder, const QString& path)
                             QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"),
                             path});
     // Counts the start as well: the whole probe stays within the limit.
-    if (!process.waitForFinished(ProbeTimeoutMs)) {
+    if (!process.waitForFinished(timeoutMs)) {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(ProbeTimeoutMs);
+            process.waitForFinished(timeoutMs);
         }
         return 0.0;
     }

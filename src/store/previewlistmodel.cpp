@@ -1,9 +1,7 @@
 #include "previewlistmodel.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QUrl>
 
 #include "storagepaths.h"
 
@@ -22,7 +20,7 @@ QVariant PreviewListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case FilePathRole: return item.filePath;
     case FileNameRole: return QFileInfo(item.filePath).fileName();
-    case FileUrlRole: return QUrl::fromLocalFile(item.filePath).toString();
+    case FileUrlRole: return mediaFileUrl(item.filePath);
     case IsVideoRole: return item.isVideo;
     case IsCurrentRole: return index.row() == current;
     case IsDimmedRole: return item.isDimmed;
@@ -42,7 +40,7 @@ QHash<int, QByteArray> PreviewListModel::roleNames() const
     };
 }
 
-void PreviewListModel::setMedia(const QStringList& paths, int currentIndex, const QString& folder)
+void PreviewListModel::setMedia(const QStringList& paths, int currentIndex)
 {
     bool samePaths = paths.size() == previewItems.size();
     for (int i = 0; samePaths && i < paths.size(); ++i)
@@ -60,11 +58,10 @@ void PreviewListModel::setMedia(const QStringList& paths, int currentIndex, cons
     beginResetModel();
     previewItems.clear();
     current = currentIndex;
-    const QDir base(folder);
     for (const QString& path : paths) {
         PreviewItem item;
         item.path = path;
-        item.filePath = QFileInfo(path).isAbsolute() ? path : base.absoluteFilePath(path);
+        item.filePath = layout.absolute(path);
         item.isVideo = isVideoFileName(item.filePath);
         item.isDimmed = dimmed.value(path, false);
         previewItems.append(item);

@@ -4,12 +4,14 @@
 #include <QList>
 #include <QStringList>
 
+#include "storagelayout.h"
+
 // The media of the quick slot on stage, for the cue window.
 class PreviewListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     struct PreviewItem {
-        QString path;      // as handed to setMedia
+        QString path;      // stored, as handed to setMedia
         QString filePath;  // absolute
         bool isVideo = false;
         bool isDimmed = false;  // already displayed from the cue window
@@ -33,7 +35,9 @@ public:
     const QList<PreviewItem>& items() const { return previewItems; }
     int currentIndex() const { return current; }
 
-    void setMedia(const QStringList& paths, int currentIndex, const QString& folder);
+    // Where stored media paths resolve.
+    void setLayout(const StorageLayout& value) { layout = value; }
+    void setMedia(const QStringList& paths, int currentIndex);
     void setCurrentIndex(int index);
     void dim(int row);
 
@@ -41,6 +45,7 @@ private:
     bool isRow(int row) const { return row >= 0 && row < previewItems.size(); }
     void notifyRole(int row, int role);
 
+    StorageLayout layout;
     QList<PreviewItem> previewItems;
     int current = -1;
 };

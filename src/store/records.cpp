@@ -14,14 +14,26 @@ bool isAgainVideo(const QString& mediaPath)
 
 bool isDefaultSlide(const SlideData& slide)
 {
-    return slide.folderName.isEmpty() && slide.mediaPaths.isEmpty() && !slide.hasSample && !slide.isSampleNeed
-        && slide.catalogPath.isEmpty();
+    return slide.folderName.isEmpty() && slide.media.isEmpty() && !hasSample(slide) && slide.catalogPath.isEmpty();
+}
+
+bool hasSample(const SlideData& slide)
+{
+    return !slide.sample.path.isEmpty() || hasAnyMediaCue(slide);
+}
+
+QStringList mediaPathsOf(const SlideData& slide)
+{
+    QStringList paths;
+    for (const SlideData::Media& media : slide.media)
+        paths.append(media.path);
+    return paths;
 }
 
 bool hasAnyMediaCue(const SlideData& slide)
 {
-    for (const SlideData::MediaCue& cue : slide.mediaCues) {
-        if (isCueAttached(cue))
+    for (const SlideData::Media& media : slide.media) {
+        if (isCueAttached(media.cue))
             return true;
     }
     return false;
@@ -29,19 +41,19 @@ bool hasAnyMediaCue(const SlideData& slide)
 
 QString firstMediaCueName(const SlideData& slide)
 {
-    for (const SlideData::MediaCue& cue : slide.mediaCues) {
-        if (cue.enabled && !cue.sample.name.isEmpty())
-            return cue.sample.name;
+    for (const SlideData::Media& media : slide.media) {
+        if (media.cue.enabled && !media.cue.sample.name.isEmpty())
+            return media.cue.sample.name;
     }
     return {};
 }
 
 QStringList storedPathsOf(const SlideData& slide)
 {
-    QStringList paths = slide.mediaPaths;
-    for (const SlideData::MediaCue& cue : slide.mediaCues) {
-        if (cue.enabled)
-            paths.append(cue.sample.path);
+    QStringList paths = mediaPathsOf(slide);
+    for (const SlideData::Media& media : slide.media) {
+        if (media.cue.enabled)
+            paths.append(media.cue.sample.path);
     }
     if (!slide.sample.path.isEmpty())
         paths.append(slide.sample.path);
@@ -51,28 +63,24 @@ QStringList storedPathsOf(const SlideData& slide)
 QStringList mediaCueNames(const SlideData& slide)
 {
     QStringList names;
-    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
-        const bool enabled = i < slide.mediaCues.size() && slide.mediaCues.at(i).enabled;
-        names.append(enabled ? slide.mediaCues.at(i).sample.name : QString());
-    }
+    for (const SlideData::Media& media : slide.media)
+        names.append(media.cue.enabled ? media.cue.sample.name : QString());
     return names;
 }
 
 QVariantList mediaCueFlags(const SlideData& slide)
 {
     QVariantList flags;
-    for (int i = 0; i < slide.mediaPaths.size(); ++i)
-        flags.append(i < slide.mediaCues.size() && isCueAttached(slide.mediaCues.at(i)));
+    for (const SlideData::Media& media : slide.media)
+        flags.append(isCueAttached(media.cue));
     return flags;
 }
 
 QVariantList mediaRepeatFlags(const SlideData& slide)
 {
     QVariantList flags;
-    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
-        flags.append(isAgainVideo(slide.mediaPaths.at(i))
-                     || (i < slide.mediaCues.size() && slide.mediaCues.at(i).repeats));
-    }
+    for (const SlideData::Media& media : slide.media)
+        flags.append(isAgainVideo(media.path) || media.cue.repeats);
     return flags;
 }
 

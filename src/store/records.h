@@ -25,13 +25,18 @@ struct SlideData {
         bool enabled = false;  // a cue sound is attached
         bool repeats = false;  // the media loops on the stage
     };
+    // One media of the slide.
+    struct Media {
+        QString path;  // stored path
+        MediaCue cue;
+    };
 
     QString folderName;
-    QStringList mediaPaths;     // stored paths, display order
-    QList<MediaCue> mediaCues;  // parallel to mediaPaths
-    SampleData sample;          // slide-level cue, only from the older file form
-    bool hasSample = false;
-    bool isSampleNeed = false;  // always equal to hasSample
+    QList<Media> media;         // display order
+    // Slide-level cue, only from the older file form, which had no media to
+    // carry it; it counts while it has a path. The file form has no place
+    // for it, so an edit of the slide drops it.
+    SampleData sample;
     QString type = QStringLiteral("Default");
     QString catalogPath;        // stored path of the slide's folder under "Content"
 };
@@ -39,7 +44,13 @@ struct SlideData {
 // A slide with nothing in it: what an empty quick slot holds.
 bool isDefaultSlide(const SlideData& slide);
 
-// Derivations over a slide's media cues; per-media lists follow mediaPaths.
+// The slide has a cue sound: an attached media cue or the older slide-level one.
+bool hasSample(const SlideData& slide);
+
+// The stored paths of the slide's media, in display order.
+QStringList mediaPathsOf(const SlideData& slide);
+
+// Derivations over a slide's media cues, one element per media.
 bool hasAnyMediaCue(const SlideData& slide);
 QString firstMediaCueName(const SlideData& slide);
 QStringList mediaCueNames(const SlideData& slide);

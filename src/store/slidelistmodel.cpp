@@ -1,8 +1,5 @@
 #include "slidelistmodel.h"
 
-#include <QDir>
-#include <QUrl>
-
 #include "storagepaths.h"
 
 SlideListModel::SlideListModel(QObject* parent) : RecordListModel<SlideData>(parent) {}
@@ -16,26 +13,25 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const
     case FolderNameRole: return s.folderName;
     case SlideTypeRole: return s.type;
     case CatalogPathRole: return s.catalogPath;
-    case MediaCountRole: return qint64(s.mediaPaths.size());
-    case HasSampleRole: return hasAnyMediaCue(s) || s.hasSample;
+    case MediaCountRole: return qint64(s.media.size());
+    case HasSampleRole: return hasSample(s);
     case SampleNameRole: {
         const QString first = firstMediaCueName(s);
         if (!first.isEmpty())
             return first;
-        return s.hasSample ? s.sample.name : QString();
+        return hasSample(s) ? s.sample.name : QString();
     }
-    case IsSampleNeedRole: return s.isSampleNeed;
-    case MediaPathsRole: return s.mediaPaths;
+    case IsSampleNeedRole: return hasSample(s);
+    case MediaPathsRole: return mediaPathsOf(s);
     case MediaSampleNamesRole: return mediaCueNames(s);
     case MediaHasSamplesRole: return mediaCueFlags(s);
     case MediaRepeatsRole: return mediaRepeatFlags(s);
     case FirstMediaUrlRole: {
-        if (s.mediaPaths.isEmpty() || isVideoFileName(s.mediaPaths.first()))
+        if (s.media.isEmpty() || isVideoFileName(s.media.first().path))
             return QString();
-        return QUrl::fromLocalFile(QDir(dataFolder).absoluteFilePath(s.mediaPaths.first())).toString();
+        return mediaFileUrl(layout.absolute(s.media.first().path));
     }
-    case IsDefaultRole:
-        return s.folderName.isEmpty() && s.mediaPaths.isEmpty() && s.catalogPath.isEmpty() && !s.hasSample;
+    case IsDefaultRole: return isDefaultSlide(s);
     default: return {};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "recordlistmodel.h"
 #include "records.h"
+#include "storagelayout.h"
 
 // Slides (the library or the quick slots), by role, for the interface.
 class SlideListModel : public RecordListModel<SlideData> {
@@ -24,8 +25,8 @@ public:
     };
 
     explicit SlideListModel(QObject* parent = nullptr);
-    // The folder that relative media paths resolve against (the data folder).
-    void setDataFolder(const QString& folder) { dataFolder = folder; }
+    // Where stored media paths resolve.
+    void setLayout(const StorageLayout& value) { layout = value; }
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -33,5 +34,5 @@ public:
     void replace(int row, const SlideData& record);
 
 private:
-    QString dataFolder;
+    StorageLayout layout;
 };

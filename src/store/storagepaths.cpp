@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -121,6 +122,16 @@ QString cleanFolderName(const QString& name)
     if (result == QLatin1String(".") || result == QLatin1String(".."))
         return QStringLiteral("Slide");
     return result;
+}
+
+QString mediaFileUrl(const QString& path)
+{
+    if (isBlank(path))
+        return QString();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QString();
+    return QUrl::fromLocalFile(path).toString();
 }
 
 QString uniqueFileName(const QString& targetFolder, const QString& baseName, const QString& suffix, int index)

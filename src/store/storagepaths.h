@@ -28,6 +28,13 @@ bool isCanonicallyInside(const QString& folder, const QString& path);
 // lies inside the data folder; silent otherwise.
 void removeStoredFile(const QString& dataFolder, const QString& storedPath);
 
+// The file URL through which the interface loads a media file (absolute
+// path); empty for a blank path and for one that names something other than
+// a regular file, links followed: a named pipe, a device or a folder, whose
+// loading would hold a loader thread for good. A missing file keeps its URL
+// and fails to load as any broken file does.
+QString mediaFileUrl(const QString& path);
+
 // The video test on the lower-cased suffix of the file name.
 bool isVideoFileName(const QString& path);
 

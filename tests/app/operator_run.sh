@@ -16,7 +16,7 @@ set -u
 app="$1"
 shots="${2:-}"
 if [ "${INNER:-}" != 1 ]; then
-    for tool in Xvfb openbox xdotool ffmpeg /usr/bin/python3 import; do
+    for tool in Xvfb openbox xdotool ffmpeg /usr/bin/python3 import convert fc-match; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
     done
     /usr/bin/python3 -c "import websockets" 2>/dev/null || { echo "skipped: python3-websockets missing"; exit 77; }
@@ -46,9 +46,33 @@ tone "$media/Applause.wav" 660 0.6
 tone "$media/Drumroll.wav" 440 0.8
 tone "$media/Ding.wav" 880 0.3
 tone "$data/Samples/1fixed-sample.mp3" 990 0.3
-ffmpeg -v error -y -f lavfi -i "smptehdbars=size=1280x720:rate=1" -frames:v 1 "$media/Question1.png"
-ffmpeg -v error -y -f lavfi -i "mandelbrot=size=1280x720:rate=1" -frames:v 1 "$media/Question2.jpg"
-ffmpeg -v error -y -f lavfi -i "testsrc2=size=640x360:rate=25:duration=3" -c:v libx264 -pix_fmt yuv420p "$media/Answer.mp4"
+# The slide: two questions as the audience sees them and the answer revealed
+# in a short clip.
+bold=$(fc-match -f '%{file}' 'DejaVu Sans:bold')
+regular=$(fc-match -f '%{file}' 'DejaVu Sans')
+question() { # file heading question, then the four answers
+    local out="$1" heading="$2" text="$3" letters=(A B C D) args=() i x y
+    shift 3
+    for i in 0 1 2 3; do
+        x=$((120 + (i % 2) * 540)); y=$((390 + (i / 2) * 130))
+        args+=(-fill '#ffffff22' -stroke '#ffffff66' -strokewidth 2
+               -draw "roundrectangle $x,$y $((x + 500)),$((y + 100)) 18,18" -stroke none
+               -fill '#ffd166' -font "$bold" -pointsize 40 -annotate "+$((x + 34))+$((y + 66))" "${letters[$i]}"
+               -fill white -font "$regular" -pointsize 40 -annotate "+$((x + 100))+$((y + 66))" "$1")
+        shift
+    done
+    convert -size 1280x720 gradient:'#14213d-#3a0ca3' \
+        -fill '#ffd166' -font "$bold" -pointsize 30 -annotate +120+110 "$heading" \
+        -fill white -font "$bold" -pointsize 50 -annotate +120+220 "$text" "${args[@]}" "$out"
+}
+question "$media/Round1Q1.png" "ROUND 1  ·  QUESTION 1" "Which planet is closest to the Sun?" Venus Mercury Mars Earth
+question "$media/Round1Q2.jpg" "ROUND 1  ·  QUESTION 2" "How many minutes are in a day?" "1,140" "1,440" "1,240" "1,340"
+ffmpeg -v error -y -f lavfi -i "color=c=0x1b4332:size=1280x720:rate=25:duration=3" \
+    -vf "drawtext=fontfile=$bold:text='ANSWER':fontcolor=0xffd166:fontsize=34:x=120:y=100,\
+drawtext=fontfile=$bold:text='Mercury':fontcolor=white:fontsize='40+t*30':x=(w-text_w)/2:y=(h-text_h)/2,\
+drawtext=fontfile=$regular:text='58 million km from the Sun':fontcolor=white@0.8:fontsize=36:\
+x=(w-text_w)/2:y=h-160:enable='gte(t,1)'" \
+    -c:v libx264 -pix_fmt yuv420p "$media/Round1Q1Answer.mp4"
 cp "$app" "$data/Vantrelo"
 
 # The loopback host: prints what it receives, sends what is written to it.
@@ -82,12 +106,13 @@ click 117 317; answer_dialog "$media/Drumroll.wav"
 click 55 317; click 117 317
 shot 01-samples
 
-# The slides manager: a new slide, three media, a cue sound on the still.
+# The slides manager: a new slide, three media (the first question, its
+# answer, the second question), a cue sound on the answer.
 click 252 72 1 1.2
 click $((48 + 720)) $((48 + 83)) 1 1.2
 click $((48 + 128)) $((48 + 167)) 1 0
 answer_dialog "$media/"
-xdotool type --delay 5 '"Question1.png" "Question2.jpg" "Answer.mp4"'; xdotool key Return; sleep 2
+xdotool type --delay 5 '"Round1Q1.png" "Round1Q1Answer.mp4" "Round1Q2.jpg"'; xdotool key Return; sleep 2
 click $((48 + 378)) $((48 + 242)) 1 0
 answer_dialog "$media/Ding.wav"
 shot 02-slides-manager
@@ -146,7 +171,7 @@ slides = load("slides")
 expect("slides.json: one slide", len(slides) == 1)
 slide = slides[0] if slides else {}
 names = sorted(os.path.basename(p).split("-")[0] for p in slide.get("MediaPaths", []))
-expect("slides.json: two stills and the clip", names == ["Answer", "Question1", "Question2"])
+expect("slides.json: two stills and the clip", names == ["Round1Q1", "Round1Q1Answer", "Round1Q2"])
 cues = [c for c in slide.get("MediaSamples", []) if c]
 expect("slides.json: one cue sound, Ding", [c["sampleName"] for c in cues] == ["Ding"])
 expect("slides.json: the files are in the slide's folder",
@@ -159,5 +184,7 @@ expect("eightslides.json: the other slots are empty", all(not q.get("MediaPaths"
 sys.exit(1 if problems else 0)
 PY
 
-echo "screenshots in $shots"
+# The program's log of the evening, beside the pictures.
+cp "$work/app.log" "$shots/app.log"
+echo "screenshots and the program's log in $shots"
 exit "$fail"

@@ -13,12 +13,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 run_until_term() { # folder -> exit code; stderr in folder/stderr.txt
-    "$1/Vantrelo" 2>"$1/stderr.txt" &
+    # The scene graph announces itself once the main window is shown, that is
+    # once the QML has loaded (the backend and its signal handlers come first).
+    QT_LOGGING_RULES="qt.scenegraph.general=true" "$1/Vantrelo" 2>"$1/stderr.txt" &
     local pid=$!
-    # The backend creates Content while loading, after the signal handlers are
-    # in place; then give QML a moment to load.
-    for _ in $(seq 100); do [ -d "$1/Content" ] && break; sleep 0.1; done
-    sleep 1.5
+    for _ in $(seq 300); do
+        grep -q "qt.scenegraph.general" "$1/stderr.txt" 2>/dev/null && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    # Players report their sinks a moment after they are made.
+    sleep 1
     if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; echo "died:$?"; return; fi
     kill -TERM "$pid"
     wait "$pid"
@@ -35,6 +40,11 @@ done
 check "empty folder: Samples and Content created" '[ -d "$work/empty/Samples" ] && [ -d "$work/empty/Content" ]'
 check "samplerBackend published (no QML reference errors)" \
     '! grep -E "ReferenceError|is not defined|TypeError|Cannot read" "$work/empty/stderr.txt"'
+check "the main window was shown" 'grep -q "qt.scenegraph.general" "$work/empty/stderr.txt"'
+# Lines that alarm an operator and hide real faults: none at a start and a close.
+for line in "Unexpected nullptr parameter" "Failed to connect: Connection refused"; do
+    check "the log holds no \"$line\"" '! grep -qF "$line" "$work/empty/stderr.txt"'
+done
 
 # 2. A prepared data folder keeps its sample across the run.
 mkdir -p "$work/prepared/SaveData" "$work/prepared/Samples"

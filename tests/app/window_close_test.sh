@@ -1,26 +1,57 @@
 #!/usr/bin/env bash
-# The real program under a window manager (openbox on a private Xvfb): the
-# title bar's close button and the window manager's close each end the
-# process with exit code 0 after saving the four data files; the save on
+# The real program under a window manager (openbox on a private Xvfb, a
+# private PipeWire output): the title bar's close button and the window
+# manager's close each end the process with exit code 0 after saving the four
+# data files, also while the stage shows a clip with sound; the save on
 # closing and the backend's save at teardown leave the same valid files.
 set -u
 app="$1"
 if [ "${INNER:-}" != 1 ]; then
-    for tool in openbox xdotool xvfb-run python3; do
+    for tool in openbox xdotool wmctrl xvfb-run python3 ffmpeg; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
     done
-    INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+        bash "$(dirname "$0")/../audio/run-with-pipewire.sh" bash "$0" "$@"
 fi
 
 export QT_QPA_PLATFORM=xcb
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 
+# Waits until a condition (a shell command) holds, for at most $1 seconds.
+await() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until eval "$1"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 work=$(mktemp -d)
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+# The window manager is up once it names itself on the root window.
+await 20 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+    || { echo "FAIL: the window manager did not start"; exit 1; }
+
+# Quick slot 1 holds a slide with one clip with sound.
+lay_out_stage_slide() { # folder
+    mkdir -p "$1/Content/Show"
+    ffmpeg -v error -y -f lavfi -i "testsrc=size=640x360:rate=25:duration=5" \
+        -f lavfi -i "sine=frequency=440:duration=5" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest \
+        "$1/Content/Show/clip.mp4"
+    /usr/bin/python3 - "$1/SaveData" <<'PY'
+import json, sys
+slide = {"FolderName": "Show", "MediaPaths": ["Content/Show/clip.mp4"], "MediaSamples": [None],
+         "MediaRepeats": [False], "IsSampleNeed": False, "Count": 1, "Type": "Default",
+         "CatalogPath": "Content/Show", "Sample": None}
+empty = dict(slide, FolderName="", MediaPaths=[], MediaSamples=[], MediaRepeats=[], Count=0, CatalogPath="")
+json.dump([slide], open(sys.argv[1] + "/slides.json", "w"))
+json.dump([slide] + [empty] * 11, open(sys.argv[1] + "/eightslides.json", "w"))
+PY
+}
 
 close_by() { # how -> the run's exit code; the data folder is $work/$how
     local how="$1" dir="$work/$1"
@@ -29,29 +60,40 @@ close_by() { # how -> the run's exit code; the data folder is $work/$how
     cat > "$dir/SaveData/samples.json" <<'JSON'
 [{"sampleName": "Gong", "samplePath": "Samples/gong.wav", "sampleVolume": 0.8, "foreColor": "#00ff00"}]
 JSON
+    [ "$how" = stage ] && lay_out_stage_slide "$dir"
     (cd "$dir" && exec ./Vantrelo 2>"$dir/stderr.txt") &
-    local pid=$! win=""
-    for _ in $(seq 100); do
-        win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
+    local pid=$! win="" placed="" before=""
+    await 40 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
     if [ -z "$win" ]; then kill "$pid"; wait "$pid"; echo "no-window"; return; fi
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
+    # The window manager places the window after it is mapped: click only
+    # once its geometry has held still for a moment.
+    await 20 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
+    eval "$placed"
     if [ "$how" = button ]; then
         # The close button's centre: shell 6 px in, 46 px from the bar's right end.
         xdotool mousemove $((X + WIDTH - 6 - 46 + 17)) $((Y + 6 + 21)) click 1
-    else
+    elif [ "$how" = wm ]; then
         xdotool windowactivate --sync "$win" key alt+F4
+    else
+        # Quick slot 1 opens the stage; the window manager closes the main window.
+        xdotool mousemove $((X + 74)) $((Y + 88)) click 1
+        local shown=""
+        for _ in $(seq 50); do
+            shown=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER / Stage$" 2>/dev/null | head -1)
+            [ -n "$shown" ] && break
+            sleep 0.1
+        done
+        [ -n "$shown" ] && echo "stage shown" > "$dir/stage-shown"
+        sleep 2
+        wmctrl -i -c "$(printf '0x%x' "$win")"
     fi
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    await 40 '! kill -0 "$pid" 2>/dev/null'
     if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
     wait "$pid"
     echo "$?"
 }
 
-for how in button wm; do
+for how in button wm stage; do
     rc=$(close_by "$how")
     check "$how: exit code 0 (got $rc)" '[ "$rc" = 0 ]'
     for f in samples fixedsamples slides eightslides; do
@@ -61,5 +103,8 @@ for how in button wm; do
     done
     check "$how: sample kept" 'grep -q "\"sampleName\": \"Gong\"" "$work/$how/SaveData/samples.json"'
 done
+check "stage: the stage showed before the close" '[ -f "$work/stage/stage-shown" ]'
+check "stage: slot 1 kept" 'grep -q "\"FolderName\": \"Show\"" "$work/stage/SaveData/eightslides.json"'
+
 
 exit "$fail"

@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QSignalSpy>
@@ -153,7 +154,7 @@ private slots:
         clock.start();
         const quint64 voice = engine.play(file, 1.0f);
         QCOMPARE(engine.voiceCount(), 1);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(20000));
         QVERIFY2(clock.elapsed() >= 230, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().value<quint64>(), voice);
@@ -191,7 +192,7 @@ private slots:
         }
         QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
         const quint64 voice = engine.play(sounds.garbageMp3, 1.0f);
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(20000));
         QCOMPARE(failed.first().at(0).value<quint64>(), voice);
         QVERIFY(!failed.first().at(1).toString().isEmpty());
         QCOMPARE(engine.voiceCount(), 0);
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(finished.size(), 0);
         QCOMPARE(engine.voiceCount(), 1);
         engine.setPaused(voice, false);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(20000));
     }
 
     // The caller's thread is blocked (a file dialog, ffprobe, a copy): the
@@ -216,9 +217,14 @@ private slots:
     {
         AudioEngine engine;
         engine.preload(sounds.shortWav);
+        QTRY_VERIFY(!engine.pcmCache().acquire(sounds.shortWav).buffer->isDecoding());
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         engine.play(sounds.shortWav, 1.0f);
-        QThread::msleep(1200);
+        // Blocked, not waiting in an event loop, for as long as a busy
+        // machine takes to play the sound out.
+        QDeadlineTimer deadline(10000);
+        while (engine.voiceCount() > 0 && !deadline.hasExpired())
+            QThread::msleep(20);
         QCOMPARE(engine.voiceCount(), 0);
         QTRY_COMPARE(finished.size(), 1);
     }
@@ -228,8 +234,7 @@ private slots:
     {
         AudioEngine engine;
         engine.preload(sounds.shortMp3);
-        QTRY_VERIFY(engine.pcmCache().byteSize() > 0);
-        QTest::qWait(300);
+        QTRY_VERIFY(!engine.pcmCache().acquire(sounds.shortMp3).buffer->isDecoding());
         const qint64 decoded = engine.pcmCache().byteSize();
         // 0.25 s of stereo at the output rate, 16-bit, plus the encoder's padding.
         const qint64 expected = engine.outputFormat().sampleRate() * 0.25 * 2 * 2;

@@ -63,6 +63,7 @@ private slots:
             QCOMPARE(QDir(data.filePath("SaveData")).entryList(QDir::Files), QStringList());
             QCOMPARE(backend.property("savedHost").toString(), QString());
             backend.saveAll();
+            flushSaves(backend);
         }
 
         QCOMPARE(data.readJson("samples.json"), QJsonValue(QJsonArray()));
@@ -188,8 +189,8 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         QCOMPARE(slideNames(backend.librarySlidesModel()), (QStringList{"a", "", "E", "-"}));
         const SlideData* a = backend.librarySlidesModel()->at(0);
-        QVERIFY(a->hasSample && a->isSampleNeed);
-        QCOMPARE(a->mediaCues.size(), 2);
+        QVERIFY(hasSample(*a));
+        QCOMPARE(a->media.size(), 2);
     }
 
     void quickSlotsLoaded_data()
@@ -266,6 +267,25 @@ private slots:
         backend.disconnectHost();
     }
 
+    // Saves are written on a thread of their own: a burst of edits just
+    // before the program ends is still on disk, the last edit of each row.
+    void burstOfEditsIsOnDiskAtExit()
+    {
+        DataFolder data;
+        data.touch("Samples/a.wav");
+        data.touch("Samples/b.wav");
+        data.writeJson("samples.json", QJsonArray{sampleObject("A", "Samples/a.wav"), sampleObject("B", "Samples/b.wav")});
+        {
+            SamplerBackend backend(data.path(), nullptr);
+            for (int edit = 1; edit <= 20; ++edit)
+                backend.updateSample(edit % 2, QStringLiteral("Edit %1").arg(edit), 0.5, false, "#ffffff");
+        }
+        const QJsonArray samples = data.readJson("samples.json").toArray();
+        QCOMPARE(samples.size(), 2);
+        QCOMPARE(samples[0].toObject().value("sampleName").toString(), QStringLiteral("Edit 20"));
+        QCOMPARE(samples[1].toObject().value("sampleName").toString(), QStringLiteral("Edit 19"));
+    }
+
     void saveWritesModelsBack()
     {
         DataFolder data;
@@ -308,6 +328,7 @@ private slots:
         QVERIFY(QDir(data.path()).mkpath("SaveData/" + file));
         backend.saveAll();
         QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save %1.").arg(file));
+        flushSaves(backend);
         for (const char* other : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"}) {
             if (other != file)
                 QVERIFY2(data.readJson(other).isArray(), other);
@@ -318,7 +339,7 @@ private slots:
             QTemporaryDir source;
             TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
             chooser.answer = {source.filePath("new.wav")};
-            setStatusOf(backend, QString());
+            markStatus(backend);
             backend.addSample();
             QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
             QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
@@ -369,38 +390,66 @@ private slots:
         QCOMPARE(backend.quickSlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B2"));
     }
 
-    // Cues that do not match the media (a hand-edited file): the next edit of
-    // the slide's media pads or trims them, and a trimmed cue's file goes.
+    // Cues that do not match the media (a hand-edited file): the slide keeps
+    // one cue a media, and the next edit of its media writes the arrays alike.
     void mediaEditFitsCuesToMedia()
     {
         DataFolder data;
-        SlideData slide;
-        slide.folderName = "S";
-        slide.catalogPath = "Content/S";
-        slide.mediaPaths = {"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
-        for (const QString& media : std::as_const(slide.mediaPaths))
-            data.touch(media);
-        slide.mediaCues.resize(5);
-        for (int i = 3; i < 5; ++i) {
-            slide.mediaCues[i].enabled = true;
-            slide.mediaCues[i].sample.path = QStringLiteral("Content/S/cue%1.wav").arg(i);
-            data.touch(slide.mediaCues[i].sample.path);
+        const QStringList media{"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
+        for (const QString& path : media)
+            data.touch(path);
+        QJsonArray fiveCues;
+        for (int i = 0; i < 5; ++i) {
+            const QString cue = QStringLiteral("Content/S/cue%1.wav").arg(i);
+            data.touch(cue);
+            fiveCues.append(sampleObject("cue", cue));
         }
-        slide.hasSample = slide.isSampleNeed = true;
+        // The second slide has one cue for three media (no name: the folder is the first's).
+        data.writeJson("slides.json", QJsonArray{slideObject("S", "Content/S", media, fiveCues),
+                                                 slideObject("", "Content/S", media, QJsonArray{fiveCues.at(0)})});
         SamplerBackend backend(data.path(), nullptr);
         SlideListModel& library = *backend.librarySlidesModel();
-        library.append(slide);
+        QCOMPARE(library.at(0)->media.size(), 3);
 
+        // The file names of the cues written, or "" for none; and the number of repeat flags.
+        const auto writtenCues = [&](int row) {
+            QStringList cues;
+            const QJsonObject slide = data.readJson("slides.json").toArray().at(row).toObject();
+            for (const QJsonValue& cue : slide.value("MediaSamples").toArray())
+                cues.append(QFileInfo(cue.toObject().value("samplePath").toString()).fileName());
+            cues.append(QString::number(slide.value("MediaRepeats").toArray().size()));
+            return cues;
+        };
         backend.moveLibrarySlideMedia(0, 0, 1);
-        QCOMPARE(library.at(0)->mediaCues.size(), 3);
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
-        QVERIFY(!QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
-        QVERIFY(!library.at(0)->hasSample && !library.at(0)->isSampleNeed);
+        flushSaves(backend);
+        QCOMPARE(writtenCues(0), (QStringList{"cue1.wav", "cue0.wav", "cue2.wav", "3"}));
+        // Only the extra elements named these; no edit of the slide removes them.
+        QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
+        QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
 
-        slide.mediaCues.resize(1);
-        library.replace(0, slide);
-        backend.moveLibrarySlideMedia(0, 0, 1);
-        QCOMPARE(library.at(0)->mediaCues.size(), 3);
+        backend.moveLibrarySlideMedia(1, 0, 2);
+        flushSaves(backend);
+        QCOMPARE(writtenCues(1), (QStringList{"", "", "cue0.wav", "3"}));
+    }
+
+    // A slide read in the older form without media keeps its cue until its
+    // first edit: the file has no place for it, and no media carries it.
+    void olderSlideCueGoesWithTheFirstEdit()
+    {
+        DataFolder data;
+        data.touch("Content/S/old.wav");
+        QJsonObject older = slideObject("S", "Content/S", {});
+        older.insert("Sample", sampleObject("Old", "Content/S/old.wav"));
+        data.writeJson("slides.json", QJsonArray{older});
+        SamplerBackend backend(data.path(), nullptr);
+        const SlideListModel& library = *backend.librarySlidesModel();
+        QCOMPARE(library.index(0).data(SlideListModel::HasSampleRole).toBool(), true);
+        QCOMPARE(library.index(0).data(SlideListModel::SampleNameRole).toString(), QStringLiteral("Old"));
+
+        backend.updateLibrarySlide(0, QStringLiteral("T"), QStringLiteral("Quiz"));
+        QCOMPARE(library.index(0).data(SlideListModel::HasSampleRole).toBool(), false);
+        QCOMPARE(library.index(0).data(SlideListModel::SampleNameRole).toString(), QString());
+        QVERIFY(QFileInfo::exists(data.filePath("Content/T/old.wav")));  // it moved with its folder
     }
 };
 

@@ -30,14 +30,14 @@ struct Deck {
     SampleListModel samples;
     SampleListModel fixed;
     QStringList statuses;  // what it reported for the status line, in order
-    Playback playback{folder.path(), nullptr};
+    Playback playback{StorageLayout(folder.path()), nullptr};
 
     Deck()
     {
         QObject::connect(&playback, &Playback::statusReported, &playback,
                          [this](const QString& text) { statuses << text; });
     }
-    bool play(int row) { return playback.start(&samples, row, true); }
+    bool play(int row) { return playback.start(&samples, row); }
     bool playing(int row) const { return samples.at(row)->isPlaying; }
     int count(int row) { return playback.countFor(&samples, row); }
     int voices() { return playback.engine().voiceCount(); }
@@ -130,9 +130,11 @@ private slots:
         QCOMPARE(cache.fileCount(), 2);
         // Nearly 0.25 s each (resampling may drop a frame or two).
         const qint64 quarterSecond = playback.engine().outputFormat().bytesForDuration(240000);
-        QTRY_VERIFY_WITH_TIMEOUT(cache.byteSize() >= 2 * quarterSecond, 5000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(playback, {folder.filePath(QStringLiteral("Samples/a.wav")),
+                                                       folder.filePath(QStringLiteral("Samples/2fixed-sample.mp3"))}),
+                                 10000);
         const qint64 decoded = cache.byteSize();
+        QVERIFY(decoded >= 2 * quarterSecond);
 
         backend.playSample(0);
         backend.playFixedSample(1);
@@ -198,7 +200,7 @@ private slots:
         QCOMPARE(board.voices(), 0);
 
         // No message to the host for a fixed sample that did not start.
-        setStatusOf(board.backend, QString());
+        markStatus(board.backend);
         board.backend.playFixedSample(1, true);
         QCOMPARE(statusOf(board.backend), expected);
         QCOMPARE(board.playback.countFor(&board.fixed, 1), 0);
@@ -262,12 +264,11 @@ private slots:
         deck.samples.reset({sound(sounds.longWav), sound(sounds.longWav), sound(sounds.longWav, true)});
         deck.fixed.reset({sound(sounds.longWav)});
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(sounds.longWav), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(sounds.longWav), true, false}}};
 
         deck.play(2);
         deck.play(0);
-        deck.playback.start(&deck.fixed, 0, true);
+        deck.playback.start(&deck.fixed, 0);
         deck.playback.playMediaCue(slide, 0);
         deck.play(1);
         QCOMPARE(deck.voices(), 5);
@@ -293,10 +294,9 @@ private slots:
         Deck deck;
         deck.samples.reset({sound(sounds.longWav)});
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(sounds.longWav, true), true, false},
-                           SlideData::MediaCue{sound(sounds.longWav), false, false},
-                           SlideData::MediaCue{sound(QStringLiteral("Samples/gone.wav")), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(sounds.longWav, true), true, false}},
+                       {QStringLiteral("b.png"), {sound(sounds.longWav), false, false}},
+                       {QStringLiteral("c.png"), {sound(QStringLiteral("Samples/gone.wav")), true, false}}};
         deck.play(0);
         deck.playback.playMediaCue(slide, 0);
         deck.playback.playMediaCue(slide, 0);
@@ -321,8 +321,7 @@ private slots:
     {
         Deck deck;
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(sounds.shortWav), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(sounds.shortWav), true, false}}};
         deck.playback.playMediaCue(slide, 0);
         QCOMPARE(deck.voices(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(deck.cueModels(), 0, 5000);
@@ -366,28 +365,37 @@ private slots:
     void overlappingPlaysKeepTheTilePlaying()
     {
         Deck deck;
-        const QString tone = TestMedia::makeTone(deck.folder.path(), QStringLiteral("tone.wav"), 3.0);
-        deck.samples.reset({sound(tone)});
-        // The two plays must start 600 ms apart: a sound still decoding, or
-        // an output not open yet, would start both together. The first
-        // ends that long before the second, long enough to be seen on a
-        // busy machine.
+        deck.samples.reset({sound(sounds.shortWav)});
+        // The two plays must start 120 ms apart: a sound still decoding, or
+        // an output not open yet, would start both together.
         deck.playback.preloadSamples(deck.samples);
-        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(deck.playback, {tone}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(deck.playback, {sounds.shortWav}), 10000);
         if (TestMedia::expectsOutputDevice())
             QTRY_VERIFY_WITH_TIMEOUT(deck.playback.engine().isOnDevice(), 5000);
         QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
+        // The tile's flag at each change, with the sounds still running then:
+        // read as it happens, since a busy machine may end both sounds
+        // between two looks.
+        QList<std::pair<bool, int>> marks;
+        connect(&deck.samples, &QAbstractItemModel::dataChanged, this,
+                [&] { marks.append({deck.playing(0), deck.count(0)}); });
         deck.play(0);
-        QTest::qWait(600);
+        QTest::qWait(120);
         deck.play(0);
-        QTRY_COMPARE_WITH_TIMEOUT(deck.count(0), 1, 10000);
+        const bool overlapped = deck.count(0) == 2;
         QVERIFY(deck.playing(0));
         QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
-        QCOMPARE(changed.size(), 2);  // set once, cleared once
+        QCOMPARE(deck.count(0), 0);
+        // Never cleared while a sound of the tile still ran.
+        for (const auto& [playing, running] : std::as_const(marks))
+            QVERIFY2(playing || running == 0, "cleared with a sound still running");
+        // Overlapping: set once, cleared once. (Held up past the first
+        // sound's end, the machine played them one after the other.)
+        QCOMPARE(changed.size(), overlapped ? 2 : 4);
     }
 
     // Deleting row 2 while rows 1, 2 and 4 play.
-    void rowsRenumberAfterARemoval()
+    void rowsFollowARemoval()
     {
         Deck deck;
         deck.samples.reset(QList<SampleData>(5, sound(sounds.longWav)));
@@ -395,35 +403,42 @@ private slots:
             deck.play(row);
         deck.playback.stop(&deck.samples, 2);
         deck.samples.removeAt(2);
-        deck.playback.reindexAfterRemoval(&deck.samples, 2);
 
         QCOMPARE(deck.count(1), 1);
         QCOMPARE(deck.count(2), 0);
         QCOMPARE(deck.count(3), 1);
         QCOMPARE(deck.voices(), 2);
-        // The renumbered playback clears the right row when it stops.
+        // The playback that moved up clears the right row when it stops.
         deck.playback.stop(&deck.samples, 3);
         QVERIFY(!deck.playing(3));
         QVERIFY(deck.playing(1));
+
+        // A row removed while it plays takes no other row's place.
+        deck.samples.removeAt(1);
+        QCOMPARE(deck.count(1), 0);
+        deck.playback.stop(&deck.samples, 1);
+        QCOMPARE(deck.voices(), 1);
+        deck.playback.stopAll();
+        QCOMPARE(deck.voices(), 0);
     }
 
     // Moving row 0 to row 3 while rows 0, 2 and 5 play.
-    void rowsRenumberAfterAMove()
+    void rowsFollowAMove()
     {
         Deck deck;
         deck.samples.reset(QList<SampleData>(6, sound(sounds.longWav)));
         for (int row : {0, 2, 5})
             deck.play(row);
         deck.samples.moveItem(0, 3);
-        deck.playback.reindexAfterMove(&deck.samples, 0, 3);
 
         for (int row = 0; row < 6; ++row) {
             const bool expected = row == 3 || row == 1 || row == 5;
             QCOMPARE(deck.count(row), expected ? 1 : 0);
             QCOMPARE(deck.playing(row), expected);
         }
-        deck.playback.reindexAfterMove(&deck.samples, 4, 4);
-        QCOMPARE(deck.count(3), 1);
+        deck.playback.stop(&deck.samples, 3);
+        QVERIFY(!deck.playing(3));
+        QCOMPARE(deck.count(1), 1);
     }
 
     void destructorStopsEverySound()

@@ -46,14 +46,13 @@ private slots:
         DataFolder folder;
         SampleListModel samples;
         SampleListModel fixed;
-        Playback playback(folder.path(), nullptr);
+        Playback playback(StorageLayout(folder.path()), nullptr);
         samples.reset({sound(blip), sound(sounds.shortWav), sound(sounds.longWav), sound(sounds.shortMp3),
                        sound(sounds.longWav, true)});
         fixed.reset({sound(sounds.shortWav), sound(blip), sound(sounds.longWav), sound(sounds.shortMp3)});
         SlideData slide;
-        slide.mediaPaths = {QStringLiteral("a.png"), QStringLiteral("b.png")};
-        slide.mediaCues = {SlideData::MediaCue{sound(blip), true, false},
-                           SlideData::MediaCue{sound(sounds.longWav), true, false}};
+        slide.media = {{QStringLiteral("a.png"), {sound(blip), true, false}},
+                       {QStringLiteral("b.png"), {sound(sounds.longWav), true, false}}};
         AudioEngine& engine = playback.engine();
 
         // Warm: every file decoded once, the first allocations made.
@@ -61,7 +60,7 @@ private slots:
         playback.preloadSamples(fixed);
         for (int round = 0; round < 2; ++round) {
             for (int row = 0; row < samples.rowCount(); ++row)
-                playback.start(&samples, row, true);
+                playback.start(&samples, row);
             playback.playMediaCue(slide, 0);
             QTest::qWait(400);
             playback.stopAll();
@@ -77,11 +76,11 @@ private slots:
             if (i % 7 == 0)
                 playback.playMediaCue(slide, (i / 7) % 2);
             else if (i % 11 == 0)
-                playback.start(&fixed, (i / 11) % 4, true);
+                playback.start(&fixed, (i / 11) % 4);
             else if (i % 97 == 0)
-                playback.start(&samples, 4, true);  // stops every other sound
+                playback.start(&samples, 4);  // stops every other sound
             else
-                playback.start(&samples, i % 4, true);
+                playback.start(&samples, i % 4);
             if (i % 13 == 0)
                 playback.stop(&samples, 2);
             if (i % 251 == 0)

@@ -67,6 +67,7 @@ private slots:
         QCOMPARE(added.color.name(), QStringLiteral("#f2c94c"));
         QVERIFY2(desk.storedDuration(added.duration, 0.5, importMs, added.path), qPrintable(QString::number(added.duration)));
         QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/Bell-8.wav")));
+        flushSaves(backend);
         QCOMPARE(desk.data.readJson("samples.json").toArray().size(), 8);
         QVERIFY(QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
 
@@ -83,12 +84,13 @@ private slots:
         EditingDesk desk;
         layOutSamples(desk.data, 1);
         SamplerBackend& backend = desk.start();
-        setStatusOf(backend, "before");
+        const QString before = markStatus(backend);
         backend.addSample();
         backend.changeSampleFile(0);
         backend.replaceFixedSample(0);
         QCOMPARE(desk.chooser.titles, (QStringList{"Select a sample", "Choose replacement", "Choose fixed cue"}));
-        QCOMPARE(statusOf(backend), QStringLiteral("before"));
+        QCOMPARE(statusOf(backend), before);
+        flushSaves(backend);
         QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
 
         // Out of range: not even a dialog.
@@ -112,6 +114,7 @@ private slots:
         QCOMPARE(statusOf(backend), QStringLiteral("Cue replace failed: file copy failed"));
         QCOMPARE(backend.samplesModel()->rowCount(), 1);
         QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/s0.wav"));
+        flushSaves(backend);
         QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
     }
 
@@ -146,6 +149,7 @@ private slots:
         QSignalSpy changed(backend.samplesModel(), &QAbstractItemModel::dataChanged);
         backend.updateSample(0, name, volume, true, color);
         QCOMPARE(changed.size(), 1);
+        flushSaves(backend);
         const QJsonObject saved = data.readJson("samples.json").toArray().at(0).toObject();
         QCOMPARE(saved.value("sampleName").toString(), expectedName);
         QCOMPARE(saved.value("sampleVolume").toDouble(), expectedVolume);
@@ -164,6 +168,7 @@ private slots:
         backend.moveSample(-1, 0);
         backend.moveSample(0, 1);
         backend.deleteSample(1);
+        flushSaves(backend);
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/fixedsamples.json")));
     }
 
@@ -231,6 +236,7 @@ private slots:
         backend.moveSample(0, 3);
         QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"s1", "s3", "s4", "s0", "s5"}));
         QCOMPARE(playing(backend.samplesModel()), (QList<bool>{true, false, true, false, false}));
+        flushSaves(backend);
         QCOMPARE(data.readJson("samples.json").toArray().at(3).toObject().value("sampleName").toString(),
                  QStringLiteral("s0"));
         backend.stopSample(0);
@@ -309,6 +315,24 @@ private slots:
         QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/shared.wav")));
     }
 
+    // A fixed sample's default sound is not there until the operator
+    // replaces it: replacing it says that the old file was missing, not that
+    // it was kept for another reason.
+    void replacingAMissingDefaultSaysSo()
+    {
+        EditingDesk desk;
+        desk.tone("ding.wav", 0.01);
+        desk.chooser.answer = {desk.source.filePath("ding.wav")};
+        SamplerBackend& backend = desk.start();
+        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/1fixed-sample.mp3")));
+
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Samples/1fixed-sample\\.mp3.*was missing"));
+        backend.replaceFixedSample(0);
+        QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
+        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
+    }
+
     void replaceFixedSampleAlternatesNames()
     {
         EditingDesk desk;
@@ -330,6 +354,7 @@ private slots:
         backend.replaceFixedSample(1);
         QCOMPARE(backend.fixedSamplesModel()->at(1)->name, QStringLiteral("OK"));
         QCOMPARE(backend.fixedSamplesModel()->at(1)->volume, 0.4);
+        flushSaves(backend);
         QCOMPARE(desk.data.readJson("fixedsamples.json").toArray().at(1).toObject().value("sampleName").toString(),
                  QStringLiteral("OK"));
     }

@@ -37,7 +37,7 @@ void layOutSlides(const DataFolder& data, const QList<QPair<QString, QStringList
 
 QStringList mediaOf(const SamplerBackend& backend, int row)
 {
-    return const_cast<SamplerBackend&>(backend).librarySlidesModel()->at(row)->mediaPaths;
+    return mediaPathsOf(*const_cast<SamplerBackend&>(backend).librarySlidesModel()->at(row));
 }
 
 // Records the URLs handed to the desktop.
@@ -63,10 +63,12 @@ private slots:
         backend.assignQuickSlide(-1, 0);
         backend.assignQuickSlide(0, 1);
         backend.clearQuickSlide(12);
+        flushSaves(backend);
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/eightslides.json")));
 
         backend.assignQuickSlide(3, 0);
         QCOMPARE(backend.quickSlidesModel()->at(3)->folderName, QStringLiteral("A"));
+        flushSaves(backend);
         QCOMPARE(data.readJson("eightslides.json").toArray().at(3).toObject().value("FolderName").toString(),
                  QStringLiteral("A"));
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/samples.json")));  // only the quick slots are saved
@@ -85,6 +87,7 @@ private slots:
         QCOMPARE(created.catalogPath, QStringLiteral("Content/NewSlide_4"));
         QCOMPARE(created.type, QStringLiteral("Default"));
         QVERIFY(QFileInfo(data.filePath("Content/NewSlide_4")).isDir());
+        flushSaves(backend);
         QCOMPARE(data.readJson("slides.json").toArray().size(), 4);
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/eightslides.json")));
 
@@ -127,7 +130,7 @@ private slots:
         QCOMPARE(slide.folderName, expectedName);
         QCOMPARE(slide.type, expectedType);
         QCOMPARE(slide.catalogPath, "Content/" + expectedName);
-        QCOMPARE(slide.mediaPaths, QStringList{"Content/" + expectedName + "/1.png"});
+        QCOMPARE(mediaPathsOf(slide), QStringList{"Content/" + expectedName + "/1.png"});
         QVERIFY(QFileInfo::exists(data.filePath("Content/" + expectedName + "/1.png")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/Old")));
     }
@@ -191,6 +194,7 @@ private slots:
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(1)));
         QVERIFY(!backend.property("stageActive").toBool());
+        flushSaves(backend);
         QCOMPARE(data.readJson("eightslides.json").toArray().at(0).toObject().value("FolderName").toString(),
                  QString());
     }
@@ -207,6 +211,7 @@ private slots:
         QVERIFY(QFileInfo::exists(data.filePath("Content/B/2.png")));
         QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
         QVERIFY(!backend.property("stageActive").toBool());
+        flushSaves(backend);
         QCOMPARE(data.readJson("slides.json").toArray().size(), 1);
         backend.deleteLibrarySlide(5);
         QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
@@ -247,6 +252,7 @@ private slots:
         QVERIFY(QFileInfo::exists(data.filePath("Samples/s.wav")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/Other/o.png")));
         QVERIFY(QFileInfo::exists(elsewhere.filePath("precious.wav")));
+        flushSaves(backend);
         QVERIFY(QFileInfo::exists(data.filePath("SaveData/slides.json")));
     }
 
@@ -310,7 +316,8 @@ private slots:
                  QStringList{"Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)"});
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media added."));
         QCOMPARE(mediaOf(backend, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.size(), 5);
+        QCOMPARE(backend.librarySlidesModel()->at(0)->media.size(), 5);
+        flushSaves(backend);
         QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
 
         // The second of three cannot be copied: the first copy goes again.
@@ -319,6 +326,7 @@ private slots:
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/c-6.png")));
         QCOMPARE(mediaOf(backend, 0).size(), 5);
+        flushSaves(backend);
         QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
     }
 
@@ -352,13 +360,14 @@ private slots:
         QCOMPARE(mediaOf(backend, 0), (QStringList{"Content/S/A.png", "Content/S/B.png", "Content/S/C.png"}));
         backend.moveLibrarySlideMedia(0, 0, 2);
         QCOMPARE(mediaOf(backend, 0), (QStringList{"Content/S/B.png", "Content/S/C.png", "Content/S/A.png"}));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->mediaCues.at(2).sample.name, QStringLiteral("cueA"));
+        QCOMPARE(backend.librarySlidesModel()->at(0)->media.at(2).cue.sample.name, QStringLiteral("cueA"));
 
         backend.deleteLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Slide media removed."));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A.png")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A-cue-1.wav")));
-        QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
+        QVERIFY(!hasSample(*backend.librarySlidesModel()->at(0)));
+        flushSaves(backend);
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("IsSampleNeed").toBool(), false);
     }
 
@@ -411,7 +420,7 @@ private slots:
         } else {
             backend.clearSampleFromLibrarySlideMedia(0, 0);
             QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
-            QVERIFY(!backend.librarySlidesModel()->at(0)->mediaCues.at(0).enabled);
+            QVERIFY(!backend.librarySlidesModel()->at(0)->media.at(0).cue.enabled);
         }
         QCOMPARE(QFileInfo::exists(data.filePath(path)), !deleted);
         QVERIFY(QFileInfo::exists(data.filePath("Content/S/shared.png")));
@@ -441,19 +450,19 @@ private slots:
         const qint64 importMs = importing.elapsed();
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue updated."));
         SlideData slide = *backend.librarySlidesModel()->at(0);
-        QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
-        QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("ding"));
-        QCOMPARE(slide.mediaCues.at(2).sample.volume, 1.0);
-        const SampleData& cue = slide.mediaCues.at(2).sample;
+        QCOMPARE(slide.media.at(2).cue.sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
+        QCOMPARE(slide.media.at(2).cue.sample.name, QStringLiteral("ding"));
+        QCOMPARE(slide.media.at(2).cue.sample.volume, 1.0);
+        const SampleData& cue = slide.media.at(2).cue.sample;
         QVERIFY2(desk.storedDuration(cue.duration, 0.4, importMs, cue.path), qPrintable(QString::number(cue.duration)));
-        QVERIFY(slide.hasSample && slide.isSampleNeed);
+        QVERIFY(hasSample(slide));
 
         desk.chooser.answer = {desk.source.filePath("dong.wav")};
         backend.addSampleToLibrarySlideMedia(0, 2);
         slide = *backend.librarySlidesModel()->at(0);
-        QCOMPARE(slide.mediaCues.at(2).sample.name, QStringLiteral("dong"));
+        QCOMPARE(slide.media.at(2).cue.sample.name, QStringLiteral("dong"));
         // Same target name again: the copy gets a counter and the old file goes.
-        QCOMPARE(slide.mediaCues.at(2).sample.path, QStringLiteral("Content/S/photo-3-cue-3-1.wav"));
+        QCOMPARE(slide.media.at(2).cue.sample.path, QStringLiteral("Content/S/photo-3-cue-3-1.wav"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3.wav")));
 
         QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
@@ -463,13 +472,13 @@ private slots:
         backend.setLibrarySlideMediaRepeats(0, 1, false);
         QCOMPARE(statusOf(backend), QStringLiteral("Video repeat disabled."));
 
-        setStatusOf(backend, QString());
+        const QString before = markStatus(backend);
         backend.clearSampleFromLibrarySlideMedia(0, 0);  // no cue there: nothing
-        QCOMPARE(statusOf(backend), QString());
+        QCOMPARE(statusOf(backend), before);
         backend.clearSampleFromLibrarySlideMedia(0, 2);
         QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3-1.wav")));
-        QVERIFY(!backend.librarySlidesModel()->at(0)->hasSample);
+        QVERIFY(!hasSample(*backend.librarySlidesModel()->at(0)));
     }
 
     void cueNeedsMedia()

@@ -206,7 +206,7 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         backend.setSettingsMode(true);  // extra sounds ignore edit mode
         backend.playQuickSlide(0);
-        setStatusOf(backend, QString());
+        const QString before = markStatus(backend);
         backend.playPreviewMedia(4, action);  // out of range: nothing
         backend.playPreviewMedia(-1, action);
         QCOMPARE(backend.property("currentMediaIndex").toInt(), 0);
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(backend.previewItemsModel()->index(2).data(PreviewListModel::IsDimmedRole).toBool(), true);
         QCOMPARE(backend.samplesModel()->at(0)->isPlaying, firstSamplePlays);
         QCOMPARE(backend.fixedSamplesModel()->at(1)->isPlaying, okPlays);
-        QCOMPARE(statusOf(backend), QString());  // nothing sent to the host
+        QCOMPARE(statusOf(backend), before);  // nothing sent to the host
 
         // Dimmed flags survive stepping through the same slot.
         backend.nextSlide();
@@ -300,6 +300,26 @@ private slots:
         backend.restartStageVideo();
         QCOMPARE(pause.size(), 2);
         QCOMPARE(restart.size(), 1);
+    }
+
+    // The stage hands over the URL it could not draw; the status names the file.
+    void unreadableStill_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("plain") << "file:///data/Content/S/cut.jpg" << "Image error: cut.jpg cannot be read.";
+        QTest::newRow("escaped") << "file:///data/Content/S/white%20space.png"
+                                 << "Image error: white space.png cannot be read.";
+    }
+
+    void unreadableStill()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, status);
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        backend.reportUnreadableStill(url);
+        QCOMPARE(statusOf(backend), status);
     }
 };
 

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include "hostlink/hostlink.h"
 
-// A host link saving into a fresh folder, with the status texts it reports
-// as the status line shows them (a repeat of the same text changes nothing)
-// and every text the host sent.
+// A host link with the status texts it reports as the status line shows
+// them (a repeat of the same text changes nothing), every text the host sent
+// and every address a host accepted.
 struct Link {
-    QTemporaryDir dir;
     QStringList statuses;  // outlive the link, which reports while it closes
     QStringList texts;
-    HostLink host{dir.filePath(QStringLiteral("SaveData"))};
+    QStringList accepted;
+    HostLink host;
     QSignalSpy connectionChanges{&host, &HostLink::connectedChanged};
 
     Link()
@@ -23,13 +21,9 @@ struct Link {
                 statuses << text;
         });
         QObject::connect(&host, &HostLink::textReceived, &host, [this](const QString& text) { texts << text; });
+        QObject::connect(&host, &HostLink::hostAccepted, &host,
+                         [this](const QString& address) { accepted << address; });
     }
 
     QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
-
-    QByteArray hostFile() const
-    {
-        QFile file(dir.filePath(QStringLiteral("SaveData/host.txt")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
 };

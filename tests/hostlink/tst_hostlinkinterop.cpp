@@ -123,12 +123,18 @@ private slots:
         QVERIFY(link.statuses.contains(Accepted));
         QVERIFY(link.host.isConnected());
 
+        // Counted as sent: a busy machine may fire the timer fewer times.
+        int pings = 0;
         QTimer pinger;
-        QObject::connect(&pinger, &QTimer::timeout, &pinger, [&] { host.client->ping("beat"); });
+        QObject::connect(&pinger, &QTimer::timeout, &pinger, [&] {
+            host.client->ping("beat");
+            ++pings;
+        });
         pinger.start(1000);
         QTest::qWait(PingSeconds * 1000 + 500);
         pinger.stop();
-        QTRY_COMPARE(host.pongs, PingSeconds);
+        QVERIFY(pings >= 2);
+        QTRY_COMPARE(host.pongs, pings);
         QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
 

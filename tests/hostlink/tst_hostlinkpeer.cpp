@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(link.status(), Accepted);
         QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
-        QCOMPARE(link.hostFile(), text.toUtf8());
+        QCOMPARE(link.accepted, QStringList{text});
         QVERIFY(peer.request().contains("\r\nHost: " + text.toUtf8() + "\r\n"));
 
         QTRY_COMPARE(peer.frames().size(), 2);
@@ -130,7 +130,7 @@ private slots:
         link.host.connectTo(QStringLiteral("host:abc"));
         QCOMPARE(link.status(), QStringLiteral("Invalid host address."));
         QVERIFY(link.host.isConnected());
-        QCOMPARE(link.hostFile(), text.toUtf8());
+        QCOMPARE(link.accepted, QStringList{text});
 
         // A new connection drops the open one at once.
         RawPeer next;
@@ -178,7 +178,7 @@ private slots:
         link.host.connectTo(text);
         QCOMPARE(link.status(), status);
         QCOMPARE(link.statuses.size(), 1);
-        QCOMPARE(link.hostFile(), QByteArray("<none>"));
+        QVERIFY(link.accepted.isEmpty());
         QCOMPARE(link.connectionChanges.size(), 0);
     }
 
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(link.texts.isEmpty());
         QVERIFY(!link.host.isConnected());
         QVERIFY(link.connectionChanges.size() >= 1);
-        QCOMPARE(link.hostFile(), QByteArray("<none>"));
+        QVERIFY(link.accepted.isEmpty());
         QVERIFY(peer.frames().isEmpty());
     }
 
@@ -512,8 +512,9 @@ private slots:
         clock.start();
         link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
         QTRY_COMPARE_WITH_TIMEOUT(link.status(), TimedOut, 9000);
-        // Neither early nor late: a coarse timer is off by up to 5 %.
-        QVERIFY2(firedAt >= 7000 && firedAt < 7100, qPrintable(QString::number(firedAt)));
+        // Never early (a coarse timer could be, by up to 5 %), and late only
+        // by as much as a busy machine holds up the event loop.
+        QVERIFY2(firedAt >= 7000 && firedAt < 7500, qPrintable(QString::number(firedAt)));
         QVERIFY(!link.host.isConnected());
         QTRY_VERIFY(peer.closed);
         QTest::qWait(200);

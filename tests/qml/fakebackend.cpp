@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaProperty>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantMap>
@@ -13,7 +15,32 @@
 #include "store/storagepaths.h"
 #include "testmedia.h"
 
-FakeBackend::FakeBackend(QObject* parent) : QObject(parent) {}
+FakeBackend::FakeBackend(QObject* parent) : QObject(parent)
+{
+    quickSlides.setLayout(layout);
+    librarySlides.setLayout(layout);
+    previewItems.setLayout(layout);
+    // As the backend starts: no stage, no link, an empty status line.
+    state = {
+        {QStringLiteral("audioPaused"), false},
+        {QStringLiteral("stageActive"), false},
+        {QStringLiteral("currentMediaUrl"), QString()},
+        {QStringLiteral("currentMediaPath"), QString()},
+        {QStringLiteral("currentMediaIsVideo"), false},
+        {QStringLiteral("currentMediaRepeats"), false},
+        {QStringLiteral("nextMediaUrl"), QString()},
+        {QStringLiteral("slideCounterText"), QStringLiteral("0/0")},
+        {QStringLiteral("currentSlideIndex"), -1},
+        {QStringLiteral("currentMediaIndex"), -1},
+        {QStringLiteral("connected"), false},
+        {QStringLiteral("statusMessage"), QString()},
+        {QStringLiteral("stageX"), 0},
+        {QStringLiteral("stageY"), 0},
+        {QStringLiteral("stageWidth"), 0},
+        {QStringLiteral("stageHeight"), 0},
+        {QStringLiteral("stageScreen"), QVariant::fromValue<QScreen*>(nullptr)},
+    };
+}
 
 void FakeBackend::setSettingsMode(bool value)
 {
@@ -23,28 +50,29 @@ void FakeBackend::setSettingsMode(bool value)
     emit settingsModeChanged();
 }
 
-void FakeBackend::setConnected(bool value)
+void FakeBackend::setState(const QVariantMap& values)
 {
-    if (value == connectedValue)
-        return;
-    connectedValue = value;
-    emit connectionChanged();
-}
-
-void FakeBackend::setStatusMessage(const QString& text)
-{
-    if (text == statusText)
-        return;
-    statusText = text;
-    emit statusMessageChanged();
-}
-
-void FakeBackend::setStageActive(bool value)
-{
-    if (value == stageActiveValue)
-        return;
-    stageActiveValue = value;
-    emit stageChanged();
+    const QMetaObject& meta = *metaObject();
+    QList<int> signalsToEmit;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QMetaProperty property = meta.property(meta.indexOfProperty(it.key().toLatin1().constData()));
+        QVariant value = it.value();
+        if (!state.contains(it.key()) || !value.convert(property.metaType())) {
+            if (QQmlEngine* engine = qmlEngine(this))
+                engine->throwError(QStringLiteral("setState: no read-only property %1 takes %2")
+                                       .arg(it.key(), it.value().toString()));
+            else
+                qWarning("setState: no read-only property %s", qPrintable(it.key()));
+            return;
+        }
+        if (state.value(it.key()) == value)
+            continue;
+        state.insert(it.key(), value);
+        if (!signalsToEmit.contains(property.notifySignalIndex()))
+            signalsToEmit.append(property.notifySignalIndex());
+    }
+    for (int index : std::as_const(signalsToEmit))
+        meta.method(index).invoke(this);
 }
 
 void FakeBackend::record(const QString& name, const QVariantList& args)
@@ -124,22 +152,21 @@ SlideData slideFromMap(const QVariantMap& map)
     slide.folderName = map.value(QStringLiteral("folderName")).toString();
     slide.type = map.value(QStringLiteral("type"), QStringLiteral("Default")).toString();
     slide.catalogPath = map.value(QStringLiteral("catalogPath")).toString();
-    slide.mediaPaths = map.value(QStringLiteral("mediaPaths")).toStringList();
+    const QStringList paths = map.value(QStringLiteral("mediaPaths")).toStringList();
     const QStringList cueNames = map.value(QStringLiteral("cueNames")).toStringList();
     const QVariantList repeats = map.value(QStringLiteral("repeats")).toList();
-    for (int i = 0; i < slide.mediaPaths.size(); ++i) {
-        SlideData::MediaCue cue;
+    for (int i = 0; i < paths.size(); ++i) {
+        SlideData::Media media;
+        media.path = paths.at(i);
         const QString cueName = cueNames.value(i);
         if (!cueName.isEmpty()) {
-            cue.enabled = true;
-            cue.sample.name = cueName;
-            cue.sample.path = QStringLiteral("Content/%1/%2.wav").arg(slide.folderName, cueName);
+            media.cue.enabled = true;
+            media.cue.sample.name = cueName;
+            media.cue.sample.path = QStringLiteral("Content/%1/%2.wav").arg(slide.folderName, cueName);
         }
-        cue.repeats = repeats.value(i).toBool();
-        slide.mediaCues.append(cue);
+        media.cue.repeats = repeats.value(i).toBool();
+        slide.media.append(media);
     }
-    slide.hasSample = hasAnyMediaCue(slide);
-    slide.isSampleNeed = slide.hasSample;
     return slide;
 }
 
@@ -160,7 +187,7 @@ void FakeBackend::setSlides(bool library, const QVariantList& rows)
 
 void FakeBackend::setPreview(const QStringList& paths, int currentIndex)
 {
-    previewItems.setMedia(paths, currentIndex, dataFolder);
+    previewItems.setMedia(paths, currentIndex);
 }
 
 void FakeBackend::setPlaying(int row, bool playing)
@@ -185,7 +212,6 @@ QStringList FakeBackend::sampleNames() const
     return names;
 }
 
-// [facade]
 // The operations only record their call: a test sets the state it expects
 // the real backend to reach.
 void FakeBackend::stopAllSamples()
@@ -236,6 +262,11 @@ void FakeBackend::previousSlide()
 void FakeBackend::playPreviewMedia(int previewIndex, int action)
 {
     record(QStringLiteral("playPreviewMedia"), {previewIndex, action});
+}
+
+void FakeBackend::reportUnreadableStill(const QString& mediaUrl)
+{
+    record(QStringLiteral("reportUnreadableStill"), {mediaUrl});
 }
 
 void FakeBackend::closeStage()
@@ -335,7 +366,7 @@ void FakeBackend::restartStageVideo()
 
 QString FakeBackend::absolutePath(const QString& storedPath) const
 {
-    return storedToAbsolute(dataFolder, storedPath);
+    return layout.absolute(storedPath);
 }
 
 QString FakeBackend::urlForPath(const QString& storedPath) const
@@ -347,12 +378,15 @@ bool FakeBackend::isVideoPath(const QString& path) const
 {
     return isVideoFileName(path);
 }
-// [/facade]
 
-// [stage]
 void FakeBackend::setStageScreenIndex(int index)
 {
-    stageScreen = QGuiApplication::screens().value(index, nullptr);
+    state.insert(QStringLiteral("stageScreen"), QVariant::fromValue(QGuiApplication::screens().value(index, nullptr)));
+}
+
+qsizetype FakeBackend::screenIndexOf(QWindow* window) const
+{
+    return window ? QGuiApplication::screens().indexOf(window->screen()) : -1;
 }
 
 namespace {
@@ -373,12 +407,26 @@ QString makeStageMedia(const QString& folder)
         QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=3 -f lavfi "
                        "-i aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3 "
                        "%1 -c:a aac -shortest sound.mp4").arg(h264),
+        // Loops by its name; a moving picture and an AAC tone, so a loop
+        // boundary comes every 1.5 s.
+        QStringLiteral("-f lavfi -i testsrc=s=320x240:r=25:d=1.5 -f lavfi "
+                       "-i sine=frequency=440:sample_rate=48000:d=1.5 "
+                       "%1 -c:a aac -shortest AGAIN_tone.mp4").arg(h264),
     };
     for (const QString& job : jobs) {
         if (!TestMedia::runFfmpeg(quiet + job.split(QLatin1Char(' ')), folder))
             return QString();
     }
     QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));
+    // A photograph cut off inside its headers, as a copy broken off early
+    // leaves it.
+    if (!TestMedia::runFfmpeg(quiet + QStringLiteral("-f lavfi -i testsrc2=s=640x360 -frames:v 1 -q:v 3 whole.jpg").split(QLatin1Char(' ')), folder))
+        return QString();
+    QFile whole(folder + QStringLiteral("/whole.jpg"));
+    QFile truncated(folder + QStringLiteral("/truncated.jpg"));
+    if (!whole.open(QIODevice::ReadOnly) || !truncated.open(QIODevice::WriteOnly)
+        || truncated.write(whole.read(300)) <= 0)
+        return QString();
     for (const char* broken : {"broken.png", "broken.mp4"}) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(broken));
         if (!file.open(QIODevice::WriteOnly) || file.write("not a media file") < 0)
@@ -389,15 +437,18 @@ QString makeStageMedia(const QString& folder)
 
 } // namespace
 
+QString FakeBackend::environment(const QString& name) const
+{
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
 QString FakeBackend::stageMediaFolder()
 {
     static QTemporaryDir folder;
     static const QString url = folder.isValid() ? makeStageMedia(folder.path()) : QString();
     return url;
 }
-// [/stage]
 
-// [quickslots]
 void FakeBackend::replaceQuickSlide(int row, const QVariantMap& slide)
 {
     quickSlides.replace(row, slideFromMap(slide));
@@ -420,10 +471,10 @@ QString FakeBackend::makeTestClip(const QString& fileName, double seconds)
 void FakeBackend::showStageMedia(const QString& currentUrl, const QString& nextUrl,
                                  const QString& counterText, bool repeats)
 {
-    currentMediaUrl = currentUrl;
-    nextMediaUrl = nextUrl;
-    slideCounterText = counterText;
-    currentMediaRepeats = repeats;
+    state.insert(QStringLiteral("currentMediaUrl"), currentUrl);
+    state.insert(QStringLiteral("nextMediaUrl"), nextUrl);
+    state.insert(QStringLiteral("slideCounterText"), counterText);
+    state.insert(QStringLiteral("currentMediaRepeats"), repeats);
     emit stageChanged();
 }
 
@@ -431,9 +482,7 @@ QString FakeBackend::makeTestStill(const QString& fileName, int width, int heigh
 {
     return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));
 }
-// [/quickslots]
 
-// [cue]
 void FakeBackend::dimPreview(int row)
 {
     previewItems.dim(row);
@@ -461,21 +510,14 @@ QStringList FakeBackend::makeMedia(int count, const QVariantList& videos, int wi
     }
     return paths;
 }
-// [/cue]
 
-// [slides]
 void FakeBackend::setLibrarySlide(int row, const QVariantMap& map)
 {
     librarySlides.replace(row, slideFromMap(map));
 }
-// [/slides]
 
-// [hostwindows]
 QString FakeBackend::hostExampleAddress() const
 {
     return QLatin1String(HostExampleAddress);
 }
-// [/hostwindows]
 
-// [mainwindow]
-// [/mainwindow]

@@ -8,6 +8,7 @@
 #include <QtQuickTest>
 
 #include "fakebackend.h"
+#include "interfacefont.h"
 
 Q_IMPORT_QML_PLUGIN(VantreloPlugin)
 
@@ -20,6 +21,8 @@ public slots:
     {
         // The application selects Basic at start-up; the kit is drawn for it.
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        // The views are measured in the face the application draws them in.
+        substituteInterfaceFont();
         // The views' tests run against a recording stand-in of the backend,
         // known only to this executable.
         qmlRegisterType<FakeBackend>("VantreloTest", 1, 0, "FakeBackend");

@@ -30,3 +30,13 @@ inline SlideData::MediaCue makeCue(const QString& name, const QString& path, boo
     cue.repeats = repeats;
     return cue;
 }
+
+// A slide whose media are the paths with the cues, in order; media without a
+// cue of their own get the default one.
+inline SlideData slideWithMedia(const QStringList& paths, const QList<SlideData::MediaCue>& cues = {})
+{
+    SlideData slide;
+    for (int i = 0; i < paths.size(); ++i)
+        slide.media.append(SlideData::Media{paths.at(i), cues.value(i)});
+    return slide;
+}

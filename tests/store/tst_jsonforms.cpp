@@ -25,7 +25,8 @@ QJsonObject parse(const QByteArray& json)
 QStringList cueSummary(const SlideData& slide)
 {
     QStringList lines;
-    for (const SlideData::MediaCue& cue : slide.mediaCues) {
+    for (const SlideData::Media& media : slide.media) {
+        const SlideData::MediaCue& cue = media.cue;
         lines.append(QStringLiteral("%1 %2 %3")
                          .arg(cue.enabled ? "on" : "off", cue.repeats ? "loop" : "once", cue.sample.path)
                          .trimmed());
@@ -235,10 +236,9 @@ private slots:
         QTEST(slide.folderName, "folderName");
         QTEST(slide.type, "type");
         QTEST(slide.catalogPath, "catalogPath");
-        QTEST(slide.mediaPaths, "mediaPaths");
+        QTEST(mediaPathsOf(slide), "mediaPaths");
         QTEST(cueSummary(slide), "cues");
-        QTEST(slide.hasSample, "hasSample");
-        QCOMPARE(slide.isSampleNeed, slide.hasSample);
+        QTEST(hasSample(slide), "hasSample");
         QTEST(slide.sample.path, "slideSamplePath");
     }
 
@@ -246,9 +246,9 @@ private slots:
     {
         const SlideData slide = slideFromJson(parse(R"({"MediaPaths":["a.jpg"],
             "MediaSamples":[{"sampleName":"kept","samplePath":"","sampleVolume":0.3}]})"));
-        QCOMPARE(slide.mediaCues.at(0).enabled, false);
-        QCOMPARE(slide.mediaCues.at(0).sample.name, QStringLiteral("kept"));
-        QCOMPARE(slide.mediaCues.at(0).sample.volume, 0.3);
+        QCOMPARE(slide.media.at(0).cue.enabled, false);
+        QCOMPARE(slide.media.at(0).cue.sample.name, QStringLiteral("kept"));
+        QCOMPARE(slide.media.at(0).cue.sample.volume, 0.3);
     }
 
     void writeEmptySlide()
@@ -260,35 +260,31 @@ private slots:
 
     void writeSlide()
     {
-        SlideData slide;
+        // A disabled cue with a sound, a loop flag on an image, and no cue at all for the last media.
+        SlideData slide = slideWithMedia(
+            {"Content\\Round_2\\a.mp4", "Content/Round_2/b.jpg", "Content/Round_2/c.mp4", "Content/Round_2/d.mp4"},
+            {makeCue(QStringLiteral("A"), QStringLiteral("Content/Round_2/a-cue-1.wav"), true, true),
+             makeCue(QStringLiteral("B"), QStringLiteral("Content/Round_2/b-cue-2.wav"), false, true),
+             makeCue(QString(), QString(), false)});
         slide.folderName = QStringLiteral("Round 2");
         slide.type = QStringLiteral("Video");
         slide.catalogPath = QStringLiteral("Content\\Round_2 ");
-        slide.mediaPaths = QStringList{"Content\\Round_2\\a.mp4", "Content/Round_2/b.jpg",
-                                       "Content/Round_2/c.mp4", "Content/Round_2/d.mp4"};
-        // A disabled cue with a sound, a loop flag on an image, and no cue at all for the last media.
-        slide.mediaCues = {makeCue(QStringLiteral("A"), QStringLiteral("Content/Round_2/a-cue-1.wav"), true, true),
-                           makeCue(QStringLiteral("B"), QStringLiteral("Content/Round_2/b-cue-2.wav"), false, true),
-                           makeCue(QString(), QString(), false)};
         slide.sample = sound(QStringLiteral("Content/Round_2/old.wav"));
-        slide.hasSample = slide.isSampleNeed = true;
 
         QJsonObject expected = parse(R"({"FolderName":"Round 2","Type":"Video","CatalogPath":"Content/Round_2",
             "Count":4,"IsSampleNeed":true,"Sample":null,
             "MediaPaths":["Content/Round_2/a.mp4","Content/Round_2/b.jpg","Content/Round_2/c.mp4","Content/Round_2/d.mp4"],
             "MediaRepeats":[true,false,false,false]})");
         expected.insert(QStringLiteral("MediaSamples"),
-                        QJsonArray{sampleToJson(slide.mediaCues.at(0).sample), QJsonValue(), QJsonValue(), QJsonValue()});
+                        QJsonArray{sampleToJson(slide.media.at(0).cue.sample), QJsonValue(), QJsonValue(), QJsonValue()});
         QCOMPARE(slideToJson(slide), expected);
     }
 
     void writeSlideWithoutAttachedCue()
     {
-        SlideData slide;
-        slide.mediaPaths = QStringList{"a.jpg"};
-        slide.mediaCues = {makeCue(QStringLiteral("A"), QString(), true)};  // enabled, but no sound
+        // Enabled, but no sound.
+        SlideData slide = slideWithMedia({"a.jpg"}, {makeCue(QStringLiteral("A"), QString(), true)});
         slide.sample = sound(QStringLiteral("old.wav"));
-        slide.hasSample = slide.isSampleNeed = true;
         const QJsonObject object = slideToJson(slide);
         QCOMPARE(object.value(QStringLiteral("IsSampleNeed")), QJsonValue(false));
         QCOMPARE(object.value(QStringLiteral("Sample")), QJsonValue(QJsonValue::Null));
@@ -304,9 +300,9 @@ private slots:
 
         // Without media there is nowhere to keep it: gone after the next save.
         const SlideData bare = slideFromJson(parse(R"({"FolderName":"S","Sample":{"samplePath":"old.wav"}})"));
-        QVERIFY(bare.hasSample);
+        QVERIFY(hasSample(bare));
         const SlideData bareBack = slideFromJson(slideToJson(bare));
-        QCOMPARE(bareBack.hasSample, false);
+        QCOMPARE(hasSample(bareBack), false);
         QCOMPARE(bareBack.sample.path, QString());
     }
 

@@ -144,23 +144,23 @@ private slots:
     void slideRoles()
     {
         SlideListModel model;
-        model.setDataFolder(QStringLiteral("/data"));
+        model.setLayout(StorageLayout(QStringLiteral("/data")));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         SlideData slide;
         slide.folderName = QStringLiteral("Round1");
         slide.catalogPath = QStringLiteral("Content/Round1");
-        slide.mediaPaths = {QStringLiteral("Content/Round1/a.png"), QStringLiteral("Content/Round1/again_x.MP4"),
-                            QStringLiteral("Content/Round1/x_again.mp4")};
         SlideData::MediaCue namedOnly;
         namedOnly.enabled = true;
         namedOnly.sample.name = QStringLiteral("Nameless path");
         SlideData::MediaCue repeating;
         repeating.repeats = true;
-        slide.mediaCues = {namedOnly, repeating};
+        slide.media = {{QStringLiteral("Content/Round1/a.png"), namedOnly},
+                       {QStringLiteral("Content/Round1/again_x.MP4"), repeating},
+                       {QStringLiteral("Content/Round1/x_again.mp4"), {}}};
 
         SlideData video;
-        video.mediaPaths = {QStringLiteral("Content/V/clip.mp4")};
+        video.media = {{QStringLiteral("Content/V/clip.mp4"), {}}};
         model.reset({slide, video, SlideData()});
 
         const QModelIndex i = model.index(0);
@@ -197,9 +197,10 @@ private slots:
     void previewSamePathsOnlyMoveCurrent()
     {
         PreviewListModel model;
+        model.setLayout(StorageLayout(QStringLiteral("/data")));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QStringList paths{"Content/S/a.png", "Content/S/b.mp4", "/abs/c.jpg"};
-        model.setMedia(paths, 0, QStringLiteral("/data"));
+        model.setMedia(paths, 0);
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.index(0).data(PreviewListModel::FilePathRole).toString(), QStringLiteral("/data/Content/S/a.png"));
         QCOMPARE(model.index(2).data(PreviewListModel::FilePathRole).toString(), QStringLiteral("/abs/c.jpg"));
@@ -210,7 +211,7 @@ private slots:
 
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        model.setMedia(paths, 2, QStringLiteral("/data"));
+        model.setMedia(paths, 2);
         QCOMPARE(reset.size(), 0);
         QCOMPARE(changed.size(), 2);
         for (const QList<QVariant>& args : changed)
@@ -219,14 +220,14 @@ private slots:
         QCOMPARE(model.index(1).data(PreviewListModel::IsDimmedRole).toBool(), true);
 
         // One path added: a reset that keeps the dimmed flag of the path that stayed.
-        model.setMedia({"Content/S/new.png", "Content/S/b.mp4"}, 0, QStringLiteral("/data"));
+        model.setMedia({"Content/S/new.png", "Content/S/b.mp4"}, 0);
         QCOMPARE(reset.size(), 1);
         QCOMPARE(model.index(1).data(PreviewListModel::IsDimmedRole).toBool(), true);
         QCOMPARE(model.index(0).data(PreviewListModel::IsDimmedRole).toBool(), false);
 
         // Closing forgets them all.
-        model.setMedia({}, -1, QStringLiteral("/data"));
-        model.setMedia({"Content/S/b.mp4"}, 0, QStringLiteral("/data"));
+        model.setMedia({}, -1);
+        model.setMedia({"Content/S/b.mp4"}, 0);
         QCOMPARE(model.index(0).data(PreviewListModel::IsDimmedRole).toBool(), false);
     }
 
@@ -235,7 +236,7 @@ private slots:
         PreviewListModel model;
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-        model.setMedia({}, 3, QStringLiteral("/data"));
+        model.setMedia({}, 3);
         QCOMPARE(model.currentIndex(), 3);
         QCOMPARE(reset.size() + changed.size(), 0);
     }
@@ -243,7 +244,7 @@ private slots:
     void previewDimRepeats()
     {
         PreviewListModel model;
-        model.setMedia({"a.png"}, 0, QStringLiteral("/d"));
+        model.setMedia({"a.png"}, 0);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.dim(0);
         model.dim(0);

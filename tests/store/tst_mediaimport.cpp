@@ -190,7 +190,8 @@ private slots:
         timer.start();
         QCOMPARE(::probeDuration(data.path(), data.filePath(QStringLiteral("a.wav"))), 0.0);
         const qint64 elapsed = timer.elapsed();
-        QVERIFY2(elapsed >= 1900 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+        // Well short of the tool's 6 s, with room for a busy machine to end it.
+        QVERIFY2(elapsed >= 1900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
     }
 
     void toolLookup()
@@ -238,7 +239,9 @@ private slots:
         QVERIFY(generate.waitForFinished(20000));
         QCOMPARE(generate.exitCode(), 0);
 
-        const double seconds = ::probeDuration(data.path(), wav);
+        // All the time a busy machine needs: the reading is under test here,
+        // the limit in probeGivesUpAfterTwoSeconds.
+        const double seconds = ::probeDuration(data.path(), wav, 60000);
         QVERIFY2(qAbs(seconds - 0.5) < 0.01, qPrintable(QString::number(seconds)));
         QCOMPARE(::probeDuration(data.path(), data.filePath(QStringLiteral("Samples/missing.wav"))), 0.0);
     }

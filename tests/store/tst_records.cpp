@@ -10,43 +10,57 @@ class TestRecords : public QObject {
 private slots:
     void derivationsFollowTheMedia()
     {
-        SlideData slide;
-        slide.mediaPaths = QStringList{"Content/S/a.jpg", "Content/S/Again-b.MP4", "Content/S/c.mp4",
-                                       "Content/S/again.png", "Content/S/e.jpg"};
-        slide.mediaCues = {
-            makeCue(QString(), QStringLiteral("Content/S/a.wav"), true),      // attached, no name
-            makeCue(QStringLiteral("B"), QString(), true),                    // named, no sound
-            makeCue(QStringLiteral("C"), QStringLiteral("Content/S/c.wav"), false, true),  // detached, loops
-            makeCue(QStringLiteral("D"), QStringLiteral("Content/S/d.wav"), true),
-        };  // no cue for the fifth media
+        const SlideData slide = slideWithMedia(
+            {"Content/S/a.jpg", "Content/S/Again-b.MP4", "Content/S/c.mp4", "Content/S/again.png", "Content/S/e.jpg"},
+            {
+                makeCue(QString(), QStringLiteral("Content/S/a.wav"), true),      // attached, no name
+                makeCue(QStringLiteral("B"), QString(), true),                    // named, no sound
+                makeCue(QStringLiteral("C"), QStringLiteral("Content/S/c.wav"), false, true),  // detached, loops
+                makeCue(QStringLiteral("D"), QStringLiteral("Content/S/d.wav"), true),
+            });  // no cue for the fifth media
 
         QVERIFY(hasAnyMediaCue(slide));
         QCOMPARE(firstMediaCueName(slide), QStringLiteral("B"));
         QCOMPARE(mediaCueNames(slide), (QStringList{"", "B", "", "D", ""}));
         QCOMPARE(mediaCueFlags(slide), (QVariantList{true, false, false, true, false}));
         QCOMPARE(mediaRepeatFlags(slide), (QVariantList{false, true, true, false, false}));
+        QCOMPARE(mediaPathsOf(slide).size(), 5);
     }
 
     void noAttachedCue()
     {
-        SlideData slide;
-        slide.mediaPaths = QStringList{"a.jpg", "b.jpg"};
-        slide.mediaCues = {makeCue(QStringLiteral("A"), QString(), true),
-                           makeCue(QString(), QStringLiteral("b.wav"), false)};
+        const SlideData slide = slideWithMedia({"a.jpg", "b.jpg"}, {makeCue(QStringLiteral("A"), QString(), true),
+                                                                   makeCue(QString(), QStringLiteral("b.wav"), false)});
         QVERIFY(!hasAnyMediaCue(slide));
         QCOMPARE(firstMediaCueName(slide), QStringLiteral("A"));
         QCOMPARE(mediaCueFlags(slide), (QVariantList{false, false}));
     }
 
-    void cuesBeyondTheMediaAreIgnored()
+    // The "has a cue" flag is derived: an attached media cue, or an older
+    // slide-level cue with a sound; either keeps a slide from being empty.
+    void hasSampleIsDerived()
     {
-        SlideData slide;
-        slide.mediaPaths = QStringList{"a.jpg"};
-        slide.mediaCues = {makeCue(QString(), QString(), false),
-                           makeCue(QStringLiteral("X"), QStringLiteral("x.wav"), true, true)};
-        QCOMPARE(mediaCueNames(slide), QStringList{""});
-        QCOMPARE(mediaCueFlags(slide), QVariantList{false});
-        QCOMPARE(mediaRepeatFlags(slide), QVariantList{false});
+        struct Case {
+            const char* name;
+            QStringList media;
+            SlideData::MediaCue cue;
+            QString olderCuePath;
+            bool hasSample;
+        };
+        const QList<Case> cases{
+            {"nothing", {}, {}, {}, false},
+            {"older cue", {}, {}, "old.wav", true},
+            {"attached media cue", {"a.jpg"}, makeCue("A", "a.wav", true), {}, true},
+            {"detached media cue", {"a.jpg"}, makeCue("A", "a.wav", false), {}, false},
+            {"enabled, no sound", {"a.jpg"}, makeCue("A", {}, true), {}, false},
+        };
+        for (const Case& c : cases) {
+            SlideData slide = slideWithMedia(c.media, {c.cue});
+            slide.sample.name = QStringLiteral("older");
+            slide.sample.path = c.olderCuePath;
+            QVERIFY2(hasSample(slide) == c.hasSample, c.name);
+            QVERIFY2(isDefaultSlide(slide) == (c.media.isEmpty() && !c.hasSample), c.name);
+        }
     }
 
     void formatDuration_data()

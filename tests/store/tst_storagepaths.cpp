@@ -1,9 +1,11 @@
-// Stored paths, the inside-the-data-folder test, deletion of stored files,
-// name cleaning, collision-free names and the video test.
+// Stored paths and the data folder's layout, the inside-the-data-folder
+// test, deletion of stored files, name cleaning, collision-free names and the
+// video test.
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "storetesthelpers.h"
+#include "store/storagelayout.h"
 #include "store/storagepaths.h"
 
 namespace {
@@ -69,6 +71,19 @@ private slots:
     {
         QFETCH(QString, path);
         QTEST(::absoluteToStored(Data, path), "stored");
+    }
+
+    // The folders every record's files go to lie inside the root, and a
+    // slide's folder is found again from the stored path its slide keeps.
+    void layoutFoldersLieInside()
+    {
+        const StorageLayout layout(Data);
+        for (const QString& folder : {layout.saveData(), layout.samples(), layout.content()})
+            QVERIFY2(layout.contains(folder) && QFileInfo(folder).path() == Data, qPrintable(folder));
+        const QString slide = layout.slideFolder(QStringLiteral("Round_2"));
+        QCOMPARE(QFileInfo(slide).path(), layout.content());
+        QCOMPARE(layout.stored(slide), StorageLayout::slideFolderStored(QStringLiteral("Round_2")));
+        QCOMPARE(layout.absolute(StorageLayout::slideFolderStored(QStringLiteral("Round_2"))), slide);
     }
 
     void isInsideDataFolder_data()

@@ -8,6 +8,7 @@
 #include "backend/playback.h"
 #include "backend/samplerbackend.h"
 #include "store/samplelistmodel.h"
+#include "store/savequeue.h"
 
 // What tests read back from the backend and its models.
 
@@ -20,15 +21,28 @@ inline Playback& playbackOf(SamplerBackend& backend)
     return *playback;
 }
 
+// Waits until every save asked for so far is on disk: the backend writes
+// its JSON files on a thread of its own.
+inline void flushSaves(SamplerBackend& backend)
+{
+    auto* saves = backend.findChild<SaveQueue*>(QStringLiteral("saves"), Qt::FindDirectChildrenOnly);
+    if (!saves)
+        qFatal("the backend has no child named \"saves\"");
+    saves->flush();
+}
+
 inline QString statusOf(const SamplerBackend& backend)
 {
     return backend.property("statusMessage").toString();
 }
 
-// Writes the status line as QML would.
-inline void setStatusOf(SamplerBackend& backend, const QString& text)
+// Puts a known text on the status line through a real operation (a message
+// to a host that is not connected) and returns it: an operation that reports
+// nothing leaves it there.
+inline QString markStatus(SamplerBackend& backend)
 {
-    backend.setProperty("statusMessage", text);
+    backend.sendHostMessage(QStringLiteral("mark"));
+    return statusOf(backend);
 }
 
 inline QStringList sampleNames(const SampleListModel& model)

@@ -30,15 +30,17 @@ struct EditingDesk {
         return TestMedia::makeToneAt(source.filePath(fileName), seconds);
     }
 
+    // Time enough for ffprobe however busy the machine is.
+    static constexpr int UnhurriedProbeMs = 60000;
+
     // Whether an import that took `importMs` stored the duration `expected`
     // (in seconds) for the file at `storedPath`. Under heavy load ffprobe can
-    // outlast its 2000 ms limit, and the import then rightly stores 0 after
-    // waiting that long; the value itself is checked by measuring the file again.
+    // outlast its limit, and the import then rightly stores 0 after waiting
+    // that long; the copy is then measured without the limit instead.
     bool storedDuration(double stored, double expected, qint64 importMs, const QString& storedPath) const
     {
-        constexpr qint64 ProbeLimitMs = 2000;
-        for (int probe = 0; stored == 0.0 && importMs >= ProbeLimitMs && probe < 3; ++probe)
-            stored = probeDuration(data.path(), data.filePath(storedPath));
+        if (stored == 0.0 && importMs >= ProbeTimeoutMs)
+            stored = probeDuration(data.path(), data.filePath(storedPath), UnhurriedProbeMs);
         return qAbs(stored - expected) < 0.05;
     }
 };

@@ -11,6 +11,20 @@ TestCase {
     visible: true
     when: windowShown
 
+    TextMetrics { id: lineMetrics }
+
+    // A shown tool tip is as wide as its longest line plus its padding.
+    function compareToolTipWidth(tip) {
+        lineMetrics.font = tip.contentItem.font
+        let widest = 0
+        for (const line of tip.text.split("\n")) {
+            lineMetrics.text = line
+            widest = Math.max(widest, lineMetrics.advanceWidth)
+        }
+        fuzzyCompare(tip.width, widest + tip.leftPadding + tip.rightPadding, 1,
+                     "tool tip width for " + JSON.stringify(tip.text))
+    }
+
     // Colours are compared by value; the message shows both sides.
     function compareColor(actual, expected, what) {
         verify(Qt.colorEqual(actual, expected),

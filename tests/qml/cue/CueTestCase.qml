@@ -25,7 +25,7 @@ VantreloTestCase {
     // their bindings ever reads a destroyed backend.
     function makeBackend() {
         const backend = fakeBackendComponent.createObject(cueCase)
-        backend.currentSlideIndex = 2
+        backend.setState({ currentSlideIndex: 2 })
         return backend
     }
 
@@ -35,7 +35,7 @@ VantreloTestCase {
         const o = opts || {}
         const backend = o.backend || makeBackend()
         if (o.media !== undefined) {
-            backend.stageActive = true
+            backend.setState({ stageActive: true })
             backend.setPreview(mediaPaths(backend, o.media, o.videos), 0)
         }
         const ws = createTemporaryObject(workspaceComponent, cueCase, {

@@ -141,7 +141,7 @@ CueTestCase {
     // returns to the owner offset at the size the operator left.
     function test_hideKeepsState() {
         const backend = makeBackend()
-        backend.stageActive = true
+        backend.setState({ stageActive: true })
         backend.setPreview(mediaPaths(backend, 4), 0)
         const w = makeWindow(backend)
         openShown(w)

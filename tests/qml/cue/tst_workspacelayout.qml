@@ -89,7 +89,7 @@ CueTestCase {
     // A large still is decoded at the reduced size only (cropped to fill it).
     function test_largeStillDecodedSmall() {
         const ws = makeWorkspace({ width: 592, media: 0 })
-        ws.backend.stageActive = true
+        ws.backend.setState({ stageActive: true })
         ws.backend.setPreview(ws.backend.makeMedia(1, [], 1920, 1080), 0)
         const picture = part(tile(ws, 0), "picture")
         tryCompare(picture, "status", Image.Ready, 5000)

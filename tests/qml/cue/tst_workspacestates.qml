@@ -17,8 +17,8 @@ CueTestCase {
 
     function test_displayStates(data) {
         const backend = makeBackend()
-        backend.stageActive = data.open
-        backend.statusMessage = data.status || ""
+        backend.setState({ stageActive: data.open })
+        backend.setState({ statusMessage: data.status || "" })
         backend.setPreview(mediaPaths(backend, data.media), data.media > 0 ? 0 : -1)
         const ws = makeWorkspace({ backend: backend, height: 400 })
         compare(part(ws, "previewFlick").visible, data.grid, "grid")
@@ -55,7 +55,7 @@ CueTestCase {
         verify(!line.visible, "no fallback text")
         compare(flick.height, 250 - 14 - 14)
 
-        ws.backend.statusMessage = "Sample file not found: <b>Samples/x.wav</b>"
+        ws.backend.setState({ statusMessage: "Sample file not found: <b>Samples/x.wav</b>" })
         verify(line.visible)
         compare(line.text, "Sample file not found: <b>Samples/x.wav</b>")
         compare(line.textFormat, Text.PlainText)
@@ -66,11 +66,11 @@ CueTestCase {
         compareColor(line.color, AppTheme.muted, "status")
         compare(line.font.pixelSize, 11)
 
-        ws.backend.statusMessage = "A message far too long for the line. ".repeat(6) + "The end"
+        ws.backend.setState({ statusMessage: "A message far too long for the line. ".repeat(6) + "The end" })
         verify(line.truncated, "elided")
         compare(line.elide, Text.ElideRight)
 
-        ws.backend.statusMessage = ""
+        ws.backend.setState({ statusMessage: "" })
         verify(!line.visible)
         compare(flick.height, 250 - 14 - 14)
     }
@@ -80,11 +80,11 @@ CueTestCase {
         const ws = makeWorkspace({ media: 3 })
         ws.backend.dimPreview(1)
         verify(tile(ws, 1).seen)
-        ws.backend.stageActive = false
+        ws.backend.setState({ stageActive: false })
         ws.backend.setPreview([], -1)
         compare(part(ws, "previewRepeater").count, 0)
         verify(part(ws, "emptyState").visible)
-        ws.backend.stageActive = true
+        ws.backend.setState({ stageActive: true })
         ws.backend.setPreview(mediaPaths(ws.backend, 3), 0)
         verify(part(ws, "previewFlick").visible)
         for (let row = 0; row < 3; ++row)

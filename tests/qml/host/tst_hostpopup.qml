@@ -179,20 +179,20 @@ HostTestCase {
     // The status line is shown as it is, never as rich text.
     function test_status(data) {
         const backend = makeBackend()
-        backend.statusMessage = data.text
+        backend.setState({ statusMessage: data.text })
         const popup = make(backend)
         openPopup(popup)
         const status = control(popup, "status")
         compare(status.text, data.text)
         compare(status.textFormat, Text.PlainText)
         compareColor(status.color, AppTheme.muted)
-        backend.statusMessage = "Host disconnected."
+        backend.setState({ statusMessage: "Host disconnected." })
         compare(status.text, "Host disconnected.")
     }
 
     function test_longStatusWrapsAndElides() {
         const backend = makeBackend()
-        backend.statusMessage = "Received from host: " + "word ".repeat(120) + ". Playing P1."
+        backend.setState({ statusMessage: "Received from host: " + "word ".repeat(120) + ". Playing P1." })
         const popup = make(backend)
         openPopup(popup)
         const status = control(popup, "status")

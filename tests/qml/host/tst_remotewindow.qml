@@ -13,9 +13,9 @@ HostTestCase {
     }
 
     function setStage(backend, active, video, repeats) {
-        backend.stageActive = active
-        backend.currentMediaIsVideo = video
-        backend.currentMediaRepeats = repeats
+        backend.setState({ stageActive: active })
+        backend.setState({ currentMediaIsVideo: video })
+        backend.setState({ currentMediaRepeats: repeats })
     }
 
     function test_window() {
@@ -74,13 +74,13 @@ HostTestCase {
         setStage(remote.backend, true, true, false)
         const detail = part(remote.contentItem, "detailLine")
         compare(detail.text, "Last frame hold")
-        remote.backend.currentMediaRepeats = true
+        remote.backend.setState({ currentMediaRepeats: true })
         compare(detail.text, "Loop enabled")
-        remote.backend.currentMediaIsVideo = false
-        remote.backend.currentMediaRepeats = false
+        remote.backend.setState({ currentMediaIsVideo: false })
+        remote.backend.setState({ currentMediaRepeats: false })
         compare(detail.text, "Current media is not video")
         verify(!part(remote.contentItem, "pauseButton").enabled)
-        remote.backend.currentMediaIsVideo = true
+        remote.backend.setState({ currentMediaIsVideo: true })
         verify(part(remote.contentItem, "pauseButton").enabled)
         compare(part(remote.contentItem, "stateLine").text, "Video control")
     }

@@ -103,18 +103,31 @@ HostTestCase {
         }
     }
 
+    // Started with the stopwatch, so both fall due together and a busy
+    // machine delays them alike.
+    Timer {
+        id: reference
+        property double firedAt: 0
+        interval: 1000
+        onTriggered: firedAt = Date.now()
+    }
+
     // A second Start half-way through an interval keeps the tick where it
-    // was: it comes well inside a second after that Start.
+    // was: it comes with a second begun at the first Start, not half a
+    // second later.
     function test_startWhileRunningKeepsTheInterval() {
         const timer = make()
+        let tickAt = 0
+        timer.secondsChanged.connect(() => { if (tickAt === 0) tickAt = Date.now() })
+        reference.firedAt = 0
         timer.running = true
+        reference.start()
         wait(500)
-        const again = Date.now()
         part(timer.contentItem, "startButton").clicked({ button: Qt.LeftButton })
         verify(timer.running)
-        tryCompare(timer, "seconds", 1, 3000)
-        const elapsed = Date.now() - again
-        verify(elapsed < 900, "first tick " + elapsed + " ms after the second Start")
+        tryVerify(() => tickAt > 0 && reference.firedAt > 0, 5000)
+        verify(Math.abs(tickAt - reference.firedAt) < 250,
+               "first tick " + (tickAt - reference.firedAt) + " ms after the reference second")
     }
 
     // Pause drops the part-second; the next Start waits a full interval.

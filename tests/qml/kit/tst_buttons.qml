@@ -95,6 +95,25 @@ VantreloTestCase {
         tryCompare(button.ToolTip, "visible", false, 1000)
     }
 
+    // A tip changed while the pointer waits out the delay (maximise becoming
+    // restore, pause becoming resume) shows the new text, at the width of its
+    // longest line.
+    function test_toolTipChangedDuringDelay_data() {
+        return test_toolTipTiming_data()
+    }
+
+    function test_toolTipChangedDuringDelay(data) {
+        const button = make(data.type, { tip: "Maximize" })
+        const tip = button.ToolTip.toolTip
+        mouseMove(button, 5, 5)
+        button.tip = "Restore\nA much longer second line"
+        tryCompare(tip, "visible", true, 1500)
+        compare(tip.text, "Restore\nA much longer second line")
+        compareToolTipWidth(tip)
+        mouseMove(button, button.width + 40, button.height + 40)
+        tryCompare(tip, "visible", false, 1000)
+    }
+
     // The shared tool tip only appears after the delay, then hides itself
     // after the time-out while the pointer stays.
     function test_toolTipShowsAfterDelayAndTimesOut() {
@@ -107,7 +126,8 @@ VantreloTestCase {
         if (Date.now() - started < 600)
             verify(!tip.visible, "shown before the delay")
         tryCompare(tip, "visible", true, 1000)
-        verify(Date.now() - started >= 650)
+        // The delay runs on a coarse timer, which may fire up to 5 % early.
+        verify(Date.now() - started >= 650 * 0.95, "shown after " + (Date.now() - started) + " ms")
         compare(tip.text, "Close")
         // Delay plus time-out (5650 ms), give or take the fade transitions.
         tryCompare(tip, "visible", false, 7000)

@@ -150,6 +150,42 @@ VantreloTestCase {
         tryCompare(help, "visible", false)
     }
 
+    // Every window's and popup's title is drawn whole at its size and weight:
+    // the face standing in for "Segoe UI" must be about as wide as it.
+    function test_titlesFit_data() {
+        return [
+            { tag: "quick help", host: "helpPopup", title: "title", open: h => h.open() },
+            { tag: "sample editor", host: "sampleDialog", title: "title",
+              open: h => h.openEditor(0, "Drum roll", 1, false, "#d1495b") },
+            { tag: "slot assignment", host: "assignPopup", title: "title", open: h => h.openFor(0) },
+            { tag: "host", host: "hostPopup", title: "title", open: h => h.open() },
+            { tag: "host information", host: "hostInfoWindow", title: "title", open: h => h.openInfo() },
+            { tag: "video remote", host: "remoteWindow", title: "title", open: h => h.openRemote() },
+            { tag: "timer", host: "timerWindow", title: "title", open: h => h.openTimer() },
+            { tag: "cue window", host: "previewSelectWindow", title: "headerText", open: h => h.openPreview() },
+            { tag: "slides manager", host: "slideManagerWindow", title: "title", open: h => h.openManager() }
+        ]
+    }
+
+    function test_titlesFit(data) {
+        const window = makeWindow()
+        const host = findChild(window, data.host)
+        verify(host !== null, "no " + data.host)
+        data.open(host)
+        tryVerify(() => host.visible)
+        const title = findChild(host.contentItem, data.title)
+        verify(title !== null, "no title in " + data.host)
+        waitForItemPolished(title)
+        verify(title.width > 0)
+        verify(title.implicitWidth <= title.width,
+               JSON.stringify(title.text) + " needs " + title.implicitWidth + " px, has " + title.width
+               + " (" + title.font.family + ")")
+        if (host.close)
+            host.close()
+        else
+            host.hide()
+    }
+
     function test_platformCloseSaves() {
         const window = makeWindow()
         window.backend.clearCalls()

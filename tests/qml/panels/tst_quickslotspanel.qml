@@ -53,13 +53,13 @@ VantreloTestCase {
     }
 
     function openStage(panel, slot) {
-        panel.backend.currentSlideIndex = slot
-        panel.backend.stageActive = true
+        panel.backend.setState({ currentSlideIndex: slot })
+        panel.backend.setState({ stageActive: true })
     }
 
     function closeStage(panel) {
-        panel.backend.currentSlideIndex = -1
-        panel.backend.stageActive = false
+        panel.backend.setState({ currentSlideIndex: -1 })
+        panel.backend.setState({ stageActive: false })
     }
 
     function test_layoutAtDashboardSize() {
@@ -256,14 +256,14 @@ VantreloTestCase {
         openStage(panel, 2)
         compare(activeRows(), [2])
         compareColor(tile(panel, 2).color, AppTheme.primary, "slot on stage")
-        panel.backend.currentSlideIndex = 0
+        panel.backend.setState({ currentSlideIndex: 0 })
         compare(activeRows(), [0])
         compareColor(tile(panel, 2).color, AppTheme.tile, "former slot back to idle")
         closeStage(panel)
         compare(activeRows(), [])
         compareColor(tile(panel, 0).color, AppTheme.tile, "idle once the stage closed")
         // An index left over without an open stage marks nothing.
-        panel.backend.currentSlideIndex = 3
+        panel.backend.setState({ currentSlideIndex: 3 })
         compare(activeRows(), [])
     }
 
@@ -332,14 +332,14 @@ VantreloTestCase {
         compare(String(pause.iconSource), "qrc:/assets/icons/pause.svg")
         verify(!pause.accentFill)
         compare(pause.tip, "Pause all sounds")
-        panel.backend.audioPaused = true
+        panel.backend.setState({ audioPaused: true })
         compare(String(pause.iconSource), "qrc:/assets/icons/play.svg")
         verify(pause.accentFill)
         compare(pause.tip, "Resume all sounds")
         // The click only asks; the look follows the backend's flag alone.
         mouseClick(pause, 10, 10)
         verify(pause.accentFill)
-        panel.backend.audioPaused = false
+        panel.backend.setState({ audioPaused: false })
         verify(!pause.accentFill)
         compare(String(pause.iconSource), "qrc:/assets/icons/pause.svg")
     }

@@ -303,7 +303,7 @@ VantreloTestCase {
         tryCompare(panel, "previewVideoReady", true, 10000)
         compare(shown(panel), "video")
         // Played once, it ends and keeps its last frame.
-        compare(player.loops, 1)
+        verify(!part(panel, "clipSwitcher").loops)
         tryCompare(player, "playbackState", MediaPlayer.StoppedState, 10000)
         verify(panel.previewVideoReady)
         compare(shown(panel), "video")
@@ -313,12 +313,13 @@ VantreloTestCase {
         const panel = make({ showNextPreview: true })
         const player = part(panel, "previewPlayer")
         stage(panel, stillUrl, clipUrl, "1/2", true)
-        compare(player.loops, MediaPlayer.Infinite, "the next media loops when the one on stage repeats")
+        const switcher = part(panel, "clipSwitcher")
+        verify(switcher.loops, "the next media loops when the one on stage repeats")
         tryCompare(panel, "previewVideoReady", true, 10000)
         wait(900)
         compare(player.playbackState, MediaPlayer.PlayingState, "still running past the clip's end")
-        panel.backend.currentMediaRepeats = false
-        compare(player.loops, 1)
+        panel.backend.setState({ currentMediaRepeats: false })
+        verify(!switcher.loops)
     }
 
     // From one video to another: not ready until the new one's first frame.
@@ -412,7 +413,7 @@ VantreloTestCase {
         compare(panel.previewUrl, clipUrl)
         verify(panel.previewVideoReady)
         compare(restarts.count, 0)
-        compare(player.loops, 1, "the loop follows the new media on stage")
+        verify(!part(panel, "clipSwitcher").loops, "the loop follows the new media on stage")
         compare(shown(panel), "video")
     }
 

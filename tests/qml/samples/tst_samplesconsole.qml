@@ -406,8 +406,8 @@ SamplesTestCase {
     function test_statusText(data) {
         const view = make()
         const status = part(view, "statusText")
-        view.backend.statusMessage = data.message
-        view.backend.stageActive = data.stage
+        view.backend.setState({ statusMessage: data.message })
+        view.backend.setState({ stageActive: data.stage })
         compare(status.text, data.text)
         compare(status.textFormat, Text.PlainText)
         compareColor(status.color, AppTheme.muted, "colour")
@@ -419,7 +419,7 @@ SamplesTestCase {
         const view = make()
         const status = part(view, "statusText")
         const modeText = part(view, "modeText")
-        view.backend.statusMessage = "Sample replace failed: " + "a very long reason ".repeat(20)
+        view.backend.setState({ statusMessage: "Sample replace failed: " + "a very long reason ".repeat(20) })
         compare(status.elide, Text.ElideRight)
         verify(status.truncated)
         compare(status.x + status.width, modeText.x - 8)
@@ -434,9 +434,9 @@ SamplesTestCase {
         compare(dot.radius, 4)
         fuzzyCompare(dot.y, (22 - 7) / 2, 0.5)
         compareColor(dot.color, AppTheme.muted, "down")
-        view.backend.connected = true
+        view.backend.setState({ connected: true })
         compareColor(dot.color, AppTheme.success, "up")
-        view.backend.connected = false
+        view.backend.setState({ connected: false })
         compareColor(dot.color, AppTheme.muted, "down again")
     }
 
@@ -472,6 +472,47 @@ SamplesTestCase {
         tryCompare(tip, "visible", true, 1500)
         compare(tip.text, "Add sample")
         mouseMove(this, width - 1, height - 1)
+    }
+
+    // The mode changed right after the pointer arrived (the mode tile clicked
+    // at once): the tip that then appears tells the new mode.
+    function test_toolTipFollowsModeChangedDuringDelay_data() {
+        return [
+            { tag: "sample tile", item: "sampleTile",
+              text: "Edit mode: click to edit sample\nShift + click two samples to move" },
+            { tag: "mode tile", item: "modeTile", text: "Switch to live mode" }
+        ]
+    }
+
+    function test_toolTipFollowsModeChangedDuringDelay(data) {
+        const view = make()
+        const item = data.item === "sampleTile" ? tile(view, 0) : part(view, data.item)
+        const tip = item.ToolTip.toolTip
+        mouseMove(item, 26, 26)
+        if (data.item === "modeTile")
+            mouseClick(item, 26, 26)
+        else
+            view.backend.settingsMode = true
+        verify(view.backend.settingsMode)
+        tryCompare(tip, "visible", true, 1500)
+        compare(tip.text, data.text)
+        compareToolTipWidth(tip)
+        mouseMove(this, width - 1, height - 1)
+        tryCompare(tip, "visible", false, 1000)
+    }
+
+    // A three-line tip is as wide as its longest line, not as all three laid
+    // end to end.
+    function test_multiLineToolTipWidth() {
+        const view = make()
+        const t = tile(view, 0)
+        const tip = t.ToolTip.toolTip
+        mouseMove(t, 26, 26)
+        tryCompare(tip, "visible", true, 1500)
+        compare(tip.text.split("\n").length, 3)
+        compareToolTipWidth(tip)
+        mouseMove(this, width - 1, height - 1)
+        tryCompare(tip, "visible", false, 1000)
     }
 
     function test_cursorsAndButtons() {

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "backend/samplerbackend.h"
+#include "backendprobe.h"
 #include "datafolder.h"
 
 Q_IMPORT_QML_PLUGIN(VantreloPlugin)
@@ -113,6 +114,7 @@ private slots:
         click(window, dialog->findChild<QQuickItem*>(QStringLiteral("saveButton")));
         QTRY_VERIFY(!dialog->property("visible").toBool());
 
+        flushSaves(backend);
         const QJsonObject saved = data.readJson(QStringLiteral("slides.json")).toArray().at(0).toObject();
         QCOMPARE(saved.value("FolderName").toString(), QStringLiteral("a_b_c_d"));
         QCOMPARE(saved.value("Type").toString(), QStringLiteral("Default"));

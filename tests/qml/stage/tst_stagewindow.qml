@@ -42,7 +42,7 @@ VantreloTestCase {
     }
 
     function cleanup() {
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         stage.destroy();
         backend.destroy();
         wait(0);
@@ -58,15 +58,15 @@ VantreloTestCase {
     // Puts a media on stage the way the backend does: the properties first,
     // then stageChanged.
     function request(file, video, repeats) {
-        backend.currentMediaIsVideo = !!video;
-        backend.currentMediaRepeats = !!repeats;
-        backend.currentMediaUrl = file === "" ? "" : media + file;
-        backend.stageActive = true;
+        backend.setState({ currentMediaIsVideo: !!video });
+        backend.setState({ currentMediaRepeats: !!repeats });
+        backend.setState({ currentMediaUrl: file === "" ? "" : media + file });
+        backend.setState({ stageActive: true });
         backend.stageChanged();
     }
 
     function waitShown(file) {
-        tryVerify(() => activeSurface().mediaUrl === media + file && activeSurface().frameReady, 5000,
+        tryVerify(() => activeSurface().mediaUrl === media + file && activeSurface().frameReady, 20000,
                   file + " on stage");
     }
 
@@ -124,7 +124,7 @@ VantreloTestCase {
 
     function test_readinessRefusedWhileClosed() {
         open("red.png");
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         tryCompare(stage, "activeSurfaceIndex", 0, 1000);
         // The request still names the media, as a late report would find it.
         stage.surfaceAt(1).loadMedia(media + "red.png", false, false, stage.layoutGeneration);
@@ -138,7 +138,7 @@ VantreloTestCase {
         open("red.png");
         const idle = idleSurface();
         idle.loadMedia(media + "green.jpg", false, false, stage.layoutGeneration);
-        tryCompare(idle, "frameReady", true, 5000);
+        tryCompare(idle, "frameReady", true, 20000);
         compare(activeSurface().mediaUrl, media + "red.png");
         const loads = createTemporaryObject(signalSpyComponent, testCase, { target: idle, signalName: "frameReadyChanged" });
         request("green.jpg");
@@ -150,7 +150,7 @@ VantreloTestCase {
         open("cyan.mp4", true, false);
         const shown = activeSurface();
         const player = surfacePart(stage.activeSurfaceIndex, "surfacePlayer");
-        tryVerify(() => player.position > 300, 5000);
+        tryVerify(() => player.position > 300, 20000);
         const idleLoads = createTemporaryObject(signalSpyComponent, testCase, { target: idleSurface(), signalName: "mediaUrlChanged" });
         const position = player.position;
 
@@ -163,11 +163,12 @@ VantreloTestCase {
         verify(player.position >= position, "the video went on");
 
         // The repeat toggle changes looping in place.
-        backend.currentMediaRepeats = true;
-        tryCompare(player, "loops", MediaPlayer.Infinite, 1000);
+        backend.setState({ currentMediaRepeats: true });
+        const switcher = surfacePart(stage.activeSurfaceIndex, "clipSwitcher");
+        tryCompare(switcher, "loops", true, 1000);
         verify(shown.repeats);
-        backend.currentMediaRepeats = false;
-        tryCompare(player, "loops", 1, 1000);
+        backend.setState({ currentMediaRepeats: false });
+        tryCompare(switcher, "loops", false, 1000);
         wait(20);
         compare(idleLoads.count, 0);
         compare(player.playbackState, MediaPlayer.PlayingState);
@@ -214,6 +215,34 @@ VantreloTestCase {
         compare(activeSurface().mediaUrl, media + "broken.png");
     }
 
+    function test_unreadableStillReportedOncePerShowing_data() {
+        return [
+            { tag: "not an image", file: "broken.png" },
+            { tag: "truncated JPEG", file: "truncated.jpg" },
+        ];
+    }
+
+    function test_unreadableStillReportedOncePerShowing(data) {
+        const reports = () => callTexts(backend).filter(text => text.startsWith("reportUnreadableStill("));
+        const report = "reportUnreadableStill(" + media + data.file + ")";
+        open("red.png");
+        backend.clearCalls();
+        open(data.file);
+        compare(surfacePart(stage.activeSurfaceIndex, "stillImage").status, Image.Error);
+        compare(reports(), [report]);
+        // The same showing, also reloaded, is not reported again.
+        backend.stageChanged();
+        stage.scheduleMediaSwitch(true);
+        tryVerify(() => idleSurface().mediaUrl === "" && activeSurface().frameReady, 2000);
+        wait(50);
+        compare(reports(), [report]);
+        // Shown again after another media: reported again.
+        open("red.png");
+        compare(reports(), [report]);
+        open(data.file);
+        compare(reports(), [report, report]);
+    }
+
     function test_slotWithoutMediaShowsBlack() {
         open("red.png");
         request("");
@@ -230,14 +259,14 @@ VantreloTestCase {
         const idle = idleSurface();
         const idlePlayer = surfacePart(idle.surfaceIndex, "surfacePlayer");
         idle.loadMedia(media + "yellow-loop.mp4", true, false, stage.layoutGeneration);
-        tryCompare(idle, "frameReady", true, 5000);
+        tryCompare(idle, "frameReady", true, 20000);
         tryCompare(idlePlayer, "playbackState", MediaPlayer.PausedState, 2000);
 
         backend.stageVideoPauseRequested();
         compare(player.playbackState, MediaPlayer.PausedState);
         backend.stageVideoPauseRequested();
         compare(player.playbackState, MediaPlayer.PlayingState);
-        tryVerify(() => player.position > 500, 5000);
+        tryVerify(() => player.position > 500, 20000);
         backend.stageVideoRestartRequested();
         verify(player.position < 300, "restarted from " + player.position);
         compare(player.playbackState, MediaPlayer.PlayingState);
@@ -278,7 +307,7 @@ VantreloTestCase {
         compare(backend.calls.length, 1);
         compare(backend.calls[0].name, "closeStage");
         // The real backend closes the stage inside that call.
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         verify(!stage.visible);
         tryCompare(stage, "activeSurfaceIndex", 0, 1000);
         compare(stage.surfaceAt(0).mediaUrl, "");

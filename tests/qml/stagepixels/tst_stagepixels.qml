@@ -35,7 +35,7 @@ VantreloTestCase {
     }
 
     function cleanup() {
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         // The players are released a moment after the stage closes.
         wait(200);
     }
@@ -44,10 +44,10 @@ VantreloTestCase {
     function activePlayer() { return findChild(activeSurface(), "surfacePlayer"); }
 
     function request(file, video, repeats) {
-        backend.currentMediaIsVideo = !!video;
-        backend.currentMediaRepeats = !!repeats;
-        backend.currentMediaUrl = media + file;
-        backend.stageActive = true;
+        backend.setState({ currentMediaIsVideo: !!video });
+        backend.setState({ currentMediaRepeats: !!repeats });
+        backend.setState({ currentMediaUrl: media + file });
+        backend.setState({ stageActive: true });
         backend.stageChanged();
     }
 
@@ -78,7 +78,8 @@ VantreloTestCase {
         request(file, video, repeats);
         const seen = [];
         let settled = 0;
-        const deadline = Date.now() + 5000;
+        // Grabs are slow on a busy machine: the deadline leaves room for many.
+        const deadline = Date.now() + 20000;
         while (settled < 8 && Date.now() < deadline) {
             const colour = centreColour();
             seen.push(colour);
@@ -117,7 +118,8 @@ VantreloTestCase {
         const player = activePlayer();
         let wrapped = false;
         let last = player.position;
-        const deadline = Date.now() + 3000;
+        // One loop of the clip, with room for a busy machine.
+        const deadline = Date.now() + 10000;
         while (!wrapped && Date.now() < deadline) {
             wait(20);
             wrapped = player.position < last;

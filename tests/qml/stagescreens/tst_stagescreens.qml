@@ -42,7 +42,7 @@ VantreloTestCase {
     }
 
     function cleanup() {
-        backend.stageActive = false;
+        backend.setState({ stageActive: false });
         stage.destroy();
         backend.destroy();
         wait(0);
@@ -56,22 +56,23 @@ VantreloTestCase {
         const s = Qt.application.screens[index];
         backend.secondScreen = count > 1;
         backend.setStageScreenIndex(index);
-        backend.stageX = s.virtualX;
-        backend.stageY = s.virtualY;
-        backend.stageWidth = s.width;
-        backend.stageHeight = s.height;
+        backend.setState({ stageX: s.virtualX });
+        backend.setState({ stageY: s.virtualY });
+        backend.setState({ stageWidth: s.width });
+        backend.setState({ stageHeight: s.height });
         backend.screenGeometryChanged();
     }
 
     function request(file, video) {
-        backend.currentMediaIsVideo = !!video;
-        backend.currentMediaUrl = media + file;
-        backend.stageActive = true;
+        backend.setState({ currentMediaIsVideo: !!video });
+        backend.setState({ currentMediaUrl: media + file });
+        backend.setState({ stageActive: true });
         backend.stageChanged();
     }
 
     function waitShown(file) {
-        tryVerify(() => activeSurface().mediaUrl === media + file && activeSurface().frameReady, 5000,
+        // A clip's first frame can take seconds on a busy machine.
+        tryVerify(() => activeSurface().mediaUrl === media + file && activeSurface().frameReady, 20000,
                   file + " on stage");
     }
 
@@ -130,7 +131,7 @@ VantreloTestCase {
         waitShown("cyan.mp4");
         const firstGeneration = stage.layoutGeneration;
         const player = findChild(activeSurface(), "surfacePlayer");
-        tryVerify(() => player.position > 400, 5000);
+        tryVerify(() => player.position > 400, 20000);
 
         // The stage screen goes: a window beside the main window, the video
         // going on without a reload.
@@ -148,7 +149,7 @@ VantreloTestCase {
         attachScreens(2);
         verifyFullScreenOnStage();
         tryCompare(stage, "layoutGeneration", firstGeneration + 1, 2000);
-        tryVerify(() => activeSurface() !== shown && activeSurface().frameReady, 5000);
+        tryVerify(() => activeSurface() !== shown && activeSurface().frameReady, 20000);
         compare(activeSurface().mediaUrl, media + "cyan.mp4");
         compare(shown.mediaUrl, "");
         verify(visible);
