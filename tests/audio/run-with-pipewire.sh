@@ -35,8 +35,27 @@ fi
 shift
 
 servers=""
+# The servers still running: children of this shell that have not ended (a
+# number reused by another process since is not one of them).
+running_servers() {
+    local pid state parent
+    for pid in $servers; do
+        read -r state parent _ 2>/dev/null < <(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null) || continue
+        [ "$state" != Z ] && [ "$parent" = $$ ] && echo "$pid"
+    done
+}
+# A test may leave a server held (SIGSTOP) or stuck: each is woken, asked to
+# end, and killed after 5 s, so that the run always ends.
 stop_servers() {
-    kill $servers 2>/dev/null
+    local running
+    running=$(running_servers)
+    [ -n "$running" ] && kill -CONT $running 2>/dev/null && kill $running 2>/dev/null
+    for _ in $(seq 50); do
+        running=$(running_servers)
+        [ -z "$running" ] && break
+        sleep 0.1
+    done
+    [ -n "$running" ] && kill -KILL $running 2>/dev/null
     wait $servers 2>/dev/null
 }
 give_up() {
