@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the onset benchmark on a private PipeWire server's dummy output:
-#   bash bench/run-onset.sh [--quantum 1024] ./build/bench/onset/bench_onset
+#   bash bench/run-onset.sh [--quantum 1024] ./build/bench/onset/bench_onset [--load] [--clip]
 # --quantum forces the graph's period (frames); without it the players set it.
 set -euo pipefail
 quantum=0

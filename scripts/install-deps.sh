@@ -30,7 +30,9 @@ PACKAGES=(
   # test peers and a dummy audio output for tests
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils
-  # the onset benchmark records the dummy output's monitor (never the product)
+  # samples play straight to a PipeWire server through its client library
+  # (the build falls back to Qt's audio sink without it); the onset benchmark
+  # records the dummy output's monitor with it too
   libpipewire-0.3-dev pipewire-bin
 )
 

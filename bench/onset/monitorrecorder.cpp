@@ -19,9 +19,9 @@ MonitorRecorder::~MonitorRecorder()
 
 bool MonitorRecorder::start(const QString& nodeLatency)
 {
-    pw_init(nullptr, nullptr);
-    loop = pw_thread_loop_new("onset-recorder", nullptr);
-    if (!loop)
+    // Real-time like the server's own threads, so that a busy machine does
+    // not make it miss cycles and show holes that no player made.
+    if (!client.open("onset-recorder"))
         return false;
     const QByteArray latency = nodeLatency.toUtf8();
     pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
@@ -35,9 +35,10 @@ bool MonitorRecorder::start(const QString& nodeLatency)
         e.process = &MonitorRecorder::process;
         return e;
     }();
-    stream = pw_stream_new_simple(pw_thread_loop_get_loop(loop), "onset-recorder", props, &events, this);
-    if (!stream)
-        return false;
+    client.lock();
+    stream = pw_stream_new(client.connection(), "onset-recorder", props);
+    if (stream)
+        pw_stream_add_listener(stream, &listener, &events, this);
 
     uint8_t buffer[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
@@ -48,21 +49,15 @@ bool MonitorRecorder::start(const QString& nodeLatency)
     info.rate = SampleRate;
     const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
     const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
-    if (pw_stream_connect(stream, PW_DIRECTION_INPUT, PW_ID_ANY, flags, params, 1) < 0)
-        return false;
-    return pw_thread_loop_start(loop) == 0;
+    const bool connected = stream && pw_stream_connect(stream, PW_DIRECTION_INPUT, PW_ID_ANY, flags, params, 1) == 0;
+    client.unlock();
+    return connected;
 }
 
 void MonitorRecorder::stop()
 {
-    if (loop)
-        pw_thread_loop_stop(loop);
-    if (stream)
-        pw_stream_destroy(stream);
-    if (loop)
-        pw_thread_loop_destroy(loop);
+    client.close(stream);
     stream = nullptr;
-    loop = nullptr;
 }
 
 // PipeWire's real-time thread: copies the cycle's frames, allocates nothing.

@@ -5,8 +5,7 @@
 #include <atomic>
 #include <vector>
 
-struct pw_thread_loop;
-struct pw_stream;
+#include "audio/pipewireclient.h"
 
 // Records what leaves the default PipeWire output, through its monitor, with
 // the time of each graph cycle (CLOCK_MONOTONIC), so that every recorded
@@ -40,8 +39,9 @@ private:
         qint64 timeNs = 0;
     };
 
-    pw_thread_loop* loop = nullptr;
+    PipeWireClient client;
     pw_stream* stream = nullptr;
+    spa_hook listener{};
     std::vector<float> left;
     std::vector<Cycle> cycles;
     std::atomic<qint64> recorded{0};

@@ -4,6 +4,7 @@
 #include <QMediaDevices>
 #include <QTimer>
 
+#include "audiolog.h"
 #include "decodequeue.h"
 #include "outputworker.h"
 #include "pcmcache.h"
@@ -13,12 +14,28 @@ namespace {
 // About 46 minutes of 48 kHz stereo sound.
 constexpr qint64 CacheBudgetBytes = 512LL * 1024 * 1024;
 
+// A sound up to this long is kept whole in memory (about 55 MB at 48 kHz
+// stereo); a longer one streams from its file, a few seconds ahead.
+constexpr qint64 WholeSoundSeconds = 5 * 60;
+constexpr qint64 StreamAheadSeconds = 10;
+
 // How often the default device is offered again while the sound runs on the
 // clock: a device unplugged and plugged back in mid-show comes back by itself.
 constexpr int DeviceRetryMs = 2000;
 
+// How often voices that ended are taken and told, while any play.
+constexpr int EndedCheckMs = 10;
+
+// How long the output may take to stop.
+constexpr int OutputStopMs = 5000;
+
 // Time for the server's announcements after the stream closed.
 constexpr unsigned long ServerSettleMs = 60;
+
+QAudioDevice deviceFor(AudioEngine::Output output)
+{
+    return output == AudioEngine::Output::Clock ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
+}
 
 // 16-bit stereo at the device's own rate; float where the device takes
 // nothing else.
@@ -45,10 +62,16 @@ QAudioFormat chooseFormat(const QAudioDevice& device)
 
 AudioEngine::AudioEngine(Output output, QObject* parent)
     : QObject(parent)
+    , format(chooseFormat(deviceFor(output)))
+    , voicesOwned(std::make_unique<VoiceTable>(format))
+    , voices(*voicesOwned)
+    , outputThread(std::make_unique<QThread>())
 {
-    const QAudioDevice device = output == Output::DefaultDevice ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
-    format = chooseFormat(device);
-    cache = std::make_unique<PcmCache>(CacheBudgetBytes, format.channelCount());
+    const QAudioDevice device = deviceFor(output);
+    PcmBuffer::Limits limits;
+    limits.wholeFrames = WholeSoundSeconds * format.sampleRate();
+    limits.streamFrames = StreamAheadSeconds * format.sampleRate();
+    cache = std::make_unique<PcmCache>(CacheBudgetBytes, format.channelCount(), limits);
 
     decodeQueue = new DecodeQueue(format, *cache);
     decodeQueue->moveToThread(&decodeThread);
@@ -56,39 +79,54 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     decodeThread.setObjectName(QStringLiteral("audio decoding"));
     decodeThread.start();
 
-    worker = new OutputWorker(voices, device, format);
-    worker->moveToThread(&outputThread);
-    connect(&outputThread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &OutputWorker::voiceEnded, this, [this](quint64 voice, bool failed, const QString& errorText) {
-        if (failed)
-            emit voiceFailed(voice, errorText);
-        else
-            emit voiceFinished(voice);
-    });
+    endedCheck = new QTimer(this);
+    endedCheck->setInterval(EndedCheckMs);
+    connect(endedCheck, &QTimer::timeout, this, &AudioEngine::reportEnded);
+
+    const OutputWorker::Route route
+        = output == Output::PortableDevice ? OutputWorker::Route::Portable : OutputWorker::Route::Native;
+    worker = new OutputWorker(voices, device, format, output == Output::Clock ? OutputWorker::Route::Portable : route);
+    worker->moveToThread(outputThread.get());
+    connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);
-    if (output == Output::DefaultDevice) {
+    if (output != Output::Clock) {
         deviceRetry = new QTimer(this);
         deviceRetry->setInterval(DeviceRetryMs);
         connect(deviceRetry, &QTimer::timeout, this, &AudioEngine::offerDefaultDevice);
         connect(worker, &OutputWorker::deviceLost, deviceRetry, qOverload<>(&QTimer::start));
         connect(worker, &OutputWorker::deviceRestored, deviceRetry, &QTimer::stop);
     }
-    outputThread.setObjectName(QStringLiteral("audio output"));
-    outputThread.start(QThread::TimeCriticalPriority);
+    outputThread->setObjectName(QStringLiteral("audio output"));
+    outputThread->start(QThread::TimeCriticalPriority);
     QMetaObject::invokeMethod(worker, &OutputWorker::start);
 }
 
 AudioEngine::~AudioEngine()
 {
-    const bool closesDevice = isOnDevice();
-    outputThread.quit();
-    outputThread.wait();
+    const bool closesPortableSink = isOnDevice() && !worker->isNative();
+    // The output ends while its thread still runs its event loop, then the
+    // thread: nothing of the output is left for the thread's own teardown.
+    OutputWorker* ending = worker;
+    QMetaObject::invokeMethod(ending, [ending] {
+        ending->stop();
+        QThread::currentThread()->quit();
+    });
+    // A thread stuck inside the audio system (Qt 6.4's sink waits without
+    // end for a stream that a dying server never makes ready) must not hang
+    // the program's exit: it is left behind with what it uses.
+    if (!outputThread->wait(QDeadlineTimer(OutputStopMs))) {
+        qCCritical(lcAudioOutput) << "the audio output does not stop: left behind";
+        Q_UNUSED(outputThread.release())
+        Q_UNUSED(voicesOwned.release())
+    }
 #ifdef Q_OS_LINUX
     // Closing the stream makes the server announce a change of the output;
     // Qt 6.4's PulseAudio connection, shut down at process exit without its
     // lock, crashes when such an announcement is still being handled then.
-    if (closesDevice)
+    if (closesPortableSink)
         QThread::msleep(ServerSettleMs);
+#else
+    Q_UNUSED(closesPortableSink)
 #endif
     decodeThread.quit();
     decodeThread.wait();
@@ -109,6 +147,7 @@ quint64 AudioEngine::play(const QString& filePath, float gain)
     const quint64 voice = voices.add(lookup.buffer, qBound(0.0f, gain, 1.0f));
     if (lookup.needsDecoding || lookup.buffer->isDecoding())
         decode(filePath, lookup.buffer, true);
+    endedCheck->start();
     return voice;
 }
 
@@ -125,7 +164,8 @@ void AudioEngine::setPaused(quint64 voice, bool paused)
 void AudioEngine::preload(const QString& filePath)
 {
     const PcmCache::Lookup lookup = cache->acquire(filePath);
-    if (lookup.needsDecoding)
+    // A long sound is decoded for each play, as it plays.
+    if (lookup.needsDecoding && !lookup.streamed)
         decode(filePath, lookup.buffer, false);
 }
 
@@ -135,6 +175,19 @@ void AudioEngine::decode(const QString& filePath, const std::shared_ptr<PcmBuffe
     QMetaObject::invokeMethod(queue, [queue, filePath, buffer, urgent] {
         queue->enqueue(filePath, buffer, urgent);
     });
+}
+
+void AudioEngine::reportEnded()
+{
+    const QList<VoiceTable::Ended> ended = voices.takeEnded();
+    if (voices.isIdle())
+        endedCheck->stop();
+    for (const VoiceTable::Ended& end : ended) {
+        if (end.failed)
+            emit voiceFailed(end.voice, end.errorText);
+        else
+            emit voiceFinished(end.voice);
+    }
 }
 
 int AudioEngine::voiceCount() const
@@ -159,7 +212,5 @@ int AudioEngine::outputUnderruns() const
 
 void AudioEngine::setStartObserver(const std::function<void(quint64)>& observer)
 {
-    OutputWorker* target = worker;
-    QMetaObject::invokeMethod(target, [target, observer] { target->setStartObserver(observer); },
-                              Qt::BlockingQueuedConnection);
+    voices.setStartObserver(observer);
 }

@@ -14,17 +14,20 @@ class PcmCache;
 class QTimer;
 
 // The sound of samples and cues: one output stream for the whole run on the
-// default output device, fed by a mixer of decoded PCM. The stream and the
-// mixer run on a thread of their own, so sound keeps flowing while the
-// caller's thread is busy; files are decoded on another thread and kept in
-// memory, so a sound played again starts from memory. Callers hold a voice
-// as a number; every call here returns at once.
+// default output device, fed by a mixer of decoded PCM. On Linux with a
+// PipeWire server the mix is made in the server's own real-time cycle;
+// elsewhere a thread of the engine's own feeds Qt's audio sink. Either way
+// sound keeps flowing while the caller's thread is busy. Files are decoded
+// on another thread and kept in memory, so a sound played again starts from
+// memory; a sound too long to keep whole streams from its file. Callers
+// hold a voice as a number; every call here returns at once.
 class AudioEngine : public QObject {
     Q_OBJECT
 public:
     enum class Output {
-        DefaultDevice,  // the default output device, or the clock when there is none
-        Clock,          // no device: voices advance in real time, unheard
+        DefaultDevice,   // the default output device, or the clock when there is none
+        Clock,           // no device: voices advance in real time, unheard
+        PortableDevice,  // the default device through Qt's sink even where PipeWire answers
     };
 
     explicit AudioEngine(Output output = Output::DefaultDevice, QObject* parent = nullptr);
@@ -42,31 +45,35 @@ public:
     // For tests and benchmarks.
     int voiceCount() const;
     bool isOnDevice() const;
-    // The output's queue target at the device now, and how often it ran dry.
+    // The output's own delay now (queue or period), and how often it ran dry.
     qint64 outputQueueMicroseconds() const;
     int outputUnderruns() const;
     QAudioFormat outputFormat() const { return format; }
     PcmCache& pcmCache() { return *cache; }
-    // Called on the output thread with each voice whose first frames have
+    // Called on the output's thread with each voice whose first frames have
     // just been handed to the output.
     void setStartObserver(const std::function<void(quint64)>& observer);
 
 signals:
     void voiceFinished(quint64 voice);
     void voiceFailed(quint64 voice, const QString& errorText);
-    // The output device failed or went away; sounds run on, unheard.
+    // The output device or its server went away; sounds run on, unheard.
     void outputLost(const QString& reason);
 
 private:
     void offerDefaultDevice();
     void decode(const QString& filePath, const std::shared_ptr<PcmBuffer>& buffer, bool urgent);
+    void reportEnded();
 
     QAudioFormat format;
-    VoiceTable voices;
+    // Both left behind, never freed, should the output thread not stop.
+    std::unique_ptr<VoiceTable> voicesOwned;
+    VoiceTable& voices;
     std::unique_ptr<PcmCache> cache;
     QThread decodeThread;
-    QThread outputThread;
+    std::unique_ptr<QThread> outputThread;
     DecodeQueue* decodeQueue = nullptr;  // lives on decodeThread
     OutputWorker* worker = nullptr;      // lives on outputThread
     QTimer* deviceRetry = nullptr;       // offers the default device while on the clock
+    QTimer* endedCheck = nullptr;        // takes the voices that ended, while any play
 };

@@ -1,56 +1,38 @@
 #include "mixer.h"
 
 #include <cmath>
-#include <vector>
 
-namespace {
-
-// The sum is kept on the 16-bit scale until it is written out.
-template <typename Sample>
-Sample toOutput(float sum);
-
-template <>
-qint16 toOutput<qint16>(float sum)
+MixBus::MixBus(int channels, qint64 maxFrames)
+    : channelCount(qMax(1, channels))
+    , capacity(qMax<qint64>(1, maxFrames))
+    , sum(size_t(capacity) * size_t(channelCount), 0.0f)
 {
-    return qint16(std::lrint(qBound(-32768.0f, sum, 32767.0f)));
 }
 
-template <>
-float toOutput<float>(float sum)
+void MixBus::clear(qint64 frames)
 {
-    return qBound(-1.0f, sum / 32768.0f, 1.0f);
+    length = qBound<qint64>(0, frames, capacity);
+    std::fill(sum.begin(), sum.begin() + length * channelCount, 0.0f);
 }
 
-template <typename Sample>
-void mix(QList<MixVoice>& voices, Sample* out, qint64 frames, int channels)
+void MixBus::add(const qint16* pcm, qint64 frames, qint64 at, float gain)
 {
-    const qint64 samples = frames * channels;
-    // The output thread calls this for every chunk: reuse the scratch sum.
-    thread_local std::vector<float> sum;
-    sum.assign(size_t(samples), 0.0f);
-
-    for (MixVoice& voice : voices) {
-        if (voice.paused || !voice.pcm)
-            continue;
-        const qint64 take = qBound<qint64>(0, voice.frames - voice.position, frames);
-        const qint16* source = voice.pcm + voice.position * channels;
-        for (qint64 i = 0; i < take * channels; ++i)
-            sum[size_t(i)] += float(source[i]) * voice.gain;
-        voice.position += take;
-    }
-
+    if (!pcm || at < 0 || at >= length)
+        return;
+    const qint64 samples = qMin(frames, length - at) * channelCount;
+    float* target = sum.data() + at * channelCount;
     for (qint64 i = 0; i < samples; ++i)
-        out[i] = toOutput<Sample>(sum[size_t(i)]);
+        target[i] += float(pcm[i]) * gain;
 }
 
-} // namespace
-
-void mixVoices(QList<MixVoice>& voices, qint16* out, qint64 frames, int channels)
+void MixBus::write(qint16* out) const
 {
-    mix(voices, out, frames, channels);
+    for (qint64 i = 0; i < length * channelCount; ++i)
+        out[i] = qint16(std::lrint(qBound(-32768.0f, sum[size_t(i)], 32767.0f)));
 }
 
-void mixVoices(QList<MixVoice>& voices, float* out, qint64 frames, int channels)
+void MixBus::write(float* out) const
 {
-    mix(voices, out, frames, channels);
+    for (qint64 i = 0; i < length * channelCount; ++i)
+        out[i] = qBound(-1.0f, sum[size_t(i)] / 32768.0f, 1.0f);
 }

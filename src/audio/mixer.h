@@ -1,21 +1,31 @@
 #pragma once
 
-#include <QList>
 #include <QtGlobal>
+#include <vector>
 
-// One sound as the mixer sees it: interleaved 16-bit PCM at the output's
-// rate and channel count, of which `frames` are decoded so far.
-struct MixVoice {
-    const qint16* pcm = nullptr;
-    qint64 frames = 0;    // frames of pcm ready to play
-    qint64 position = 0;  // next frame to play
-    float gain = 1.0f;    // 0 to 1
-    bool paused = false;
+// Sums sounds for one piece of output: interleaved 16-bit PCM at the
+// output's rate and channel count, each scaled by its gain, clipped to the
+// output's range when written out, silence where nothing plays. Its room is
+// sized once, so that the output thread never allocates here.
+class MixBus {
+public:
+    MixBus(int channels, qint64 maxFrames);
+
+    int channels() const { return channelCount; }
+    qint64 maxFrames() const { return capacity; }
+
+    // Starts a piece of `frames` frames (at most maxFrames()) of silence.
+    void clear(qint64 frames);
+    // Adds `frames` frames of `pcm` at `gain` (0 to 1), from frame `at` of
+    // the piece on; frames beyond the piece are left out.
+    void add(const qint16* pcm, qint64 frames, qint64 at, float gain);
+    // Writes the piece out: 16-bit, or float on the scale of -1 to 1.
+    void write(qint16* out) const;
+    void write(float* out) const;
+
+private:
+    const int channelCount;
+    const qint64 capacity;
+    qint64 length = 0;
+    std::vector<float> sum;  // on the 16-bit scale until it is written out
 };
-
-// Sums the voices that are not paused, each scaled by its gain, into `out`
-// (frames × channels samples), clipped to the output's range, silence where
-// nothing plays. Each voice moves on by the frames it gave; a paused voice,
-// or one whose next frames are not decoded yet, keeps its place.
-void mixVoices(QList<MixVoice>& voices, qint16* out, qint64 frames, int channels);
-void mixVoices(QList<MixVoice>& voices, float* out, qint64 frames, int channels);

@@ -5,66 +5,71 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <atomic>
-#include <functional>
+#include <memory>
 
-#include "mixring.h"
-#include "outputqueue.h"
-#include "voicetable.h"
+#include "elapsedframes.h"
 
-class QAudioSink;
-class QIODevice;
+class PipeWireOutput;
+class QtSinkOutput;
 class QTimer;
+class VoiceTable;
 
-// The frames due after `nanoseconds` at `sampleRate`, rounded down; exact
-// for any run time (the plain product overflows after two days at 48 kHz).
-qint64 framesForElapsed(qint64 nanoseconds, int sampleRate);
-
-// Lives on the engine's output thread: one audio sink for the whole run, fed
-// from the voice table. Every few milliseconds it mixes what the sink's queue
-// lacks of its target (OutputQueue) and writes it at once, so a new sound
-// waits behind that small queue only; a small ring keeps what was mixed and
-// not yet taken. Without a usable output device a clock advances the
-// voices in real time instead, unheard, so that sounds still end after their
-// length; a device offered later (tryDevice) takes over from the clock, so a
-// device that failed mid-show can come back.
+// Lives on the engine's output thread and keeps the voices sounding through
+// one output for the whole run:
+// - native: a PipeWire stream mixed in the server's own real-time cycle
+//   (Linux, where the client library was built in and a PipeWire server
+//   answers at start); it reconnects by itself when the server comes back;
+// - portable: Qt's audio sink on a device, fed from this thread;
+// - the clock: without a device the voices advance in real time, unheard,
+//   so that sounds still end after their length.
+// A device offered later (tryDevice, portable only) takes over from the
+// clock, so a device that failed mid-show can come back.
+//
+// A device that goes away, or a server that does, is a loss, told once per
+// loss; a device that only stops taking sound for a while (a busy server)
+// is not: the sound goes on when the server does.
 class OutputWorker : public QObject {
     Q_OBJECT
 public:
-    OutputWorker(VoiceTable& voices, const QAudioDevice& device, const QAudioFormat& format);
+    enum class Route {
+        Native,    // the native output where it can be had, else the portable one
+        Portable,  // Qt's sink only
+    };
+
+    OutputWorker(VoiceTable& voices, const QAudioDevice& device, const QAudioFormat& format,
+                 Route route = Route::Portable);
     ~OutputWorker() override;
 
-    // Runs on the output thread.
+    // Run on the output thread.
     void start();
-    // Moves the output from the clock onto the device when it opens there.
+    // Ends the output; the voices stay where they are.
+    void stop();
+    // Moves the portable output from the clock onto the device when it
+    // opens there.
     void tryDevice(const QAudioDevice& device);
-    void setStartObserver(const std::function<void(quint64)>& observer);
 
     // Any thread.
     bool isOnDevice() const { return onDevice.load(); }
-    // The sink's queue target now, and how often the sink ran dry.
-    qint64 queueMicroseconds() const { return queueTarget.load(); }
-    int underruns() const { return underrunCount.load(); }
+    bool isNative() const { return native.load(); }
+    // The output's own delay now (the portable sink's queue target, or the
+    // native stream's graph period), and how often it ran dry (the portable
+    // sink's underruns, or native cycles that came late).
+    qint64 queueMicroseconds() const;
+    int underruns() const;
 
 signals:
-    void voiceEnded(quint64 voice, bool failed, const QString& errorText);
-    // The output runs on the clock: no device, or the device failed.
+    // The output runs on the clock and wants a device offered (portable).
     void deviceLost();
     void deviceRestored();
-    // The device that played the sound failed or stalled (once per loss).
+    // The device that played the sound, or its server, went away (once per loss).
     void outputLost(const QString& reason);
 
 private:
-    bool openSink(const QAudioDevice& device);
-    void dropSink(const QString& reason);
-    void restartSink();
-    void abandon(QAudioSink* failed);
-    void feed();
-    qint64 writeFromRing(qint64 bytes);
-    void mixIntoRing(qint64 bytes);
-    void sinkRanDry();
-    bool render(char* data, qint64 bytes);
+    void openNative();
+    void nativeEvent(quint64 generation, int event, const QString& reason);
+    void lose(const QString& reason);
+    void arrive();
     void startClock();
     void stopClock();
     void advanceClock();
@@ -72,30 +77,15 @@ private:
     VoiceTable& voices;
     const QAudioDevice device;
     const QAudioFormat format;
-    QPointer<QAudioSink> sink;
-    QPointer<QIODevice> input;  // the sink's own, push mode
-    qint64 granted = 0;         // the sink's buffer, as the server granted it
-    qint64 freeAfterWrite = 0;
-    bool waitingToStart = true;  // the stream plays only once it is filled
-    bool playedOnce = false;     // this sink took sound after the first write
-    QAudioDevice sinkDevice;
-    qint64 writtenBytes = 0;     // to this sink
-    qint64 playedAtRequest = 0;  // by the server's count at its last request
-    qint64 requestTime = 0;      // on streamClock, ns
-    QElapsedTimer streamClock;
-    MixRing ring;
-    OutputQueue queue;
-    QPointer<QTimer> feedTimer;
-    QPointer<QTimer> clock;
-    QPointer<QTimer> stallCheck;
-    QElapsedTimer lastProgress;  // the sink last took sound
+    const Route route;
+    std::unique_ptr<PipeWireOutput> nativeOutput;
+    std::atomic<quint64> nativeGeneration{0};  // events of an output closed since are stale
+    QTimer* reconnect = nullptr;   // opens the native output again while the server is gone
+    QtSinkOutput* portable = nullptr;
+    QTimer* clock = nullptr;
     QElapsedTimer clockTime;
     qint64 clockFrames = 0;
     QByteArray unheard;
     std::atomic<bool> onDevice{false};
-    std::atomic<qint64> queueTarget{0};
-    std::atomic<int> underrunCount{0};
-    std::function<void(quint64)> startObserver;
-    QList<VoiceTable::Ended> ended;
-    QList<quint64> started;
+    std::atomic<bool> native{false};
 };

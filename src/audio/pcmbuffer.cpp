@@ -1,85 +1,137 @@
 #include "pcmbuffer.h"
 
-PcmBuffer::PcmBuffer(int channels)
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+qint64 blocksFor(qint64 frames)
+{
+    return qMax<qint64>(1, (frames + PcmBuffer::BlockFrames - 1) / PcmBuffer::BlockFrames);
+}
+
+} // namespace
+
+PcmBuffer::PcmBuffer(int channels, const Limits& limits)
     : channelCount(qMax(1, channels))
+    , limits(limits)
+    , blocks(size_t(qMax(blocksFor(limits.wholeFrames), blocksFor(limits.streamFrames))), nullptr)
+    , slotCount(qint64(blocks.size()))
 {
 }
 
-// Only the decoder's thread writes, so it may copy the samples without the
-// lock; readers wait only for the swap, never for the copy of a long file.
-// False, with the samples unchanged, when the memory cannot be had.
-bool PcmBuffer::reallocate(size_t capacity)
+PcmBuffer::~PcmBuffer()
 {
-    std::vector<qint16> moved;
-    try {
-        moved.reserve(qMax(capacity, data.size()));
-    } catch (const std::exception&) {  // bad_alloc, or length_error beyond max_size
-        return false;
-    }
-    moved.assign(data.begin(), data.end());
-    {
-        QMutexLocker locker(&lock);
-        data.swap(moved);
-    }
-    updateByteSize();
-    return true;
+    for (qint16* block : blocks)
+        delete[] block;
 }
 
-void PcmBuffer::updateByteSize()
+void PcmBuffer::expectFrames(qint64 frames)
 {
-    bytes.store(qint64(data.size() * sizeof(qint16)), std::memory_order_relaxed);
+    expected = frames;
 }
 
-void PcmBuffer::reserveFrames(qint64 frames)
+qint64 PcmBuffer::roomFrames() const
 {
-    const size_t wanted = size_t(qMax<qint64>(0, frames)) * size_t(channelCount);
-    if (wanted > data.capacity())
-        reallocate(wanted);
+    const qint64 inUse = slotCount.load(std::memory_order_relaxed);
+    const qint64 end = (readFloor.load(std::memory_order_acquire) / BlockFrames + inUse) * BlockFrames;
+    return end - written.load(std::memory_order_relaxed);
 }
 
-void PcmBuffer::append(const qint16* samples, qint64 frames)
+qint64 PcmBuffer::append(const qint16* samples, qint64 frames)
 {
-    // Only this thread changes the state: read without the lock.
-    if (frames <= 0 || currentState != State::Decoding)
-        return;
-    const size_t count = size_t(frames) * size_t(channelCount);
-    if (data.size() + count > data.capacity() && !reallocate(qMax(data.capacity() * 2, data.size() + count))) {
+    if (frames <= 0 || state() != State::Decoding)
+        return 0;
+    qint64 done = written.load(std::memory_order_relaxed);
+    const qint64 streamSlots = blocksFor(limits.streamFrames);
+    if (frames > streamSlots * BlockFrames) {
         fail(QStringLiteral("Not enough memory to decode the sound"));
-        return;
+        return 0;
     }
-    {
-        QMutexLocker locker(&lock);
-        data.insert(data.end(), samples, samples + count);
+    qint64 taken = 0;
+    while (taken < frames) {
+        const qint64 block = done / BlockFrames;
+        // Up to here the blocks lie alike whole or streamed; from here a
+        // long sound reuses the stream room. The decoder waits here until
+        // it has told the length.
+        if (block == streamSlots && done % BlockFrames == 0) {
+            if (expected < 0)
+                break;
+            if (expected > limits.wholeFrames && slotCount.load(std::memory_order_relaxed) != streamSlots) {
+                slotCount.store(streamSlots, std::memory_order_relaxed);
+                streamed.store(true, std::memory_order_release);
+            }
+        }
+        const qint64 inUse = slotCount.load(std::memory_order_relaxed);
+        if (block >= inUse)
+            streamed.store(true, std::memory_order_release);  // longer than it may be kept whole
+        if (roomFrames() <= 0)
+            break;
+        qint16*& slot = blocks[size_t(block % inUse)];
+        if (!slot) {
+            slot = new (std::nothrow) qint16[size_t(BlockFrames * channelCount)];
+            if (!slot) {
+                fail(QStringLiteral("Not enough memory to decode the sound"));
+                return taken;
+            }
+            allocated.fetch_add(1, std::memory_order_relaxed);
+        }
+        const qint64 offset = done % BlockFrames;
+        const qint64 count = qMin(frames - taken, BlockFrames - offset);
+        std::memcpy(slot + offset * channelCount, samples + taken * channelCount,
+                    size_t(count * channelCount) * sizeof(qint16));
+        done += count;
+        taken += count;
+        written.store(done, std::memory_order_release);
     }
-    updateByteSize();
+    return taken;
 }
 
 void PcmBuffer::finish()
 {
-    // A duration estimate or the doubling may have left much unused room.
-    if (data.capacity() - data.size() > data.size() / 4)
-        reallocate(data.size());
-    QMutexLocker locker(&lock);
-    if (currentState == State::Decoding)
-        currentState = State::Complete;
+    State decoding = State::Decoding;
+    currentState.compare_exchange_strong(decoding, State::Complete, std::memory_order_acq_rel);
 }
 
 void PcmBuffer::fail(const QString& errorText)
 {
-    std::vector<qint16> dropped;  // freed after the lock is released
-    {
-        QMutexLocker locker(&lock);
-        if (currentState != State::Decoding)
-            return;
-        currentState = State::Failed;
-        error = errorText;
-        data.swap(dropped);
-    }
-    updateByteSize();
+    if (state() != State::Decoding)
+        return;
+    error = errorText;  // before the state: readers see it once they see Failed
+    currentState.store(State::Failed, std::memory_order_release);
 }
 
-bool PcmBuffer::isDecoding() const
+qint64 PcmBuffer::byteSize() const
 {
-    QMutexLocker locker(&lock);
-    return currentState == State::Decoding;
+    return allocated.load(std::memory_order_relaxed) * BlockFrames * channelCount * qint64(sizeof(qint16));
+}
+
+const qint16* PcmBuffer::readable(qint64 position, qint64 maxFrames, qint64& length) const
+{
+    const qint64 end = written.load(std::memory_order_acquire);
+    if (position < 0 || position >= end || maxFrames <= 0) {
+        length = 0;
+        return nullptr;
+    }
+    const qint64 offset = position % BlockFrames;
+    length = std::min({maxFrames, BlockFrames - offset, end - position});
+    // The slot count is read after the frames: it changed, if at all, before
+    // the frames beyond the stream room were written.
+    return blocks[size_t((position / BlockFrames) % slotCount.load(std::memory_order_relaxed))] + offset * channelCount;
+}
+
+void PcmBuffer::noteReader(qint64 position, quint64 render)
+{
+    if (noteRender != render) {
+        noteRender = render;
+        noteFloor = position;
+    } else {
+        noteFloor = qMin(noteFloor, position);
+    }
+}
+
+void PcmBuffer::publishReaders()
+{
+    readFloor.store(noteFloor, std::memory_order_release);
 }

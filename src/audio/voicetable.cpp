@@ -1,115 +1,257 @@
 #include "voicetable.h"
 
-VoiceTable::VoiceTable()
+namespace {
+
+// Commands the owner may send before the renderer takes them: room for a
+// long stall of the renderer.
+constexpr qsizetype CommandRoom = 4096;
+// Each voice is reported once: room for every voice in the table twice.
+constexpr qsizetype ReportRoom = 2 * VoiceTable::MaxVoices;
+// The renderer mixes in pieces of at most this many frames.
+constexpr qint64 PieceFrames = 2048;
+
+} // namespace
+
+VoiceTable::VoiceTable(const QAudioFormat& format)
+    : channels(qMax(1, format.channelCount()))
+    , commands(CommandRoom)
+    , reports(ReportRoom)
+    , bus(channels, PieceFrames)
 {
-    // More than the sounds the backend lets play at once.
-    constexpr qsizetype Room = 64;
-    mixing.reserve(Room);
-    locked.reserve(Room);
-    retired.reserve(Room);
 }
+
+VoiceTable::~VoiceTable() = default;
 
 quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
 {
-    QMutexLocker locker(&lock);
-    Voice voice;
-    voice.id = ++lastId;
-    voice.buffer = std::move(buffer);
-    voice.gain = gain;
-    voices.append(std::move(voice));
-    return lastId;
+    const quint64 voice = ++lastId;
+    Command command;
+    command.kind = Command::Kind::Add;
+    command.voice = voice;
+    command.buffer = buffer.get();
+    command.gain = gain;
+    entries.insert(voice, Entry{std::move(buffer), false});
+    send(command);
+    return voice;
 }
 
 void VoiceTable::remove(quint64 voice)
 {
-    std::shared_ptr<PcmBuffer> released;  // may free a buffer: after the lock
-    QMutexLocker locker(&lock);
-    for (qsizetype i = 0; i < voices.size(); ++i) {
-        if (voices[i].id == voice) {
-            released = std::move(voices[i].buffer);
-            voices.removeAt(i);
-            return;
-        }
-    }
+    collect();
+    const auto it = entries.find(voice);
+    if (it == entries.end() || it->stopped)
+        return;
+    it->stopped = true;
+    Command command;
+    command.kind = Command::Kind::Remove;
+    command.voice = voice;
+    send(command);
 }
 
 void VoiceTable::setPaused(quint64 voice, bool paused)
 {
-    QMutexLocker locker(&lock);
-    for (Voice& entry : voices) {
-        if (entry.id == voice)
-            entry.paused = paused;
+    if (!entries.contains(voice))
+        return;
+    Command command;
+    command.kind = paused ? Command::Kind::Pause : Command::Kind::Resume;
+    command.voice = voice;
+    send(command);
+}
+
+void VoiceTable::send(const Command& command)
+{
+    while (!unsent.isEmpty() && commands.push(unsent.first()))
+        unsent.removeFirst();
+    if (!unsent.isEmpty() || !commands.push(command))
+        unsent.append(command);
+}
+
+// Takes the renderer's reports: a voice gone leaves the owner's entries,
+// and with it, its buffer.
+void VoiceTable::collect() const
+{
+    Report report;
+    while (reports.take(report)) {
+        const auto it = entries.find(report.voice);
+        if (it == entries.end())
+            continue;
+        if (!it->stopped) {
+            switch (report.kind) {
+            case Report::Kind::Finished:
+                ended.append({report.voice, false, QString()});
+                break;
+            case Report::Kind::Failed:
+                ended.append({report.voice, true, it->buffer->errorText()});
+                break;
+            case Report::Kind::Refused:
+                ended.append({report.voice, true, QStringLiteral("Too many sounds at once")});
+                break;
+            case Report::Kind::Stopped:
+                break;
+            }
+        }
+        entries.erase(it);
     }
 }
 
 int VoiceTable::count() const
 {
-    QMutexLocker locker(&lock);
-    return int(voices.size());
+    collect();
+    int running = 0;
+    for (const Entry& entry : std::as_const(entries))
+        running += entry.stopped ? 0 : 1;
+    return running;
 }
 
-bool VoiceTable::render(char* out, qint64 frames, const QAudioFormat& format,
-                        QList<Ended>& ended, QList<quint64>& started)
+QList<VoiceTable::Ended> VoiceTable::takeEnded()
 {
-    if (!lock.tryLock())
+    while (!unsent.isEmpty() && commands.push(unsent.first()))
+        unsent.removeFirst();
+    collect();
+    return std::exchange(ended, {});
+}
+
+bool VoiceTable::isIdle() const
+{
+    collect();
+    return entries.isEmpty() && unsent.isEmpty() && ended.isEmpty();
+}
+
+void VoiceTable::setStartObserver(const std::function<void(quint64)>& function)
+{
+    if (!function) {
+        observer.store(nullptr, std::memory_order_release);
+        return;
+    }
+    // The renderer may still be calling the previous one: it stays.
+    observers.push_back(std::make_unique<std::function<void(quint64)>>(function));
+    observer.store(observers.back().get(), std::memory_order_release);
+}
+
+bool VoiceTable::render(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat)
+{
+    if (rendering.test_and_set(std::memory_order_acquire))
         return false;
-
-    // Each buffer is locked once, even when several voices play it.
-    locked.clear();
-    for (const Voice& voice : std::as_const(voices)) {
-        if (locked.contains(voice.buffer.get()))
-            continue;
-        if (!voice.buffer->mutex().tryLock()) {
-            unlockAll();
-            return false;
-        }
-        locked.append(voice.buffer.get());
+    applyCommands();
+    ++renderCount;
+    const qint64 bytesPerFrame = channels * (sampleFormat == QAudioFormat::Float ? 4 : 2);
+    for (qint64 done = 0; done < frames;) {
+        const qint64 piece = qMin(frames - done, PieceFrames);
+        mixPiece(out + done * bytesPerFrame, piece, sampleFormat);
+        done += piece;
     }
-
-    mixing.clear();
-    for (const Voice& voice : std::as_const(voices)) {
-        MixVoice mix;
-        mix.pcm = voice.buffer->pcm();
-        mix.frames = voice.buffer->frames();
-        mix.position = voice.position;
-        mix.gain = voice.gain;
-        mix.paused = voice.paused;
-        mixing.append(mix);
-    }
-    if (format.sampleFormat() == QAudioFormat::Float)
-        mixVoices(mixing, reinterpret_cast<float*>(out), frames, format.channelCount());
-    else
-        mixVoices(mixing, reinterpret_cast<qint16*>(out), frames, format.channelCount());
-
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < voices.size(); ++i) {
-        Voice& voice = voices[i];
-        const PcmBuffer& buffer = *voice.buffer;
-        if (voice.position == 0 && mixing[i].position > 0)
-            started.append(voice.id);
-        voice.position = mixing[i].position;
-        const bool failed = buffer.state() == PcmBuffer::State::Failed;
-        const bool done = buffer.state() == PcmBuffer::State::Complete && voice.position >= buffer.frames();
-        if (failed || done) {
-            ended.append({voice.id, failed, failed ? buffer.errorText() : QString()});
-            retired.append(std::move(voice.buffer));
-            continue;
-        }
-        if (kept != i)
-            voices[kept] = std::move(voice);
-        ++kept;
-    }
-    // The buffers of ended voices are still in `locked`, kept alive by `retired`.
-    voices.erase(voices.begin() + kept, voices.end());
-    unlockAll();
-    retired.clear();
+    for (int i = 0; i < voiceCount; ++i)
+        voices[size_t(i)].buffer->noteReader(voices[size_t(i)].position, renderCount);
+    for (int i = 0; i < voiceCount; ++i)
+        voices[size_t(i)].buffer->publishReaders();
+    reportGone();
+    rendering.clear(std::memory_order_release);
     return true;
 }
 
-void VoiceTable::unlockAll()
+void VoiceTable::applyCommands()
 {
-    for (PcmBuffer* buffer : std::as_const(locked))
-        buffer->mutex().unlock();
-    locked.clear();
-    lock.unlock();
+    while (const Command* command = commands.peek()) {
+        Voice* voice = find(command->voice);
+        switch (command->kind) {
+        case Command::Kind::Add:
+            if (voiceCount == MaxVoices)
+                reportGone();  // stopped voices make room
+            if (voiceCount == MaxVoices) {
+                // Every voice still plays, or the owner has yet to take the
+                // reports that would make room: refused, or tried again.
+                if (hasGone() || !reports.push({command->voice, Report::Kind::Refused}))
+                    return;
+                break;
+            }
+            voices[size_t(voiceCount++)] = Voice{command->voice, command->buffer, 0, command->gain};
+            break;
+        case Command::Kind::Remove:
+            if (voice && !voice->gone) {
+                voice->gone = true;
+                voice->end = Report::Kind::Stopped;
+            }
+            break;
+        case Command::Kind::Pause:
+        case Command::Kind::Resume:
+            if (voice)
+                voice->paused = command->kind == Command::Kind::Pause;
+            break;
+        }
+        commands.pop();
+    }
+}
+
+bool VoiceTable::hasGone() const
+{
+    for (int i = 0; i < voiceCount; ++i) {
+        if (voices[size_t(i)].gone)
+            return true;
+    }
+    return false;
+}
+
+VoiceTable::Voice* VoiceTable::find(quint64 voice)
+{
+    for (int i = 0; i < voiceCount; ++i) {
+        if (voices[size_t(i)].id == voice)
+            return &voices[size_t(i)];
+    }
+    return nullptr;
+}
+
+void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat)
+{
+    bus.clear(frames);
+    const std::function<void(quint64)>* notify = observer.load(std::memory_order_acquire);
+    for (int i = 0; i < voiceCount; ++i) {
+        Voice& voice = voices[size_t(i)];
+        if (voice.gone)
+            continue;
+        // Read before the frames: once complete, the frames are all there.
+        const PcmBuffer::State state = voice.buffer->state();
+        if (state == PcmBuffer::State::Failed) {
+            voice.gone = true;
+            voice.end = Report::Kind::Failed;
+            continue;
+        }
+        // A paused voice, or one whose next frames are not decoded yet,
+        // keeps its place.
+        for (qint64 at = 0; !voice.paused && at < frames;) {
+            qint64 length = 0;
+            const qint16* pcm = voice.buffer->readable(voice.position, frames - at, length);
+            if (length == 0)
+                break;
+            bus.add(pcm, length, at, voice.gain);
+            at += length;
+            voice.position += length;
+        }
+        if (!voice.started && voice.position > 0) {
+            voice.started = true;
+            if (notify)
+                (*notify)(voice.id);
+        }
+        if (state == PcmBuffer::State::Complete && voice.position >= voice.buffer->frames()) {
+            voice.gone = true;
+            voice.end = Report::Kind::Finished;
+        }
+    }
+    if (sampleFormat == QAudioFormat::Float)
+        bus.write(reinterpret_cast<float*>(out));
+    else
+        bus.write(reinterpret_cast<qint16*>(out));
+}
+
+// Voices gone leave the table once the owner is told; one the report queue
+// has no room for stays, silent, until the next render.
+void VoiceTable::reportGone()
+{
+    int kept = 0;
+    for (int i = 0; i < voiceCount; ++i) {
+        const Voice& voice = voices[size_t(i)];
+        if (voice.gone && reports.push({voice.id, voice.end}))
+            continue;
+        voices[size_t(kept++)] = voice;
+    }
+    voiceCount = kept;
 }

@@ -3,20 +3,30 @@
 #include <QAudioFormat>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "mixer.h"
 #include "pcmbuffer.h"
+#include "spscring.h"
 
-// The running voices, shared by the engine's callers and its output thread.
-// Callers add, stop and pause voices; the output thread renders them and
-// retires those that ended. Each call holds the lock only briefly, and the
-// output thread never waits for it: a caller descheduled while holding it
-// must not stall the sound.
+// The running voices, between the engine's thread (the owner) and the one
+// output that renders them (the sound server's real-time thread, or the
+// engine's output thread).
+//
+// The owner adds, stops and pauses voices and learns which ended; the
+// renderer mixes them. They talk through two fixed queues only, so the
+// renderer never waits for the owner, never allocates, and never frees a
+// sound: the owner keeps every voice's buffer until the renderer reports
+// the voice gone, and lets it go on its own thread.
 class VoiceTable {
 public:
+    // Voices mixed at once: more than the backend lets play.
+    static constexpr int MaxVoices = 64;
+
     // A voice that left the table by itself.
     struct Ended {
         quint64 voice = 0;
@@ -24,39 +34,86 @@ public:
         QString errorText;
     };
 
-    VoiceTable();
+    explicit VoiceTable(const QAudioFormat& format);
+    ~VoiceTable();
+    VoiceTable(const VoiceTable&) = delete;
+    VoiceTable& operator=(const VoiceTable&) = delete;
 
+    // Owner side: one thread at a time. Nothing here waits for the renderer.
     quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain);
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
+    // Voices that have neither ended nor been stopped.
     int count() const;
+    // Voices that ended by themselves since the last call, in the order
+    // they ended; the buffers of voices gone are let go here.
+    QList<Ended> takeEnded();
+    // Nothing plays and nothing is left to hand over or to let go.
+    bool isIdle() const;
+    // Called on the renderer with each voice whose first frames have just
+    // been mixed; an empty function stops the calls.
+    void setStartObserver(const std::function<void(quint64)>& observer);
 
-    // Output thread: fills `frames` frames of `out` in `format`, appends the
-    // voices that ended to `ended` and those whose first frames went out to
-    // `started`. False, with nothing rendered, when the table or a voice's
-    // buffer is locked by another thread just now.
-    bool render(char* out, qint64 frames, const QAudioFormat& format,
-                QList<Ended>& ended, QList<quint64>& started);
+    // Renderer side: one thread at a time. Mixes `frames` frames in the
+    // table's format, with `sampleFormat` samples (16-bit or float), into
+    // `out`. False, with nothing written, while another thread renders.
+    bool render(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat);
 
 private:
-    // Releases the buffers render locked, then the table.
-    void unlockAll();
-
+    struct Command {
+        enum class Kind : quint8 { Add, Remove, Pause, Resume };
+        Kind kind = Kind::Add;
+        quint64 voice = 0;
+        PcmBuffer* buffer = nullptr;
+        float gain = 1.0f;
+    };
+    struct Report {
+        enum class Kind : quint8 { Finished, Failed, Stopped, Refused };
+        quint64 voice = 0;
+        Kind kind = Kind::Finished;
+    };
+    struct Entry {
+        std::shared_ptr<PcmBuffer> buffer;
+        bool stopped = false;
+    };
     struct Voice {
         quint64 id = 0;
-        std::shared_ptr<PcmBuffer> buffer;
+        PcmBuffer* buffer = nullptr;
         qint64 position = 0;
         float gain = 1.0f;
         bool paused = false;
+        bool started = false;
+        bool gone = false;  // ended or stopped, its report not sent yet
+        Report::Kind end = Report::Kind::Finished;
     };
 
-    mutable QMutex lock;
-    QList<Voice> voices;  // start order
-    quint64 lastId = 0;
+    // Owner side.
+    void send(const Command& command);
+    void collect() const;
 
-    // Reused by render on the output thread only, sized once so that it does
-    // not allocate there.
-    QList<MixVoice> mixing;
-    QList<PcmBuffer*> locked;
-    QList<std::shared_ptr<PcmBuffer>> retired;  // released after the locks
+    // Renderer side.
+    void applyCommands();
+    Voice* find(quint64 voice);
+    bool hasGone() const;
+    void mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat);
+    void reportGone();
+
+    const int channels;
+    SpscRing<Command> commands;
+    mutable SpscRing<Report> reports;
+
+    // Owner side.
+    mutable QHash<quint64, Entry> entries;
+    mutable QList<Ended> ended;
+    QList<Command> unsent;  // the command queue was full: sent before any later one
+    quint64 lastId = 0;
+    std::vector<std::unique_ptr<std::function<void(quint64)>>> observers;  // kept for the renderer
+
+    // Renderer side.
+    std::atomic<std::function<void(quint64)>*> observer{nullptr};
+    std::atomic_flag rendering = ATOMIC_FLAG_INIT;
+    std::array<Voice, MaxVoices> voices;
+    int voiceCount = 0;
+    quint64 renderCount = 0;
+    MixBus bus;
 };

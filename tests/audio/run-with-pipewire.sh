@@ -35,8 +35,27 @@ fi
 shift
 
 servers=""
+# The servers still running: children of this shell that have not ended (a
+# number reused by another process since is not one of them).
+running_servers() {
+    local pid state parent
+    for pid in $servers; do
+        read -r state parent _ 2>/dev/null < <(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null) || continue
+        [ "$state" != Z ] && [ "$parent" = $$ ] && echo "$pid"
+    done
+}
+# A test may leave a server held (SIGSTOP) or stuck: each is woken, asked to
+# end, and killed after 5 s, so that the run always ends.
 stop_servers() {
-    kill $servers 2>/dev/null
+    local running
+    running=$(running_servers)
+    [ -n "$running" ] && kill -CONT $running 2>/dev/null && kill $running 2>/dev/null
+    for _ in $(seq 50); do
+        running=$(running_servers)
+        [ -z "$running" ] && break
+        sleep 0.1
+    done
+    [ -n "$running" ] && kill -KILL $running 2>/dev/null
     wait $servers 2>/dev/null
 }
 give_up() {
@@ -50,6 +69,7 @@ give_up() {
 # is not there yet, and it is what creates the dummy output.
 pipewire >"$XDG_RUNTIME_DIR/pipewire.log" 2>&1 &
 servers=$!
+pipewire_pid=$!
 wait_for pipewire_listens || give_up "pipewire did not start within 10 s"
 wireplumber >"$XDG_RUNTIME_DIR/wireplumber.log" 2>&1 &
 servers="$servers $!"
@@ -66,8 +86,9 @@ for attempt in 1 2 3; do
     kill "$pulse_pid" 2>/dev/null
     [ "$attempt" = 3 ] && give_up "PipeWire offered no output within 10 s"
 done
-# A test may stop this server and start its own to see the output come back.
-export VANTRELO_PIPEWIRE_PULSE_PID=$pulse_pid
+# A test may stop this server and start its own to see the output come back,
+# or hold the graph's server a while to see a stall.
+export VANTRELO_PIPEWIRE_PULSE_PID=$pulse_pid VANTRELO_PIPEWIRE_PID=$pipewire_pid
 
 "$@"
 status=$?

@@ -19,15 +19,6 @@
 
 namespace {
 
-QAudioFormat stereoFormat()
-{
-    QAudioFormat format;
-    format.setSampleRate(48000);
-    format.setChannelCount(2);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
 // 0.3 s of silence, fully decoded.
 std::shared_ptr<PcmBuffer> silence()
 {
@@ -37,6 +28,31 @@ std::shared_ptr<PcmBuffer> silence()
     buffer->finish();
     return buffer;
 }
+
+// Every frame of a buffer, read as the output reads it.
+QList<qint16> samplesOf(const PcmBuffer& buffer)
+{
+    QList<qint16> samples;
+    for (qint64 position = 0; position < buffer.frames();) {
+        qint64 length = 0;
+        const qint16* pcm = buffer.readable(position, buffer.frames() - position, length);
+        for (qint64 i = 0; i < length * 2; ++i)
+            samples.append(pcm[i]);
+        position += length;
+    }
+    return samples;
+}
+
+// Collects the voices a table reports ended.
+struct EndedVoices {
+    VoiceTable& voices;
+    QList<VoiceTable::Ended> seen;
+    int count()
+    {
+        seen += voices.takeEnded();
+        return int(seen.size());
+    }
+};
 
 } // namespace
 
@@ -63,12 +79,12 @@ private slots:
     // a device offered later takes over, and sounds go on ending there.
     void clockHandsOverToADevice()
     {
-        const QAudioFormat format = stereoFormat();
-        VoiceTable voices;
+        const QAudioFormat format = TestMedia::stereoFormat();
+        VoiceTable voices(format);
         OutputWorker worker(voices, QAudioDevice(), format);
         QSignalSpy lost(&worker, &OutputWorker::deviceLost);
         QSignalSpy restored(&worker, &OutputWorker::deviceRestored);
-        QSignalSpy ended(&worker, &OutputWorker::voiceEnded);
+        EndedVoices ended{voices, {}};
         worker.start();
         QCOMPARE(lost.size(), 1);
         QVERIFY(!worker.isOnDevice());
@@ -77,13 +93,13 @@ private slots:
 
         voices.add(silence(), 1.0f);
         if (!TestMedia::expectsOutputDevice()) {
-            QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the clock ends it
+            QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);  // the clock ends it
             return;
         }
         worker.tryDevice(QMediaDevices::defaultAudioOutput());
         QVERIFY(worker.isOnDevice());
         QCOMPARE(restored.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);  // the device ends it
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);  // the device ends it
         worker.tryDevice(QMediaDevices::defaultAudioOutput());  // already there: nothing
         QCOMPARE(restored.size(), 1);
     }
@@ -95,10 +111,10 @@ private slots:
     {
         if (!TestMedia::expectsOutputDevice())
             QSKIP("needs an output device");
-        const QAudioFormat format = stereoFormat();
-        VoiceTable voices;
+        const QAudioFormat format = TestMedia::stereoFormat();
+        VoiceTable voices(format);
         OutputWorker worker(voices, QMediaDevices::defaultAudioOutput(), format);
-        QSignalSpy ended(&worker, &OutputWorker::voiceEnded);
+        EndedVoices ended{voices, {}};
         worker.start();
         QVERIFY(worker.isOnDevice());
         QTest::qWait(300);
@@ -113,7 +129,7 @@ private slots:
                  OutputQueue::StepMicroseconds[qMin(worker.underruns(), OutputQueue::StepCount - 1)]);
 
         voices.add(silence(), 1.0f);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
         QVERIFY(worker.isOnDevice());
         QVERIFY(worker.queueMicroseconds() > queueBefore);
     }
@@ -252,17 +268,66 @@ private slots:
         queue.enqueue(sounds.shortWav, lookup.buffer, true);
         QTRY_VERIFY_WITH_TIMEOUT(!lookup.buffer->isDecoding(), 5000);
 
-        QMutexLocker locker(&lookup.buffer->mutex());
         QCOMPARE(lookup.buffer->state(), PcmBuffer::State::Complete);
         const qint64 frames = lookup.buffer->frames();
         QVERIFY2(qAbs(frames - 12000) < 600, qPrintable(QString::number(frames)));
         // The tone's sine of 0.5, spread over two channels at -3 dB each: an
         // RMS of a quarter of full scale.
+        const QList<qint16> samples = samplesOf(*lookup.buffer);
+        QCOMPARE(samples.size(), frames * 2);
         double squares = 0;
-        for (qint64 i = 0; i < frames * 2; ++i)
-            squares += double(lookup.buffer->pcm()[i]) * lookup.buffer->pcm()[i];
+        for (qint16 sample : samples)
+            squares += double(sample) * sample;
         const double rms = std::sqrt(squares / double(frames * 2));
         QVERIFY2(qAbs(rms - 8192) < 400, qPrintable(QString::number(rms)));
+    }
+
+    // A sound too long to keep whole is decoded only so far ahead of its
+    // voice (here 2 s of a 30 s sound), and goes on as the voice plays, to
+    // its end; a stream that no voice plays any more stops decoding.
+    void longSoundIsDecodedAsItPlays()
+    {
+        const QAudioFormat format = TestMedia::stereoFormat();
+        PcmBuffer::Limits limits;
+        limits.wholeFrames = 5 * 48000;
+        limits.streamFrames = 2 * 48000;
+        PcmCache cache(qint64(1) << 30, 2, limits);
+        DecodeQueue queue(format, cache);
+        VoiceTable voices(format);
+        const PcmCache::Lookup lookup = cache.acquire(sounds.longWav);
+        queue.enqueue(sounds.longWav, lookup.buffer, true);
+        voices.add(lookup.buffer, 1.0f);
+        const qint64 room = limits.streamFrames + PcmBuffer::BlockFrames;
+        QTRY_VERIFY_WITH_TIMEOUT(lookup.buffer->frames() >= limits.streamFrames, 10000);
+        QTest::qWait(300);
+        QVERIFY2(lookup.buffer->frames() <= room, qPrintable(QString::number(lookup.buffer->frames())));
+        QVERIFY(lookup.buffer->isStreamed());
+        QCOMPARE(cache.fileCount(), 0);
+
+        // The voice plays faster than real time: 0.25 s every 10 ms.
+        const qint64 largest = room * 2 * qint64(sizeof(qint16));
+        QList<qint16> out(12000 * 2);
+        QList<VoiceTable::Ended> ended;
+        for (int i = 0; i < 2000 && ended.isEmpty(); ++i) {
+            voices.render(reinterpret_cast<char*>(out.data()), 12000, QAudioFormat::Int16);
+            QVERIFY(lookup.buffer->byteSize() <= largest);
+            ended += voices.takeEnded();
+            QTest::qWait(10);
+        }
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!ended.first().failed);
+        QVERIFY2(qAbs(lookup.buffer->frames() - 30 * 48000) < 4800, qPrintable(QString::number(lookup.buffer->frames())));
+
+        std::weak_ptr<PcmBuffer> unplayed;
+        {
+            const PcmCache::Lookup again = cache.acquire(sounds.longWav);
+            QVERIFY(again.streamed);
+            queue.enqueue(sounds.longWav, again.buffer, true);
+            unplayed = again.buffer;
+        }
+        QCOMPARE(queue.jobCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(queue.jobCount(), 0, 10000);
+        QVERIFY(unplayed.expired());
     }
 
     // The clock that stands in for a device counts frames from its start;

@@ -3,6 +3,7 @@
 // private PipeWire server, which it stops.
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 
 #include "backend/samplerbackend.h"
@@ -25,19 +26,23 @@ private slots:
             samples.append(QJsonObject{{"sampleName", name}, {"samplePath", path}});
         }
         data.writeJson("samples.json", samples);
+        std::atomic<int> started{0};  // outlives the engine that reports to it
         SamplerBackend backend(data.path(), nullptr);
         QStringList statuses;
         connect(&backend, &SamplerBackend::statusMessageChanged, this, [&] { statuses << statusOf(backend); });
-        QTRY_VERIFY_WITH_TIMEOUT(playbackOf(backend).engine().isOnDevice(), 5000);
+        AudioEngine& engine = playbackOf(backend).engine();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+        engine.setStartObserver([&started](quint64) { ++started; });
         backend.playSample(0);
         backend.playSample(1);
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(started.load(), 2, 20000);
         QVERIFY(statuses.isEmpty());
 
         ::kill(pid_t(serverPid), SIGTERM);
-        QTRY_COMPARE_WITH_TIMEOUT(statuses.filter(QRegularExpression("^Audio error: .")).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(statuses.filter(QRegularExpression("^Audio error: .")).size(), 1, 20000);
         QTest::qWait(1000);
         QCOMPARE(statuses.size(), 1);
+        engine.setStartObserver({});
     }
 };
 

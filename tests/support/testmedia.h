@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,16 @@
 // as WAV (16-bit PCM) or MP3 (by the file name's suffix), video clips and
 // stills, and files of random bytes. Each returns the file's absolute path, or "" on failure.
 namespace TestMedia {
+
+// 48 kHz stereo 16-bit, the output format of the engine's tests.
+inline QAudioFormat stereoFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
 
 // Runs ffmpeg (in a folder, when given); true when it made its output.
 inline bool runFfmpeg(const QStringList& arguments, const QString& folder = QString())

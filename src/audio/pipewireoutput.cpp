@@ -1,0 +1,188 @@
+#include "pipewireoutput.h"
+
+#include <QCoreApplication>
+#include <cstring>
+#include <ctime>
+
+#include <spa/param/audio/format-utils.h>
+
+#include "audiolog.h"
+#include "threadpriority.h"
+#include "voicetable.h"
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+namespace {
+
+// The graph period the stream asks for: what the portable output's buffer
+// request set before, so that adding this stream changes nothing for the
+// stage's sound on the same graph.
+constexpr int PeriodFrames = 512;
+
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+// Cycles further apart than this are a stream that stopped and went on,
+// not a late one.
+constexpr qint64 ResumedAfterNs = 500'000'000;
+
+} // namespace
+
+PipeWireOutput::PipeWireOutput(VoiceTable& voices, const QAudioFormat& format, Listener listener)
+    : voices(voices)
+    , format(format)
+    , listener(std::move(listener))
+{
+}
+
+PipeWireOutput::~PipeWireOutput()
+{
+    close();
+}
+
+bool PipeWireOutput::open()
+{
+    close();
+    if (!client.open("audio server link"))
+        return false;
+    client.lock();
+    static const pw_core_events coreEvents = [] {
+        pw_core_events e;
+        std::memset(&e, 0, sizeof e);
+        e.version = PW_VERSION_CORE_EVENTS;
+        e.error = &PipeWireOutput::onCoreError;
+        return e;
+    }();
+    pw_core_add_listener(client.connection(), &coreListener, &coreEvents, this);
+
+    const QByteArray latency = QByteArray::number(PeriodFrames) + '/' + QByteArray::number(format.sampleRate());
+    const QByteArray application = QCoreApplication::applicationName().toUtf8();
+    stream = pw_stream_new(client.connection(), "samples",
+                           pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                                             PW_KEY_MEDIA_ROLE, "Production", PW_KEY_NODE_LATENCY,
+                                             latency.constData(), PW_KEY_APP_NAME, application.constData(),
+                                             nullptr));
+    static const pw_stream_events events = [] {
+        pw_stream_events e;
+        std::memset(&e, 0, sizeof e);
+        e.version = PW_VERSION_STREAM_EVENTS;
+        e.process = &PipeWireOutput::onProcess;
+        e.state_changed = &PipeWireOutput::onStateChanged;
+        return e;
+    }();
+    if (stream)
+        pw_stream_add_listener(stream, &streamListener, &events, this);
+
+    uint8_t podBuffer[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
+    spa_audio_info_raw info;
+    std::memset(&info, 0, sizeof info);
+    info.format = format.sampleFormat() == QAudioFormat::Float ? SPA_AUDIO_FORMAT_F32 : SPA_AUDIO_FORMAT_S16;
+    info.rate = uint32_t(format.sampleRate());
+    info.channels = uint32_t(format.channelCount());
+    if (info.channels == 2) {
+        info.position[0] = SPA_AUDIO_CHANNEL_FL;
+        info.position[1] = SPA_AUDIO_CHANNEL_FR;
+    }
+    const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+    const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS
+                                       | PW_STREAM_FLAG_RT_PROCESS);
+    const bool connected = stream && pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0;
+    client.unlock();
+    if (!connected) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void PipeWireOutput::close()
+{
+    client.close(stream);
+    stream = nullptr;
+    playing = false;
+    std::memset(&coreListener, 0, sizeof coreListener);
+    std::memset(&streamListener, 0, sizeof streamListener);
+}
+
+// The real-time thread, once per graph cycle: never waits, never allocates.
+void PipeWireOutput::onProcess(void* data)
+{
+    auto* self = static_cast<PipeWireOutput*>(data);
+#ifdef Q_OS_LINUX
+    // Where the server's real-time module could not raise this thread.
+    if (!self->priorityChecked) {
+        self->priorityChecked = true;
+        if ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_FIFO)
+            raiseCurrentThreadForAudio();
+    }
+#endif
+    pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream);
+    if (!buffer)
+        return;
+    spa_data& plane = buffer->buffer->datas[0];
+    if (plane.data && plane.chunk) {
+        const int bytesPerFrame = self->format.bytesPerFrame();
+        qint64 frames = plane.maxsize / uint32_t(bytesPerFrame);
+        if (buffer->requested > 0)
+            frames = qMin<qint64>(frames, qint64(buffer->requested));
+        if (!self->voices.render(static_cast<char*>(plane.data), frames, self->format.sampleFormat()))
+            std::memset(plane.data, 0, size_t(frames * bytesPerFrame));  // the clock still hands over
+        plane.chunk->offset = 0;
+        plane.chunk->stride = bytesPerFrame;
+        plane.chunk->size = uint32_t(frames * bytesPerFrame);
+
+        const qint64 now = monotonicNs();
+        const qint64 periodNs = frames * 1'000'000'000LL / self->format.sampleRate();
+        const qint64 gap = now - self->lastCycle;
+        if (self->lastCycle > 0 && gap > periodNs * 3 / 2 && gap < ResumedAfterNs)
+            self->late.fetch_add(1, std::memory_order_relaxed);
+        self->lastCycle = now;
+        self->period.store(periodNs / 1000, std::memory_order_relaxed);
+    }
+    pw_stream_queue_buffer(self->stream, buffer);
+}
+
+void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error)
+{
+    auto* self = static_cast<PipeWireOutput*>(data);
+    switch (state) {
+    case PW_STREAM_STATE_STREAMING:
+        self->playing = true;
+        self->listener(Event::Playing, QString());
+        break;
+    case PW_STREAM_STATE_PAUSED:
+        // Unlinked: the session manager found no device for it.
+        if (self->playing.exchange(false))
+            self->listener(Event::Stopped, QStringLiteral("the output device went away"));
+        break;
+    case PW_STREAM_STATE_ERROR:
+        self->playing = false;
+        self->listener(Event::Failed, QStringLiteral("the output stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
+        break;
+    case PW_STREAM_STATE_CONNECTING:
+    case PW_STREAM_STATE_UNCONNECTED:
+        break;
+    }
+}
+
+void PipeWireOutput::onCoreError(void* data, uint32_t id, int, int res, const char* message)
+{
+    auto* self = static_cast<PipeWireOutput*>(data);
+    // Errors of other objects (a link without a device, say) leave the
+    // connection as it is.
+    if (id != PW_ID_CORE) {
+        qCDebug(lcAudioOutput) << "sound server note" << res << message;
+        return;
+    }
+    qCWarning(lcAudioOutput) << "sound server error" << res << message;
+    self->playing = false;
+    self->listener(Event::Failed, res == -EPIPE ? QStringLiteral("the sound server went away")
+                                                : QStringLiteral("the sound server failed: %1").arg(QString::fromUtf8(message)));
+}

@@ -1,0 +1,247 @@
+// The voice table between the engine and its output, driven by hand: the
+// test thread is both the owner and the renderer.
+#include <QTest>
+
+#include <cstdlib>
+
+#include "audio/voicetable.h"
+#include "testmedia.h"
+
+// Every allocation and release of the process passes here, so that a test
+// can tell whether the renderer allocated or freed anything.
+namespace {
+thread_local bool counting = false;
+thread_local int allocations = 0;
+thread_local int releases = 0;
+} // namespace
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t size)
+{
+    allocations += counting;
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size)
+{
+    allocations += counting;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, size_t size)
+{
+    allocations += counting;
+    return __libc_realloc(pointer, size);
+}
+void free(void* pointer)
+{
+    releases += counting && pointer;
+    __libc_free(pointer);
+}
+}
+
+namespace {
+
+// A decoded sound whose frame i holds i + 1 in the left channel and -(i + 1)
+// in the right, decoded as far as `frames`.
+std::shared_ptr<PcmBuffer> ramp(int frames, bool complete = true, int from = 0)
+{
+    auto buffer = std::make_shared<PcmBuffer>(2);
+    QList<qint16> samples;
+    for (int i = from; i < from + frames; ++i)
+        samples << qint16(i + 1) << qint16(-(i + 1));
+    buffer->append(samples.constData(), frames);
+    if (complete)
+        buffer->finish();
+    return buffer;
+}
+
+std::shared_ptr<PcmBuffer> constant(qint16 value, int frames)
+{
+    auto buffer = std::make_shared<PcmBuffer>(2);
+    const QList<qint16> samples(frames * 2, value);
+    buffer->append(samples.constData(), frames);
+    buffer->finish();
+    return buffer;
+}
+
+QList<qint16> render(VoiceTable& table, int frames)
+{
+    QList<qint16> out(frames * 2, 99);
+    counting = true;
+    const bool rendered = table.render(reinterpret_cast<char*>(out.data()), frames, QAudioFormat::Int16);
+    counting = false;
+    if (!rendered)
+        return {};
+    return out;
+}
+
+} // namespace
+
+class TestVoiceTable : public QObject {
+    Q_OBJECT
+private slots:
+    void pausedVoiceIsSilentAndKeepsItsPlace()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        const quint64 loud = table.add(constant(4000, 10), 1.0f);
+        table.add(constant(100, 10), 1.0f);
+        table.setPaused(loud, true);
+        QCOMPARE(render(table, 4), QList<qint16>(4 * 2, qint16(100)));
+        table.setPaused(loud, false);
+        QCOMPARE(render(table, 4), QList<qint16>(4 * 2, qint16(4100)));
+        QCOMPARE(render(table, 4), (QList<qint16>{4100, 4100, 4100, 4100, 4000, 4000, 4000, 4000}));
+    }
+
+    // The end of what is decoded so far: silence after it, and the voice
+    // goes on where it stopped once more is decoded.
+    void voiceWaitsForItsDecoder()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        const std::shared_ptr<PcmBuffer> buffer = ramp(3, false);
+        table.add(buffer, 1.0f);
+        QCOMPARE(render(table, 5), (QList<qint16>{1, -1, 2, -2, 3, -3, 0, 0, 0, 0}));
+        const QList<qint16> more{4, -4, 5, -5};
+        buffer->append(more.constData(), 2);
+        buffer->finish();
+        QCOMPARE(render(table, 3), (QList<qint16>{4, -4, 5, -5, 0, 0}));
+        QCOMPARE(table.takeEnded().size(), 1);
+    }
+
+    // A sound longer than one block of memory is read across the blocks.
+    void soundPlaysAcrossItsBlocks()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        const int frames = int(PcmBuffer::BlockFrames) + 300;
+        table.add(ramp(frames), 1.0f);
+        QList<qint16> heard;
+        for (int i = 0; i < 20; ++i)
+            heard += render(table, 512);
+        for (int i = 0; i < frames; ++i)
+            QCOMPARE(heard[i * 2], qint16(i + 1));  // wraps at 32767 as the ramp does
+        QCOMPARE(heard[frames * 2], qint16(0));
+    }
+
+    // How each voice leaves the table, as the owner learns it: a voice that
+    // ended or failed by itself is told once; a stopped one is not told.
+    void voicesLeaveTheTable()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        const quint64 ends = table.add(ramp(4), 1.0f);
+        auto broken = std::make_shared<PcmBuffer>(2);
+        const quint64 fails = table.add(broken, 1.0f);
+        const quint64 stopped = table.add(ramp(100), 1.0f);
+        table.add(ramp(100), 1.0f);
+        QCOMPARE(table.count(), 4);
+
+        broken->fail(QStringLiteral("bad file"));
+        table.remove(stopped);
+        QCOMPARE(table.count(), 3);
+        render(table, 8);
+        QCOMPARE(table.count(), 1);
+        const QList<VoiceTable::Ended> ended = table.takeEnded();
+        QCOMPARE(ended.size(), 2);
+        QCOMPARE(ended[0].voice, ends);
+        QVERIFY(!ended[0].failed);
+        QCOMPARE(ended[1].voice, fails);
+        QVERIFY(ended[1].failed);
+        QCOMPARE(ended[1].errorText, QStringLiteral("bad file"));
+        table.remove(ends);  // already gone: nothing
+        render(table, 8);
+        QVERIFY(table.takeEnded().isEmpty());
+        QVERIFY(!table.isIdle());
+    }
+
+    // The renderer never allocates or frees, also when voices start, end,
+    // fail or are stopped; a sound whose voice ended is let go by the owner.
+    void rendererNeitherAllocatesNorFrees()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        bool started = false;
+        table.setStartObserver([&started](quint64) { started = true; });
+        std::weak_ptr<PcmBuffer> endedSound;
+        {
+            const std::shared_ptr<PcmBuffer> sound = ramp(600);
+            endedSound = sound;
+            table.add(sound, 1.0f);
+        }
+        auto broken = std::make_shared<PcmBuffer>(2);
+        table.add(broken, 1.0f);
+        const quint64 stopped = table.add(ramp(6000), 0.5f);
+        for (int i = 0; i < 30; ++i)
+            table.add(constant(10, 100 + i * 37), 0.1f);
+        render(table, 256);  // each voice's first frames
+        allocations = releases = 0;
+
+        broken->fail(QStringLiteral("bad file"));
+        table.remove(stopped);
+        for (int i = 0; i < 10; ++i)
+            render(table, 256);
+        QCOMPARE(allocations, 0);
+        QCOMPARE(releases, 0);
+        QVERIFY(started);
+        QVERIFY(!endedSound.expired());  // not let go on the renderer
+
+        QCOMPARE(table.takeEnded().size(), 32);
+        QVERIFY(endedSound.expired());
+        QVERIFY(table.isIdle());
+    }
+
+    // More voices than can be mixed at once: the rest are refused and told
+    // as failed, not dropped unheard.
+    void voiceBeyondTheTableIsRefused()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        for (int i = 0; i < VoiceTable::MaxVoices; ++i)
+            table.add(ramp(1000), 0.01f);
+        const quint64 extra = table.add(ramp(1000), 1.0f);
+        render(table, 16);
+        const QList<VoiceTable::Ended> ended = table.takeEnded();
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended[0].voice, extra);
+        QVERIFY(ended[0].failed);
+        QVERIFY(!ended[0].errorText.isEmpty());
+        QCOMPARE(table.count(), VoiceTable::MaxVoices);
+    }
+
+    // The renderer stalled (no device, a busy server) while the owner went
+    // on: every start and stop reaches it later, in order.
+    void commandsWaitForAStalledRenderer()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        QList<quint64> playing;
+        for (int round = 0; round < 3000; ++round) {
+            playing << table.add(constant(1, 50), 1.0f);
+            if (playing.size() > 20)
+                table.remove(playing.takeFirst());
+        }
+        QCOMPARE(table.count(), 20);
+        // The owner takes what ended after each render, as the engine does.
+        QList<VoiceTable::Ended> ended;
+        for (int i = 0; i < 100 && !table.isIdle(); ++i) {
+            render(table, 10);
+            ended += table.takeEnded();
+        }
+        QVERIFY(table.isIdle());
+        QCOMPARE(ended.size(), 20);  // the last twenty, each told once
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(ended[i].voice, playing[i]);
+    }
+
+    // Two outputs handing over: only one renders at a time.
+    void oneRendererAtATime()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        table.add(constant(7, 100), 1.0f);
+        QList<qint16> inner;
+        table.setStartObserver([&table, &inner](quint64) { inner = render(table, 4); });
+        QCOMPARE(render(table, 4), QList<qint16>(4 * 2, qint16(7)));
+        QVERIFY(inner.isEmpty());  // refused while the first rendered
+    }
+};
+
+QTEST_APPLESS_MAIN(TestVoiceTable)
+#include "tst_voicetable.moc"
