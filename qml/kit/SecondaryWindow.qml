@@ -28,12 +28,13 @@ Window {
     readonly property Item shell: shellRect
     default property alias contentData: column.data
 
-    // Places the window at (dx, dy) from the main window, never above or
-    // left of 40 px, and brings it to the front; the size stays as it is.
+    // Places the window beside the main window (see Placement.beside) and
+    // brings it to the front; the size stays as it is.
     function openBeside(dx, dy) {
         const whole = cutsFractions ? Math.trunc : Math.round
-        x = whole(Math.max(40, ownerX + dx))
-        y = whole(Math.max(40, ownerY + dy))
+        const place = Placement.beside(ownerX, ownerY, dx, dy)
+        x = whole(place.x)
+        y = whole(place.y)
         show()
         raise()
         requestActivate()

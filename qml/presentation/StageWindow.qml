@@ -177,7 +177,8 @@ Window {
         }
 
         function windowedPlacement() {
-            return Qt.rect(Math.max(40, stage.ownerX + 40), Math.max(40, stage.ownerY + 40), 960, 540);
+            const place = Placement.beside(stage.ownerX, stage.ownerY, 40, 40);
+            return Qt.rect(place.x, place.y, 960, 540);
         }
     }
 
