@@ -44,7 +44,11 @@ Item {
         if (video) {
             stillImage.source = "";
             frameWatcher.clear();
-            surfacePlayer.play(url);
+            // One that waits off screen is never started first: see cue().
+            if (active)
+                surfacePlayer.play(url);
+            else
+                surfacePlayer.cue(url);
         } else {
             surfacePlayer.release();
             frameWatcher.clear();

@@ -81,17 +81,21 @@ void ClipPlayer::setMuted(bool muted)
 
 void ClipPlayer::play(const QUrl& url)
 {
-    load(url);
+    load(url, !url.isEmpty());
+}
+
+void ClipPlayer::cue(const QUrl& url)
+{
+    load(url, false);
 }
 
 void ClipPlayer::release()
 {
-    load(QUrl());
+    load(QUrl(), false);
 }
 
-void ClipPlayer::load(const QUrl& url)
+void ClipPlayer::load(const QUrl& url, bool playing)
 {
-    const bool playing = !url.isEmpty();
     ask([&url, playing](ClipRequest& r) {
         ++r.sourceSerial;
         r.source = url;
@@ -103,8 +107,9 @@ void ClipPlayer::load(const QUrl& url)
         emit sourceChanged();
     }
     setSwitching(true);
-    setState(playing ? QMediaPlayer::PlayingState : QMediaPlayer::StoppedState);
-    setStatus(playing ? QMediaPlayer::LoadingMedia : QMediaPlayer::NoMedia);
+    setState(playing ? QMediaPlayer::PlayingState
+                     : url.isEmpty() ? QMediaPlayer::StoppedState : QMediaPlayer::PausedState);
+    setStatus(url.isEmpty() ? QMediaPlayer::NoMedia : QMediaPlayer::LoadingMedia);
     setPosition(0);
     setDuration(0);
     setHasAudio(false);

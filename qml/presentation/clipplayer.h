@@ -65,6 +65,11 @@ public:
 
     // Plays the clip from its beginning (also the clip it holds).
     Q_INVOKABLE void play(const QUrl& url);
+    // Loads the clip and leaves it paused on its first picture. A clip
+    // started and paused again before it has begun to play may never move
+    // again on resume (Qt 6.4 with GStreamer), so one that is to wait is
+    // never started first.
+    Q_INVOKABLE void cue(const QUrl& url);
     // Leaves the player empty, silent at once.
     Q_INVOKABLE void release();
     // Pauses a playing clip.
@@ -90,7 +95,7 @@ signals:
 private:
     template <typename Change>
     void ask(Change&& change);
-    void load(const QUrl& url);
+    void load(const QUrl& url, bool playing);
     void onReport(const ClipReport& report);
     void deliverPicture();
     template <typename T>

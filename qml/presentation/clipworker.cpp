@@ -107,9 +107,11 @@ void ClipWorker::setPlaying(bool playing)
             m_player->setAudioOutput(m_audio);
         }
         m_player->play();
-    } else if (state == QMediaPlayer::PlayingState) {
-        // A clip that ended keeps its last picture: pausing it would show
-        // its first again.
+    } else if (state == QMediaPlayer::PlayingState
+               || (state == QMediaPlayer::StoppedState && m_player->mediaStatus() != QMediaPlayer::EndOfMedia)) {
+        // A clip just loaded is paused at once, which shows its first
+        // picture. A clip that ended keeps its last picture: pausing it
+        // would show its first again.
         m_player->pause();
     }
 }

@@ -133,7 +133,9 @@ VantreloTestCase {
         compare(player.playbackState, MediaPlayer.PlayingState);
         verify(!player.muted);
         tryVerify(() => player.position > waiting || player.mediaStatus === MediaPlayer.EndOfMedia, 10000,
-                  "it plays on from " + waiting);
+                  "it plays on from " + waiting + "; player: state " + player.playbackState + ", status "
+                  + player.mediaStatus + ", position " + player.position + " of " + player.duration
+                  + (player.switching ? ", switching" : ""));
 
         surface.active = false;
         verify(player.playbackState !== MediaPlayer.PlayingState);
