@@ -53,12 +53,7 @@ failed=0
 for run in $(seq "$runs"); do
     (cd "$data" && exec ./Vantrelo >"$work/run.log" 2>&1) &
     pid=$!
-    win=""
-    for _ in $(seq 200); do
-        win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
+    win=$(main_window "$pid" 200)
     streams=0
     if [ -n "$win" ]; then
         sleep 0.5

@@ -85,12 +85,7 @@ port=$(sed -n 's/^PORT //p' "$work/host.log")
 
 (cd "$data" && exec ./Vantrelo > "$work/app.log" 2>&1) &
 app_pid=$!
-win=""
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --pid "$app_pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
+win=$(main_window "$app_pid" 100)
 check "the main window shows" '[ -n "$win" ]'
 [ -n "$win" ] || exit 1
 sleep 1

@@ -2,7 +2,7 @@
 # first free display with two screens (the control screen, 1280x900, and the
 # stage screen, 1024x576), and openbox on it. Adds both to the caller's
 # `pids`, sets `display`, and exports DISPLAY (the first screen) and
-# QT_QPA_PLATFORM.
+# QT_QPA_PLATFORM; main_window finds the program's main window.
 display=90
 while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1280x900x24 -screen 1 1024x576x24 -nolisten tcp >/dev/null 2>&1 &
@@ -12,3 +12,15 @@ export DISPLAY=":$display.0" QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
+
+# Prints the id of process $1's main window once it shows, waiting up to $2
+# tenths of a second; prints nothing when it never does.
+main_window() {
+    local win=""
+    for _ in $(seq "$2"); do
+        win=$(xdotool search --onlyvisible --pid "$1" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    echo "$win"
+}
