@@ -48,7 +48,7 @@ using Import = std::function<void(SamplerBackend&)>;
 
 } // namespace
 
-class TestSpecialFiles : public QObject {
+class TestNonRegularFiles : public QObject {
     Q_OBJECT
 private slots:
     void importRefusesAtOnce_data()
@@ -132,7 +132,7 @@ private slots:
     // A pipe and a device placed by hand among a slide's media: the stage,
     // its previews and the library's thumbnails get no URL for them, so that
     // nothing loads them; the rest of the slide shows as ever.
-    void stageAndPreviewsSkipSpecialFiles()
+    void stageAndPreviewsSkipNonRegularFiles()
     {
 #ifndef Q_OS_UNIX
         QSKIP("named pipes and devices as Unix has them");
@@ -175,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSpecialFiles)
-#include "tst_specialfiles.moc"
+QTEST_MAIN(TestNonRegularFiles)
+#include "tst_nonregularfiles.moc"
