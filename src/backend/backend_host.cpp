@@ -52,7 +52,7 @@ void SamplerBackend::handleHostText(const QString& text)
     if (HostProtocol::isPlayerMessage(text)) {
         setStatus(QStringLiteral("Received from host: ") + text + QStringLiteral(". Playing P1."));
         // "P1" plays in edit mode too: a player message never opens a dialog.
-        playback.start(&fixedSamples, FixedSample::P1);
+        playback.start(fixedSamplesModel(), FixedSample::P1);
         return;
     }
     setStatus(QStringLiteral("Received from host: ") + text);

@@ -15,7 +15,7 @@ void SamplerBackend::playSample(int index, bool advanceSlide)
 {
     if (settingsMode)
         return;
-    if (!playback.start(&samples, index))
+    if (!playback.start(samplesModel(), index))
         return;
     if (advanceSlide)
         nextSlide();
@@ -23,7 +23,7 @@ void SamplerBackend::playSample(int index, bool advanceSlide)
 
 void SamplerBackend::stopSample(int index)
 {
-    playback.stop(&samples, index);
+    playback.stop(samplesModel(), index);
 }
 
 void SamplerBackend::stopAllSamples()
@@ -42,7 +42,7 @@ void SamplerBackend::playFixedSample(int index, bool advanceSlide)
         replaceFixedSample(index);
         return;
     }
-    if (!playback.start(&fixedSamples, index))
+    if (!playback.start(fixedSamplesModel(), index))
         return;
     if (index == FixedSample::Ok)
         sendHostMessage(QString::fromLatin1(HostProtocol::Right));

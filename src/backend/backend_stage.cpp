@@ -34,10 +34,10 @@ void SamplerBackend::playPreviewMedia(int previewIndex, int action)
     if (!stage.showPreviewItem(previewIndex))
         return;
     // The extra sounds ignore edit mode, send nothing to the host and never advance.
-    if (action == 1 && samples.rowCount() > 0)
-        playback.start(&samples, 0);
+    if (action == 1 && samplesModel()->rowCount() > 0)
+        playback.start(samplesModel(), 0);
     else if (action == 2)
-        playback.start(&fixedSamples, FixedSample::Ok);
+        playback.start(fixedSamplesModel(), FixedSample::Ok);
 }
 
 void SamplerBackend::closeStage()

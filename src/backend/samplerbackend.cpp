@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "store/hostfile.h"
+#include "store/storagepaths.h"
+
 SamplerBackend::SamplerBackend(QObject* parent)
     : SamplerBackend(QCoreApplication::applicationDirPath(), parent)
 {
@@ -10,27 +13,26 @@ SamplerBackend::SamplerBackend(QObject* parent)
 SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser)
     : QObject(parent)
     , layout(dataFolder)
-    , saves(this)
+    , catalog(layout, chooser, this)
     , playback(layout, this)
     , stageScreen(this)
-    , stage(quickSlides, layout, this)
-    , fileChooser(chooser ? chooser : &nativeFileChooser)
+    , stage(*catalog.quickSlidesModel(), layout, this)
 {
+    catalog.setObjectName(QStringLiteral("catalog"));
     playback.setObjectName(QStringLiteral("playback"));
-    saves.setObjectName(QStringLiteral("saves"));
-    connectSaves();
-    quickSlides.setLayout(layout);
-    librarySlides.setLayout(layout);
 
     connect(&stageScreen, &StageScreen::changed, this, &SamplerBackend::screenGeometryChanged);
 
+    connectCatalog();
     connectPlayback();
     connectStage();
     connectHostLink();
 
-    loadAll();
-    playback.preloadSamples(samples);
-    playback.preloadSamples(fixedSamples);
+    catalog.loadAll();
+    savedHost = loadHostText(layout.saveData());
+    emit savedHostChanged();
+    playback.preloadSamples(*catalog.samplesModel());
+    playback.preloadSamples(*catalog.fixedSamplesModel());
 }
 
 SamplerBackend::~SamplerBackend()
@@ -66,4 +68,19 @@ void SamplerBackend::setStatus(const QString& text)
 bool SamplerBackend::hasSecondScreen() const
 {
     return StageScreen::hasSecondScreen();
+}
+
+QString SamplerBackend::absolutePath(const QString& storedPath) const
+{
+    return layout.absolute(storedPath);
+}
+
+QString SamplerBackend::urlForPath(const QString& storedPath) const
+{
+    return mediaFileUrl(absolutePath(storedPath));
+}
+
+bool SamplerBackend::isVideoPath(const QString& path) const
+{
+    return isVideoFileName(path);
 }

@@ -1,27 +1,25 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QScreen>
-#include <QSet>
 #include <QString>
-#include <functional>
 
+#include "catalog.h"
 #include "filechooser.h"
 #include "hostlink/hostlink.h"
 #include "playback.h"
 #include "stagescreen.h"
 #include "stagestate.h"
 #include "store/previewlistmodel.h"
-#include "store/records.h"
 #include "store/samplelistmodel.h"
-#include "store/savequeue.h"
 #include "store/slidelistmodel.h"
 #include "store/storagelayout.h"
 
 // The one object through which the QML interface reaches the system: the
-// content store, playback, the stage state and the host link. Its member
-// functions are spread over several source files by concern.
+// catalog, playback, the stage state and the host link. Each is an object
+// of its own that reports by signals; the façade forwards QML's calls to
+// them and wires their reports together. Its member functions are spread
+// over several source files by concern.
 class SamplerBackend : public QObject {
     Q_OBJECT
     Q_PROPERTY(SampleListModel* samples READ samplesModel CONSTANT)
@@ -53,15 +51,16 @@ public:
     explicit SamplerBackend(QObject* parent = nullptr);
     // Test seam: a data folder other than the executable's folder, and file
     // dialogs answered by `chooser` (not owned; null: the native dialogs).
-    // The playback bookkeeping is the child named "playback".
+    // The playback bookkeeping is the child named "playback", the catalog
+    // the child named "catalog".
     SamplerBackend(const QString& dataFolder, QObject* parent, FileChooser* chooser = nullptr);
     ~SamplerBackend() override;
 
     // Read by the properties.
-    SampleListModel* samplesModel() { return &samples; }
-    SampleListModel* fixedSamplesModel() { return &fixedSamples; }
-    SlideListModel* quickSlidesModel() { return &quickSlides; }
-    SlideListModel* librarySlidesModel() { return &librarySlides; }
+    SampleListModel* samplesModel() { return catalog.samplesModel(); }
+    SampleListModel* fixedSamplesModel() { return catalog.fixedSamplesModel(); }
+    SlideListModel* quickSlidesModel() { return catalog.quickSlidesModel(); }
+    SlideListModel* librarySlidesModel() { return catalog.librarySlidesModel(); }
     PreviewListModel* previewItemsModel() { return stage.previewItems(); }
     QScreen* stageScreenPointer() const { return stageScreen.screen(); }
     int stageX() const { return stageScreen.rect().x(); }
@@ -131,56 +130,9 @@ public:
 private:
     void setStatus(const QString& text);
 
-    // Stored files.
-    // Deletes the files no record names any more, each only when it lies
-    // canonically inside ownerFolder: the file of a hand-edited path, or one
-    // that another record shares, stays. The records are resolved once a call.
-    void releaseStoredFiles(const QStringList& storedPaths, const QString& ownerFolder) const;
-    // The canonical path of every existing file a record names.
-    QSet<QString> namedFiles() const;
-    // The slide's own folder when it is one (see isOwnSlideFolder); else empty.
-    QString ownSlideFolder(const SlideData& slide) const;
-    QString uniqueSlideName() const;
-
-    // Loading and saving.
-    void loadAll();
-    void loadSamples();
-    void loadSlides();
-    void loadQuickSlides();
-    void saveSamples();
-    void saveSlides();
-    void saveQuickSlides();
-    bool isSlideValid(const SlideData& slide) const;
-    // Quick slots take their library slide again, or empty when it is gone.
-    void refreshAssignedSlides();
-
+    void connectCatalog();
     void connectPlayback();
     void connectStage();
-    void connectSaves();
-
-    bool isUsableStoredFile(const QString& storedPath) const;
-    bool isUsableSoundFile(const QString& storedPath) const;
-    // Queues the write of a file of SaveData; `render` gives its content.
-    void saveFile(const QString& fileName, SaveQueue::Render render);
-    QString savePath(const QString& fileName) const;
-    void importSoundInto(SampleData& record, const QString& chosen, const QString& folder, const QString& baseName,
-                         int index, const QString& rootFolder = QString());
-    bool replaceSampleSound(SampleListModel& model, int index, const QString& title,
-                            const std::function<QString(const QString&)>& baseName, int tag,
-                            const QString& failurePrefix,
-                            const std::function<void(SampleData&, const QString&)>& finish);
-    void cleanupReplacedFile(const QString& oldStored, const QString& newStored, const QString& ownerFolder);
-    bool isOwnSlideFolder(const QString& folder) const;
-    // The first step of an edit that imports: asks for files only while the
-    // row exists, then looks the row up again, since the dialog runs an event
-    // loop in which rows can go or move. Null when there is no row, the
-    // dialog was cancelled or the row went; else the row, with `chosen` filled.
-    template <typename FindRow>
-    auto chooseFilesFor(FindRow findRow, const QString& title, const char* filter, bool several,
-                        QStringList& chosen) -> decltype(findRow());
-    void libraryChanged();
-    void librarySlideChanged(int index);
-    SlideData* librarySlideWithMedia(int slideIndex, int mediaIndex);
 
     // Host link.
     void connectHostLink();
@@ -198,40 +150,18 @@ signals:
     void stageVideoRestartRequested();
 
 private:
-    SampleListModel samples;
-    SampleListModel fixedSamples;
-    SlideListModel quickSlides;
-    SlideListModel librarySlides;
     bool settingsMode = false;
     QString statusText;
     QString savedHost;
 
     const StorageLayout layout;
-    // Writes the JSON files off the GUI thread; the child named "saves".
-    // Destroyed after the destructor's last save, which it still writes.
-    SaveQueue saves;
+    // The samples, slides and quick slots, loaded, edited and saved; before
+    // the others, so that it outlives every object that reads its models.
+    Catalog catalog;
     Playback playback;  // the sound of every play
     StageScreen stageScreen;
-    StageState stage;  // what the stage shows; reads quickSlides
-    NativeFileChooser nativeFileChooser;
-    FileChooser* fileChooser;
+    StageState stage;  // what the stage shows; reads the quick slots
 
     // Last: it reports while it closes, to members that must still be there.
     HostLink hostLink;
 };
-
-template <typename FindRow>
-auto SamplerBackend::chooseFilesFor(FindRow findRow, const QString& title, const char* filter, bool several,
-                                    QStringList& chosen) -> decltype(findRow())
-{
-    if (!findRow())
-        return nullptr;
-    const QString filterText = QLatin1String(filter);
-    if (several) {
-        chosen = fileChooser->openFiles(title, filterText);
-    } else {
-        const QString one = fileChooser->openFile(title, filterText);
-        chosen = one.isEmpty() ? QStringList() : QStringList{one};
-    }
-    return chosen.isEmpty() ? nullptr : findRow();
-}

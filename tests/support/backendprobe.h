@@ -21,13 +21,13 @@ inline Playback& playbackOf(SamplerBackend& backend)
     return *playback;
 }
 
-// Waits until every save asked for so far is on disk: the backend writes
-// its JSON files on a thread of its own.
-inline void flushSaves(SamplerBackend& backend)
+// Waits until every save asked for so far is on disk: the catalog, the
+// backend's or one of its own, writes its JSON files on a thread of its own.
+inline void flushSaves(QObject& owner)
 {
-    auto* saves = backend.findChild<SaveQueue*>(QStringLiteral("saves"), Qt::FindDirectChildrenOnly);
+    auto* saves = owner.findChild<SaveQueue*>(QStringLiteral("saves"));
     if (!saves)
-        qFatal("the backend has no child named \"saves\"");
+        qFatal("no save queue named \"saves\" below the object");
     saves->flush();
 }
 

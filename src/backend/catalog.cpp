@@ -1,5 +1,5 @@
-// Stored paths and stored files, as the backend offers them.
-#include "samplerbackend.h"
+// The catalog's construction, and the files its records name.
+#include "catalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,22 +10,19 @@
 #include "store/storagepaths.h"
 #include "store/storelog.h"
 
-QString SamplerBackend::absolutePath(const QString& storedPath) const
+Catalog::Catalog(const StorageLayout& layout, FileChooser* chooser, QObject* parent)
+    : QObject(parent)
+    , layout(layout)
+    , saves(this)
+    , fileChooser(chooser ? chooser : &nativeFileChooser)
 {
-    return layout.absolute(storedPath);
+    saves.setObjectName(QStringLiteral("saves"));
+    connectSaves();
+    quickSlides.setLayout(layout);
+    librarySlides.setLayout(layout);
 }
 
-QString SamplerBackend::urlForPath(const QString& storedPath) const
-{
-    return mediaFileUrl(absolutePath(storedPath));
-}
-
-bool SamplerBackend::isVideoPath(const QString& path) const
-{
-    return isVideoFileName(path);
-}
-
-void SamplerBackend::releaseStoredFiles(const QStringList& storedPaths, const QString& ownerFolder) const
+void Catalog::releaseStoredFiles(const QStringList& storedPaths, const QString& ownerFolder) const
 {
     std::optional<QSet<QString>> named;  // resolved once a file may go
     for (const QString& storedPath : storedPaths) {
@@ -52,7 +49,7 @@ void SamplerBackend::releaseStoredFiles(const QStringList& storedPaths, const QS
 }
 
 // Quick slots hold copies of library slides, so the library speaks for them.
-QSet<QString> SamplerBackend::namedFiles() const
+QSet<QString> Catalog::namedFiles() const
 {
     QSet<QString> absolutePaths;
     for (const SampleListModel* model : {&samples, &fixedSamples}) {
@@ -73,7 +70,7 @@ QSet<QString> SamplerBackend::namedFiles() const
     return canonicalPaths;
 }
 
-QString SamplerBackend::uniqueSlideName() const
+QString Catalog::uniqueSlideName() const
 {
     QStringList folderNames;
     for (const SlideData& slide : librarySlides.items())

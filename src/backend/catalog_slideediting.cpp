@@ -1,5 +1,5 @@
 // Editing the slide library, its media and cues, and the quick slots.
-#include "samplerbackend.h"
+#include "catalog.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -26,20 +26,20 @@ QString fileNameOf(const QString& path)
 // A slide's own folder: a real folder (not a link) canonically below "Content".
 // Only such a folder is ever renamed or removed, whatever a hand-edited
 // catalog path says.
-bool SamplerBackend::isOwnSlideFolder(const QString& folder) const
+bool Catalog::isOwnSlideFolder(const QString& folder) const
 {
     const QFileInfo info(folder);
     return !folder.isEmpty() && info.isDir() && !info.isSymLink() && isCanonicallyInside(layout.content(), folder);
 }
 
-QString SamplerBackend::ownSlideFolder(const SlideData& slide) const
+QString Catalog::ownSlideFolder(const SlideData& slide) const
 {
     const QString folder = absolutePath(slide.catalogPath);
     return isOwnSlideFolder(folder) ? folder : QString();
 }
 
 // Every change of the library ends alike: quick slots follow, both files saved.
-void SamplerBackend::libraryChanged()
+void Catalog::libraryChanged()
 {
     refreshAssignedSlides();
     saveSlides();
@@ -48,7 +48,7 @@ void SamplerBackend::libraryChanged()
 
 // An edit of a slide drops its older slide-level cue: no media carries it,
 // and the file has no place for it.
-void SamplerBackend::librarySlideChanged(int index)
+void Catalog::librarySlideChanged(int index)
 {
     if (SlideData* slide = librarySlides.at(index))
         slide->sample = SampleData();
@@ -56,30 +56,30 @@ void SamplerBackend::librarySlideChanged(int index)
     libraryChanged();
 }
 
-void SamplerBackend::assignQuickSlide(int quickIndex, int libraryIndex)
+void Catalog::assignQuickSlide(int quickIndex, int libraryIndex)
 {
     const SlideData* slide = librarySlides.at(libraryIndex);
     if (!slide || quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
     quickSlides.replace(quickIndex, *slide);
-    stage.followQuickSlots();
+    emit quickSlotsChanged();
     saveQuickSlides();
 }
 
-void SamplerBackend::clearQuickSlide(int quickIndex)
+void Catalog::clearQuickSlide(int quickIndex)
 {
     if (quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
     quickSlides.replace(quickIndex, SlideData());
-    stage.followQuickSlots();
+    emit quickSlotsChanged();
     saveQuickSlides();
 }
 
-void SamplerBackend::createLibrarySlide()
+void Catalog::createLibrarySlide()
 {
     const QString name = uniqueSlideName();
     if (!QDir().mkpath(layout.slideFolder(name))) {
-        setStatus(QStringLiteral("Could not create slide folder."));
+        emit statusReported(QStringLiteral("Could not create slide folder."));
         return;
     }
     SlideData slide;
@@ -89,7 +89,7 @@ void SamplerBackend::createLibrarySlide()
     saveSlides();
 }
 
-void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, const QString& type)
+void Catalog::updateLibrarySlide(int index, const QString& folderName, const QString& type)
 {
     SlideData* found = librarySlides.at(index);
     if (!found)
@@ -110,7 +110,7 @@ void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, co
         const QString oldFolder = absolutePath(old);
         if (candidate != old && QFileInfo(oldFolder).isDir()) {
             if (!isOwnSlideFolder(oldFolder) || !QDir().rename(oldFolder, absolutePath(candidate))) {
-                setStatus(QStringLiteral("Could not rename slide folder."));
+                emit statusReported(QStringLiteral("Could not rename slide folder."));
                 return;
             }
         }
@@ -129,7 +129,7 @@ void SamplerBackend::updateLibrarySlide(int index, const QString& folderName, co
     librarySlideChanged(index);
 }
 
-void SamplerBackend::deleteLibrarySlide(int index)
+void Catalog::deleteLibrarySlide(int index)
 {
     const SlideData* slide = librarySlides.at(index);
     if (!slide)
@@ -141,7 +141,7 @@ void SamplerBackend::deleteLibrarySlide(int index)
     libraryChanged();
 }
 
-void SamplerBackend::addMediaToLibrarySlide(int index)
+void Catalog::addMediaToLibrarySlide(int index)
 {
     QStringList chosen;
     SlideData* slide = chooseFilesFor([&] { return librarySlides.at(index); }, QStringLiteral("Choose slide media"),
@@ -164,17 +164,17 @@ void SamplerBackend::addMediaToLibrarySlide(int index)
     } catch (const std::exception& error) {
         for (const QString& copy : std::as_const(copies))
             QFile::remove(copy);
-        setStatus(QStringLiteral("Slide media update failed: ") + QString::fromUtf8(error.what()));
+        emit statusReported(QStringLiteral("Slide media update failed: ") + QString::fromUtf8(error.what()));
         return;
     }
     for (const QString& media : std::as_const(newMedia))
         slide->media.append(SlideData::Media{media, {}});
     librarySlideChanged(index);
-    setStatus(QStringLiteral("Slide media added."));
+    emit statusReported(QStringLiteral("Slide media added."));
 }
 
 // The slide at slideIndex when mediaIndex names one of its media; null otherwise.
-SlideData* SamplerBackend::librarySlideWithMedia(int slideIndex, int mediaIndex)
+SlideData* Catalog::librarySlideWithMedia(int slideIndex, int mediaIndex)
 {
     SlideData* slide = librarySlides.at(slideIndex);
     if (!slide || mediaIndex < 0 || mediaIndex >= slide->media.size())
@@ -182,7 +182,7 @@ SlideData* SamplerBackend::librarySlideWithMedia(int slideIndex, int mediaIndex)
     return slide;
 }
 
-void SamplerBackend::moveLibrarySlideMedia(int slideIndex, int from, int to)
+void Catalog::moveLibrarySlideMedia(int slideIndex, int from, int to)
 {
     SlideData* slide = librarySlideWithMedia(slideIndex, from);
     if (!slide || to < 0 || to >= slide->media.size() || from == to)
@@ -191,7 +191,7 @@ void SamplerBackend::moveLibrarySlideMedia(int slideIndex, int from, int to)
     librarySlideChanged(slideIndex);
 }
 
-void SamplerBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
+void Catalog::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
@@ -202,27 +202,27 @@ void SamplerBackend::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
         released.append(media.cue.sample.path);
     releaseStoredFiles(released, ownSlideFolder(*slide));
     librarySlideChanged(slideIndex);
-    setStatus(QStringLiteral("Slide media removed."));
+    emit statusReported(QStringLiteral("Slide media removed."));
 }
 
-void SamplerBackend::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool repeats)
+void Catalog::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool repeats)
 {
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
         return;
     // Only a video can loop.
-    if (!isVideoPath(slide->media.at(mediaIndex).path))
+    if (!isVideoFileName(slide->media.at(mediaIndex).path))
         repeats = false;
     SlideData::MediaCue& cue = slide->media[mediaIndex].cue;
     if (cue.repeats == repeats)
         return;
     cue.repeats = repeats;
     librarySlideChanged(slideIndex);
-    emit stageChanged();
-    setStatus(repeats ? QStringLiteral("Video repeat enabled.") : QStringLiteral("Video repeat disabled."));
+    emit mediaRepeatsChanged();
+    emit statusReported(repeats ? QStringLiteral("Video repeat enabled.") : QStringLiteral("Video repeat disabled."));
 }
 
-void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
+void Catalog::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
     QStringList files;
     SlideData* slide = chooseFilesFor([&] { return librarySlideWithMedia(slideIndex, mediaIndex); },
@@ -240,18 +240,18 @@ void SamplerBackend::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex
         const QString base = QFileInfo(slide->media.at(mediaIndex).path).completeBaseName() + QStringLiteral("-cue");
         importSoundInto(sound, chosen, folder, base, mediaIndex + 1, layout.content());
     } catch (const std::exception& error) {
-        setStatus(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
+        emit statusReported(QStringLiteral("Media cue update failed: ") + QString::fromUtf8(error.what()));
         return;
     }
     cue.sample = sound;
     cue.enabled = true;
     cleanupReplacedFile(old, sound.path, ownSlideFolder(*slide));
     librarySlideChanged(slideIndex);
-    playback.preloadSample(sound.path);
-    setStatus(QStringLiteral("Media cue updated."));
+    emit soundImported(sound.path);
+    emit statusReported(QStringLiteral("Media cue updated."));
 }
 
-void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex)
+void Catalog::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
@@ -265,22 +265,22 @@ void SamplerBackend::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaI
     cue.repeats = repeats;
     releaseStoredFiles({sound}, ownSlideFolder(*slide));
     librarySlideChanged(slideIndex);
-    setStatus(QStringLiteral("Media cue removed."));
+    emit statusReported(QStringLiteral("Media cue removed."));
 }
 
-void SamplerBackend::addSampleToLibrarySlide(int index)
+void Catalog::addSampleToLibrarySlide(int index)
 {
     const SlideData* slide = librarySlides.at(index);
     if (!slide)
         return;
     if (slide->media.isEmpty()) {
-        setStatus(QStringLiteral("Add media before adding a cue."));
+        emit statusReported(QStringLiteral("Add media before adding a cue."));
         return;
     }
     addSampleToLibrarySlideMedia(index, 0);
 }
 
-void SamplerBackend::openLibraryFolder(int index)
+void Catalog::openLibraryFolder(int index)
 {
     const SlideData* slide = librarySlides.at(index);
     if (!slide)
@@ -290,7 +290,7 @@ void SamplerBackend::openLibraryFolder(int index)
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void SamplerBackend::openDataFolder()
+void Catalog::openDataFolder()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(layout.root()));
 }

@@ -1,5 +1,5 @@
 // Loading and saving the four JSON files, and the rules for usable slides.
-#include "samplerbackend.h"
+#include "catalog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "backendconstants.h"
-#include "store/hostfile.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
 #include "store/savequeue.h"
@@ -59,19 +58,16 @@ QList<std::optional<Record>> readRecords(const QString& path, Record (*fromJson)
 
 } // namespace
 
-QString SamplerBackend::savePath(const QString& fileName) const
+QString Catalog::savePath(const QString& fileName) const
 {
     return QDir(layout.saveData()).absoluteFilePath(fileName);
 }
 
-void SamplerBackend::loadAll()
+void Catalog::loadAll()
 {
     QDir().mkpath(layout.saveData());
     QDir().mkpath(layout.samples());
     QDir().mkpath(layout.content());
-
-    savedHost = loadHostText(layout.saveData());
-    emit savedHostChanged();
 
     loadSamples();
     loadSlides();
@@ -79,19 +75,19 @@ void SamplerBackend::loadAll()
 }
 
 // A stored file that loading may keep: inside the data folder and present.
-bool SamplerBackend::isUsableStoredFile(const QString& storedPath) const
+bool Catalog::isUsableStoredFile(const QString& storedPath) const
 {
     const QString path = absolutePath(storedPath);
     return !path.isEmpty() && layout.contains(path) && QFileInfo::exists(path);
 }
 
 // A sound file that loading may keep: as above, and a file, not a folder.
-bool SamplerBackend::isUsableSoundFile(const QString& storedPath) const
+bool Catalog::isUsableSoundFile(const QString& storedPath) const
 {
     return isUsableStoredFile(storedPath) && QFileInfo(absolutePath(storedPath)).isFile();
 }
 
-void SamplerBackend::loadSamples()
+void Catalog::loadSamples()
 {
     QList<SampleData> kept;
     for (const std::optional<SampleData>& sample : readRecords(savePath(SamplesFile), sampleFromJson)) {
@@ -125,7 +121,7 @@ void SamplerBackend::loadSamples()
     fixedSamples.reset(fixed);
 }
 
-void SamplerBackend::loadSlides()
+void Catalog::loadSlides()
 {
     QList<SlideData> kept;
     for (const std::optional<SlideData>& slide : readRecords(savePath(SlidesFile), slideFromJson)) {
@@ -135,7 +131,7 @@ void SamplerBackend::loadSlides()
     librarySlides.reset(kept);
 }
 
-void SamplerBackend::loadQuickSlides()
+void Catalog::loadQuickSlides()
 {
     const QList<std::optional<SlideData>> stored = readRecords(savePath(QuickSlidesFile), slideFromJson);
     QList<SlideData> slotRecords;
@@ -150,42 +146,42 @@ void SamplerBackend::loadQuickSlides()
 // operator must not believe it saved. The report arrives queued, once the
 // edit that saved has written its own status, so the failure is what stays
 // on the line.
-void SamplerBackend::connectSaves()
+void Catalog::connectSaves()
 {
     connect(&saves, &SaveQueue::saveFailed, this, [this](const QString& path) {
-        setStatus(QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName()));
+        emit statusReported(QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName()));
     });
 }
 
-void SamplerBackend::saveFile(const QString& fileName, SaveQueue::Render render)
+void Catalog::saveFile(const QString& fileName, SaveQueue::Render render)
 {
     saves.save(savePath(fileName), std::move(render));
 }
 
-void SamplerBackend::saveSamples()
+void Catalog::saveSamples()
 {
     saveFile(SamplesFile, renderOf(samples.items()));
     saveFile(FixedSamplesFile, renderOf(fixedSamples.items()));
 }
 
-void SamplerBackend::saveSlides()
+void Catalog::saveSlides()
 {
     saveFile(SlidesFile, renderOf(librarySlides.items()));
 }
 
-void SamplerBackend::saveQuickSlides()
+void Catalog::saveQuickSlides()
 {
     saveFile(QuickSlidesFile, renderOf(quickSlides.items()));
 }
 
-void SamplerBackend::saveAll()
+void Catalog::saveAll()
 {
     saveSamples();
     saveSlides();
     saveQuickSlides();
 }
 
-bool SamplerBackend::isSlideValid(const SlideData& slide) const
+bool Catalog::isSlideValid(const SlideData& slide) const
 {
     if (isDefaultSlide(slide))
         return true;
@@ -210,7 +206,7 @@ bool SamplerBackend::isSlideValid(const SlideData& slide) const
     return true;
 }
 
-void SamplerBackend::refreshAssignedSlides()
+void Catalog::refreshAssignedSlides()
 {
     const QList<SlideData>& library = librarySlides.items();
     for (int i = 0; i < quickSlides.rowCount(); ++i) {
@@ -231,5 +227,5 @@ void SamplerBackend::refreshAssignedSlides()
         }
         quickSlides.replace(i, match && isSlideValid(*match) ? *match : SlideData());
     }
-    stage.followQuickSlots();
+    emit quickSlotsChanged();
 }

@@ -1,5 +1,5 @@
 // Editing the user samples and the fixed samples' sounds.
-#include "samplerbackend.h"
+#include "catalog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +15,7 @@
 
 // Copies a chosen sound into the folder and fills path and duration of the
 // record; leaves the old file alone. Throws when the copy fails.
-void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
+void Catalog::importSoundInto(SampleData& record, const QString& chosen, const QString& folder,
                                      const QString& baseName, int index, const QString& rootFolder)
 {
     const QString copy =
@@ -26,7 +26,7 @@ void SamplerBackend::importSoundInto(SampleData& record, const QString& chosen, 
 
 // Deletes the file the record used before an import, unless the import wrote
 // over the same path. Called once the record names the new file.
-void SamplerBackend::cleanupReplacedFile(const QString& oldStored, const QString& newStored,
+void Catalog::cleanupReplacedFile(const QString& oldStored, const QString& newStored,
                                          const QString& ownerFolder)
 {
     const QString oldAbsolute = absolutePath(oldStored);
@@ -35,7 +35,7 @@ void SamplerBackend::cleanupReplacedFile(const QString& oldStored, const QString
     releaseStoredFiles({oldStored}, ownerFolder);
 }
 
-void SamplerBackend::addSample()
+void Catalog::addSample()
 {
     const QString chosen = fileChooser->openFile(QStringLiteral("Select a sample"), QLatin1String(AudioImportFilter));
     if (chosen.isEmpty())
@@ -44,17 +44,17 @@ void SamplerBackend::addSample()
     try {
         importSoundInto(sample, chosen, layout.samples(), fileBaseNameForCopy(chosen), samples.rowCount() + 1);
     } catch (const std::exception& error) {
-        setStatus(QStringLiteral("Sample add failed: ") + QString::fromUtf8(error.what()));
+        emit statusReported(QStringLiteral("Sample add failed: ") + QString::fromUtf8(error.what()));
         return;
     }
     sample.name = QFileInfo(chosen).completeBaseName();
     samples.append(sample);
     saveSamples();
-    playback.preloadSample(sample.path);
-    setStatus(QStringLiteral("Sample added."));
+    emit soundImported(sample.path);
+    emit statusReported(QStringLiteral("Sample added."));
 }
 
-void SamplerBackend::updateSample(int index, const QString& name, double volume, bool stopSounds, const QString& color)
+void Catalog::updateSample(int index, const QString& name, double volume, bool stopSounds, const QString& color)
 {
     SampleData* sample = samples.at(index);
     if (!sample)
@@ -77,7 +77,7 @@ void SamplerBackend::updateSample(int index, const QString& name, double volume,
 // sound preloaded. The row is taken as it is after the dialog, with its
 // playing flag as it is now. False when cancelled, gone or failed (reported
 // after failurePrefix).
-bool SamplerBackend::replaceSampleSound(SampleListModel& model, int index, const QString& title,
+bool Catalog::replaceSampleSound(SampleListModel& model, int index, const QString& title,
                                         const std::function<QString(const QString&)>& baseName, int tag,
                                         const QString& failurePrefix,
                                         const std::function<void(SampleData&, const QString&)>& finish)
@@ -92,7 +92,7 @@ bool SamplerBackend::replaceSampleSound(SampleListModel& model, int index, const
     try {
         importSoundInto(updated, chosen, layout.samples(), baseName(chosen), tag);
     } catch (const std::exception& error) {
-        setStatus(failurePrefix + QString::fromUtf8(error.what()));
+        emit statusReported(failurePrefix + QString::fromUtf8(error.what()));
         return false;
     }
     finish(updated, chosen);
@@ -100,11 +100,11 @@ bool SamplerBackend::replaceSampleSound(SampleListModel& model, int index, const
     cleanupReplacedFile(old, updated.path, layout.samples());
     model.notifyChanged(index);
     saveSamples();
-    playback.preloadSample(updated.path);
+    emit soundImported(updated.path);
     return true;
 }
 
-void SamplerBackend::changeSampleFile(int index)
+void Catalog::changeSampleFile(int index)
 {
     const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
     const bool replaced = replaceSampleSound(
@@ -114,22 +114,22 @@ void SamplerBackend::changeSampleFile(int index)
                 sample.name = QFileInfo(chosen).completeBaseName();
         });
     if (replaced)
-        setStatus(QStringLiteral("Sample file replaced."));
+        emit statusReported(QStringLiteral("Sample file replaced."));
 }
 
-void SamplerBackend::deleteSample(int index)
+void Catalog::deleteSample(int index)
 {
     const SampleData* sample = samples.at(index);
     if (!sample)
         return;
     const QString path = sample->path;
-    playback.stop(&samples, index);
+    emit sampleDeleting(index);
     samples.removeAt(index);
     releaseStoredFiles({path}, layout.samples());
     saveSamples();
 }
 
-void SamplerBackend::moveSample(int from, int to)
+void Catalog::moveSample(int from, int to)
 {
     if (!samples.at(from) || !samples.at(to) || from == to)
         return;
@@ -137,7 +137,7 @@ void SamplerBackend::moveSample(int from, int to)
     saveSamples();
 }
 
-void SamplerBackend::replaceFixedSample(int index)
+void Catalog::replaceFixedSample(int index)
 {
     const QString baseName = QString::number(index + 1) + QStringLiteral("fixed-sample");
     const bool replaced = replaceSampleSound(
@@ -145,5 +145,5 @@ void SamplerBackend::replaceFixedSample(int index)
         QStringLiteral("Cue replace failed: "),
         [&](SampleData& fixed, const QString&) { fixed.name = QString::fromLatin1(FixedSampleNames[index]); });
     if (replaced)
-        setStatus(QStringLiteral("Cue replaced."));
+        emit statusReported(QStringLiteral("Cue replaced."));
 }
