@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "backend/catalog.h"
 #include "backend/samplerbackend.h"
-#include "backendprobe.h"
 #include "editingdesk.h"
 #include "namedpipe.h"
 
@@ -30,21 +30,21 @@ void layOutData(const DataFolder& data)
 }
 
 // Every stored path the records hold.
-QStringList storedPaths(SamplerBackend& backend)
+QStringList storedPaths(Catalog& catalog)
 {
     QStringList paths;
-    for (SampleListModel* model : {backend.samplesModel(), backend.fixedSamplesModel()}) {
+    for (SampleListModel* model : {catalog.samplesModel(), catalog.fixedSamplesModel()}) {
         for (const SampleData& sample : model->items())
             paths.append(sample.path);
     }
-    for (const SlideData& slide : backend.librarySlidesModel()->items()) {
+    for (const SlideData& slide : catalog.librarySlidesModel()->items()) {
         for (const SlideData::Media& media : slide.media)
             paths << media.path << media.cue.sample.path;
     }
     return paths;
 }
 
-using Import = std::function<void(SamplerBackend&)>;
+using Import = std::function<void(Catalog&)>;
 
 } // namespace
 
@@ -64,14 +64,14 @@ private slots:
             const char* suffix;
             const char* status;
         } imports[] = {
-            {"adding a sample", [](SamplerBackend& b) { b.addSample(); }, "wav", "Sample add failed: "},
-            {"changing a sample's file", [](SamplerBackend& b) { b.changeSampleFile(0); }, "wav",
+            {"adding a sample", [](Catalog& b) { b.addSample(); }, "wav", "Sample add failed: "},
+            {"changing a sample's file", [](Catalog& b) { b.changeSampleFile(0); }, "wav",
              "Sample replace failed: "},
-            {"replacing a fixed sample", [](SamplerBackend& b) { b.replaceFixedSample(1); }, "wav",
+            {"replacing a fixed sample", [](Catalog& b) { b.replaceFixedSample(1); }, "wav",
              "Cue replace failed: "},
-            {"adding slide media", [](SamplerBackend& b) { b.addMediaToLibrarySlide(0); }, "jpg",
+            {"adding slide media", [](Catalog& b) { b.addMediaToLibrarySlide(0); }, "jpg",
              "Slide media update failed: "},
-            {"importing a media cue", [](SamplerBackend& b) { b.addSampleToLibrarySlideMedia(0, 0); }, "wav",
+            {"importing a media cue", [](Catalog& b) { b.addSampleToLibrarySlideMedia(0, 0); }, "wav",
              "Media cue update failed: "},
         };
         for (const auto& import : imports) {
@@ -118,15 +118,15 @@ private slots:
             desk.chooser.answer.prepend(desk.source.filePath("good.jpg"));
         }
 
-        SamplerBackend& backend = desk.start();
+        Catalog& catalog = desk.start();
         const QStringList filesBefore = desk.data.files();
-        const QStringList recordsBefore = storedPaths(backend);
+        const QStringList recordsBefore = storedPaths(catalog);
 
-        import(backend);
+        import(catalog);
         QVERIFY2(!pipe || !pipe->releasedReader(), "the import waited for a writer");
-        QCOMPARE(statusOf(backend), status);
+        QCOMPARE(desk.status(), status);
         QCOMPARE(desk.data.files(), filesBefore);
-        QCOMPARE(storedPaths(backend), recordsBefore);
+        QCOMPARE(storedPaths(catalog), recordsBefore);
     }
 
     // A pipe and a device placed by hand among a slide's media: the stage,

@@ -1,13 +1,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "backend/samplerbackend.h"
+#include "backend/catalog.h"
 #include "backendprobe.h"
 #include "datafolder.h"
-#include "scriptedchooser.h"
+#include "editingdesk.h"
 #include "testmedia.h"
-#include "store/hostfile.h"
 #include "store/jsonforms.h"
+
+// Loading and saving the four files, and the rules for usable slides and
+// for the quick slots' copies, at the catalog: no backend, no sound.
 
 namespace {
 
@@ -49,21 +51,22 @@ class TestPersistence : public QObject {
 private slots:
     void freshFolderGetsDefaults()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         QDir(data.path()).rmdir("SaveData");
         {
-            SamplerBackend backend(data.path(), nullptr);
+            Catalog& catalog = desk.start();
             for (const char* folder : {"SaveData", "Samples", "Content"})
                 QVERIFY(QFileInfo(data.filePath(folder)).isDir());
-            QCOMPARE(backend.samplesModel()->rowCount(), 0);
-            QCOMPARE(sampleNames(*backend.fixedSamplesModel()), (QStringList{"P1", "OK", "NO", "Timer"}));
-            QCOMPARE(backend.fixedSamplesModel()->at(3)->path, QStringLiteral("Samples/4fixed-sample.mp3"));
-            QCOMPARE(backend.librarySlidesModel()->rowCount(), 0);
-            QCOMPARE(backend.quickSlidesModel()->rowCount(), 12);
+            QCOMPARE(catalog.samplesModel()->rowCount(), 0);
+            QCOMPARE(sampleNames(*catalog.fixedSamplesModel()), (QStringList{"P1", "OK", "NO", "Timer"}));
+            QCOMPARE(catalog.fixedSamplesModel()->at(3)->path, QStringLiteral("Samples/4fixed-sample.mp3"));
+            QCOMPARE(catalog.librarySlidesModel()->rowCount(), 0);
+            QCOMPARE(catalog.quickSlidesModel()->rowCount(), 12);
             QCOMPARE(QDir(data.filePath("SaveData")).entryList(QDir::Files), QStringList());
-            QCOMPARE(backend.property("savedHost").toString(), QString());
-            backend.saveAll();
-            flushSaves(backend);
+            catalog.saveAll();
+            flushSaves(catalog);
+            desk.catalog.reset();
         }
 
         QCOMPARE(data.readJson("samples.json"), QJsonValue(QJsonArray()));
@@ -85,14 +88,12 @@ private slots:
         for (int i = 0; i < 12; ++i)
             quickSlots.append(empty);
         QCOMPARE(data.readJson("eightslides.json"), QJsonValue(quickSlots));
-        // The destructor saved again, so each file now has its backup.
-        for (const char* file : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"})
-            QVERIFY(QFileInfo::exists(data.filePath(QStringLiteral("SaveData/") + file + ".bak")));
     }
 
     void userSamplesKeptOrDropped()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         data.touch("Samples/a.wav");
         data.touch("Samples/c.wav");
         QDir(data.path()).mkpath("Samples/folder.wav");
@@ -103,10 +104,10 @@ private slots:
                                   "text", sampleObject("Outside", outside.filePath("o.wav")),
                                   sampleObject("Climb", "../x.wav"), sampleObject("Folder", "Samples/folder.wav"),
                                   sampleObject("Empty", ""), sampleObject("C", "Samples\\c.wav")});
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"A", "C"}));
-        QCOMPARE(backend.samplesModel()->at(1)->path, QStringLiteral("Samples/c.wav"));
-        QCOMPARE(backend.samplesModel()->at(0)->volume, 0.5);
+        Catalog& catalog = desk.start();
+        QCOMPARE(sampleNames(*catalog.samplesModel()), (QStringList{"A", "C"}));
+        QCOMPARE(catalog.samplesModel()->at(1)->path, QStringLiteral("Samples/c.wav"));
+        QCOMPARE(catalog.samplesModel()->at(0)->volume, 0.5);
     }
 
     void samplesFallBackToBackup_data()
@@ -123,19 +124,21 @@ private slots:
     {
         QFETCH(QByteArray, mainFile);
         QFETCH(QStringList, expected);
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         data.touch("Samples/b.wav");
         data.writeText("SaveData/samples.json.bak",
                        QJsonDocument(QJsonArray{sampleObject("FromBackup", "Samples/b.wav")}).toJson());
         if (!mainFile.isNull())
             data.writeText("SaveData/samples.json", mainFile);
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(sampleNames(*backend.samplesModel()), expected);
+        Catalog& catalog = desk.start();
+        QCOMPARE(sampleNames(*catalog.samplesModel()), expected);
     }
 
     void fixedSamplesApplyByIndex()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         data.touch("Samples/ok.wav");
         QDir(data.path()).mkpath("Samples/folder.wav");
         QJsonArray fixed{QJsonObject{{"sampleName", ""}, {"samplePath", "Samples/missing.wav"}, {"duration", 3},
@@ -145,8 +148,8 @@ private slots:
         fixed.append(sampleObject("Fifth", "Samples/ok.wav"));
         fixed.append(sampleObject("Sixth", "Samples/ok.wav"));
         data.writeJson("fixedsamples.json", fixed);
-        SamplerBackend backend(data.path(), nullptr);
-        SampleListModel* model = backend.fixedSamplesModel();
+        Catalog& catalog = desk.start();
+        SampleListModel* model = catalog.fixedSamplesModel();
         QCOMPARE(sampleNames(*model), (QStringList{"P1", "Yes", "NO", "T"}));
         // Missing file: default path kept, the other values taken; no volume key reads 1.0.
         QCOMPARE(model->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
@@ -163,7 +166,8 @@ private slots:
 
     void librarySlidesValidated()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutLibrary(data);
         data.touch("Content/C/x.png");
         data.touch("Content/D/x.png");
@@ -186,9 +190,9 @@ private slots:
                            QJsonObject{},                                                     // the empty slide
                            42,
                        });
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(slideNames(backend.librarySlidesModel()), (QStringList{"a", "", "E", "-"}));
-        const SlideData* a = backend.librarySlidesModel()->at(0);
+        Catalog& catalog = desk.start();
+        QCOMPARE(slideNames(catalog.librarySlidesModel()), (QStringList{"a", "", "E", "-"}));
+        const SlideData* a = catalog.librarySlidesModel()->at(0);
         QVERIFY(hasSample(*a));
         QCOMPARE(a->media.size(), 2);
     }
@@ -229,56 +233,28 @@ private slots:
     {
         QFETCH(QJsonValue, file);
         QFETCH(QStringList, expected);
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         data.touch("Content/A/1.png");
         data.writeJson("eightslides.json", file);
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(slideNames(backend.quickSlidesModel()), expected);
-    }
-
-    void hostReadTrimmed()
-    {
-        DataFolder data;
-        data.writeText("SaveData/host.txt", "  192.168.4.1:81 \n");
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("192.168.4.1:81"));
-        QCOMPARE(loadHostText(data.filePath("SaveData")), QStringLiteral("192.168.4.1:81"));
-    }
-
-    void savedHostSetterTrimsAndEmitsOnChange()
-    {
-        DataFolder data;
-        SamplerBackend backend(data.path(), nullptr);
-        QSignalSpy spy(&backend, &SamplerBackend::savedHostChanged);
-        backend.setSavedHost(QStringLiteral(" host "));
-        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("host"));
-        backend.setSavedHost(QStringLiteral("host"));
-        QCOMPARE(spy.size(), 1);
-        // Differs before trimming: emitted although the trimmed value is the same.
-        backend.setSavedHost(QStringLiteral("host "));
-        QCOMPARE(spy.size(), 2);
-        QVERIFY(!QFileInfo::exists(data.filePath("SaveData/host.txt")));
-        // Connecting reports the address even when it is the one already saved.
-        backend.setSavedHost(QStringLiteral("127.0.0.1:1"));
-        spy.clear();
-        backend.connectHost(QStringLiteral(" 127.0.0.1:1 "));
-        QCOMPARE(spy.size(), 1);
-        QCOMPARE(backend.property("savedHost").toString(), QStringLiteral("127.0.0.1:1"));
-        backend.disconnectHost();
+        Catalog& catalog = desk.start();
+        QCOMPARE(slideNames(catalog.quickSlidesModel()), expected);
     }
 
     // Saves are written on a thread of their own: a burst of edits just
     // before the program ends is still on disk, the last edit of each row.
     void burstOfEditsIsOnDiskAtExit()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         data.touch("Samples/a.wav");
         data.touch("Samples/b.wav");
         data.writeJson("samples.json", QJsonArray{sampleObject("A", "Samples/a.wav"), sampleObject("B", "Samples/b.wav")});
         {
-            SamplerBackend backend(data.path(), nullptr);
+            Catalog& catalog = desk.start();
             for (int edit = 1; edit <= 20; ++edit)
-                backend.updateSample(edit % 2, QStringLiteral("Edit %1").arg(edit), 0.5, false, "#ffffff");
+                catalog.updateSample(edit % 2, QStringLiteral("Edit %1").arg(edit), 0.5, false, "#ffffff");
+            desk.catalog.reset();
         }
         const QJsonArray samples = data.readJson("samples.json").toArray();
         QCOMPARE(samples.size(), 2);
@@ -288,7 +264,8 @@ private slots:
 
     void saveWritesModelsBack()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutLibrary(data);
         data.touch("Samples/a.wav");
         QJsonObject sample = sampleObject("A", "Samples/a.wav");
@@ -297,8 +274,9 @@ private slots:
         data.writeJson("samples.json", QJsonArray{sample, sampleObject("Gone", "Samples/gone.wav")});
         data.writeJson("slides.json", QJsonArray{slideObject("A", "Content/A", {"Content/A/1.png"})});
         {
-            SamplerBackend backend(data.path(), nullptr);
-            backend.saveAll();
+            Catalog& catalog = desk.start();
+            catalog.saveAll();
+            desk.catalog.reset();
         }
         const QJsonArray samples = data.readJson("samples.json").toArray();
         QCOMPARE(samples.size(), 1);
@@ -321,14 +299,14 @@ private slots:
     void unwritableFileIsReported()
     {
         QFETCH(QString, file);
-        DataFolder data;
-        ScriptedChooser chooser;
-        SamplerBackend backend(data.path(), nullptr, &chooser);
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
+        Catalog& catalog = desk.start();
         // A folder in the file's place: no write can replace it.
         QVERIFY(QDir(data.path()).mkpath("SaveData/" + file));
-        backend.saveAll();
-        QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save %1.").arg(file));
-        flushSaves(backend);
+        catalog.saveAll();
+        QTRY_COMPARE(desk.status(), QStringLiteral("Could not save %1.").arg(file));
+        flushSaves(catalog);
         for (const char* other : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"}) {
             if (other != file)
                 QVERIFY2(data.readJson(other).isArray(), other);
@@ -336,19 +314,18 @@ private slots:
 
         // An edit's own report does not hide the failure.
         if (file == "samples.json") {
-            QTemporaryDir source;
-            TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
-            chooser.answer = {source.filePath("new.wav")};
-            markStatus(backend);
-            backend.addSample();
-            QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
-            QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
+            desk.tone("new.wav", 0.01);
+            desk.chooser.answer = {desk.source.filePath("new.wav")};
+            catalog.addSample();
+            QCOMPARE(desk.status(), QStringLiteral("Sample added."));
+            QTRY_COMPARE(desk.status(), QStringLiteral("Could not save samples.json."));
         }
     }
 
     void refreshFollowsLibrary()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutLibrary(data);
         data.touch("Content/b/x.png");
         const QJsonObject a = slideObject("A", "Content/A", {"Content/A/1.png"});
@@ -357,26 +334,27 @@ private slots:
         data.writeJson("slides.json", QJsonArray{a, b, b2, QJsonObject{}});
         // Slot 1 holds b2; "B" comes first in the library and matches it by name.
         data.writeJson("eightslides.json", QJsonArray{a, b2, QJsonObject{}});
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(slideNames(backend.quickSlidesModel()).mid(0, 3), (QStringList{"A", "b", "-"}));
+        Catalog& catalog = desk.start();
+        QCOMPARE(slideNames(catalog.quickSlidesModel()).mid(0, 3), (QStringList{"A", "b", "-"}));
 
         // A library slide edited: every slot looks its slide up again.
-        QSignalSpy rows(backend.quickSlidesModel(), &QAbstractItemModel::dataChanged);
-        backend.updateLibrarySlide(0, "A", "Quiz");
+        QSignalSpy rows(catalog.quickSlidesModel(), &QAbstractItemModel::dataChanged);
+        catalog.updateLibrarySlide(0, "A", "Quiz");
         QCOMPARE(rows.size(), 2);  // every non-empty slot announced
-        QCOMPARE(backend.quickSlidesModel()->at(0)->type, QStringLiteral("Quiz"));
-        QCOMPARE(backend.quickSlidesModel()->at(1)->catalogPath, QStringLiteral("Content/B"));
-        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(2)));
+        QCOMPARE(catalog.quickSlidesModel()->at(0)->type, QStringLiteral("Quiz"));
+        QCOMPARE(catalog.quickSlidesModel()->at(1)->catalogPath, QStringLiteral("Content/B"));
+        QVERIFY(isDefaultSlide(*catalog.quickSlidesModel()->at(2)));
 
         // Renamed in the library (name and folder): the slot no longer finds it.
-        backend.updateLibrarySlide(0, "Renamed", "Quiz");
-        QCOMPARE(backend.librarySlidesModel()->at(0)->catalogPath, QStringLiteral("Content/Renamed"));
-        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
+        catalog.updateLibrarySlide(0, "Renamed", "Quiz");
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->catalogPath, QStringLiteral("Content/Renamed"));
+        QVERIFY(isDefaultSlide(*catalog.quickSlidesModel()->at(0)));
     }
 
     void refreshNeverMatchesOnEmptyValues()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         data.touch("Content/B/x.png");
         data.touch("Content/B2/y.png");
         // Both library entries have no folder name; the slot must find its own by path.
@@ -384,17 +362,18 @@ private slots:
         const QJsonObject second = slideObject("", "Content/B2", {"Content/B2/y.png"});
         data.writeJson("slides.json", QJsonArray{first, second, slideObject("Z", "Content/Z", {})});
         data.writeJson("eightslides.json", QJsonArray{second});
-        SamplerBackend backend(data.path(), nullptr);
-        backend.deleteLibrarySlide(2);  // a library change: the slots look theirs up again
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 2);
-        QCOMPARE(backend.quickSlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B2"));
+        Catalog& catalog = desk.start();
+        catalog.deleteLibrarySlide(2);  // a library change: the slots look theirs up again
+        QCOMPARE(catalog.librarySlidesModel()->rowCount(), 2);
+        QCOMPARE(catalog.quickSlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B2"));
     }
 
     // Cues that do not match the media (a hand-edited file): the slide keeps
     // one cue a media, and the next edit of its media writes the arrays alike.
     void mediaEditFitsCuesToMedia()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         const QStringList media{"Content/S/1.png", "Content/S/2.png", "Content/S/3.png"};
         for (const QString& path : media)
             data.touch(path);
@@ -407,8 +386,8 @@ private slots:
         // The second slide has one cue for three media (no name: the folder is the first's).
         data.writeJson("slides.json", QJsonArray{slideObject("S", "Content/S", media, fiveCues),
                                                  slideObject("", "Content/S", media, QJsonArray{fiveCues.at(0)})});
-        SamplerBackend backend(data.path(), nullptr);
-        SlideListModel& library = *backend.librarySlidesModel();
+        Catalog& catalog = desk.start();
+        SlideListModel& library = *catalog.librarySlidesModel();
         QCOMPARE(library.at(0)->media.size(), 3);
 
         // The file names of the cues written, or "" for none; and the number of repeat flags.
@@ -420,15 +399,15 @@ private slots:
             cues.append(QString::number(slide.value("MediaRepeats").toArray().size()));
             return cues;
         };
-        backend.moveLibrarySlideMedia(0, 0, 1);
-        flushSaves(backend);
+        catalog.moveLibrarySlideMedia(0, 0, 1);
+        flushSaves(catalog);
         QCOMPARE(writtenCues(0), (QStringList{"cue1.wav", "cue0.wav", "cue2.wav", "3"}));
         // Only the extra elements named these; no edit of the slide removes them.
         QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue3.wav")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/S/cue4.wav")));
 
-        backend.moveLibrarySlideMedia(1, 0, 2);
-        flushSaves(backend);
+        catalog.moveLibrarySlideMedia(1, 0, 2);
+        flushSaves(catalog);
         QCOMPARE(writtenCues(1), (QStringList{"", "", "cue0.wav", "3"}));
     }
 
@@ -436,17 +415,18 @@ private slots:
     // first edit: the file has no place for it, and no media carries it.
     void olderSlideCueGoesWithTheFirstEdit()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         data.touch("Content/S/old.wav");
         QJsonObject older = slideObject("S", "Content/S", {});
         older.insert("Sample", sampleObject("Old", "Content/S/old.wav"));
         data.writeJson("slides.json", QJsonArray{older});
-        SamplerBackend backend(data.path(), nullptr);
-        const SlideListModel& library = *backend.librarySlidesModel();
+        Catalog& catalog = desk.start();
+        const SlideListModel& library = *catalog.librarySlidesModel();
         QCOMPARE(library.index(0).data(SlideListModel::HasSampleRole).toBool(), true);
         QCOMPARE(library.index(0).data(SlideListModel::SampleNameRole).toString(), QStringLiteral("Old"));
 
-        backend.updateLibrarySlide(0, QStringLiteral("T"), QStringLiteral("Quiz"));
+        catalog.updateLibrarySlide(0, QStringLiteral("T"), QStringLiteral("Quiz"));
         QCOMPARE(library.index(0).data(SlideListModel::HasSampleRole).toBool(), false);
         QCOMPARE(library.index(0).data(SlideListModel::SampleNameRole).toString(), QString());
         QVERIFY(QFileInfo::exists(data.filePath("Content/T/old.wav")));  // it moved with its folder

@@ -2,41 +2,32 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "backend/samplerbackend.h"
+#include <functional>
+
+#include "backend/catalog.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "editingdesk.h"
+#include "samplelayout.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
+
+// The rules of editing the user samples and the fixed samples' sounds, at
+// the catalog: no backend, no sound.
 
 namespace {
 
 const QString AudioFilter = QStringLiteral("Audio files (*.mp3 *.wav *.m4a *.ogg *.flac)");
 
-QJsonObject sampleObject(const QString& name, const QString& path)
-{
-    return QJsonObject{{"sampleName", name}, {"samplePath", path}, {"sampleVolume", 0.4},
-                       {"foreColor", "#123456"}};
-}
+using Edit = std::function<void(Catalog&)>;
 
-// Samples s0..s(count-1), each with a long sound in "Samples".
-void layOutSamples(const DataFolder& data, int count)
+// Sample s0, and a short sound that every dialog chooses.
+Catalog& startWithOneSample(EditingDesk& desk)
 {
-    QJsonArray samples;
-    for (int i = 0; i < count; ++i) {
-        const QString path = QStringLiteral("Samples/s%1.wav").arg(i);
-        TestMedia::makeToneAt(data.filePath(path), 5.0);
-        samples.append(sampleObject(QStringLiteral("s%1").arg(i), path));
-    }
-    data.writeJson("samples.json", samples);
-}
-
-QList<bool> playing(SampleListModel* model)
-{
-    QList<bool> result;
-    for (const SampleData& s : model->items())
-        result.append(s.isPlaying);
-    return result;
+    layOutSamples(desk.data, 1);
+    desk.tone("new.wav", 0.01);
+    desk.chooser.answer = {desk.source.filePath("new.wav")};
+    return desk.start();
 }
 
 } // namespace
@@ -50,71 +41,79 @@ private slots:
         layOutSamples(desk.data, 7);
         desk.tone("Bell.wav", 0.5);
         desk.tone("crowd.cheer.wav", 0.2);
-        SamplerBackend& backend = desk.start();
+        Catalog& catalog = desk.start();
 
         desk.chooser.answer = {desk.source.filePath("Bell.wav")};
         QElapsedTimer importing;
         importing.start();
-        backend.addSample();
+        catalog.addSample();
         const qint64 importMs = importing.elapsed();
         QCOMPARE(desk.chooser.titles, QStringList{"Select a sample"});
         QCOMPARE(desk.chooser.filters, QStringList{AudioFilter});
-        QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
-        const SampleData added = *backend.samplesModel()->at(7);
+        QCOMPARE(desk.status(), QStringLiteral("Sample added."));
+        const SampleData added = *catalog.samplesModel()->at(7);
         QCOMPARE(added.name, QStringLiteral("Bell"));
         QCOMPARE(added.path, QStringLiteral("Samples/Bell-8.wav"));
         QCOMPARE(added.volume, 1.0);
         QCOMPARE(added.color.name(), QStringLiteral("#f2c94c"));
         QVERIFY2(desk.storedDuration(added.duration, 0.5, importMs, added.path), qPrintable(QString::number(added.duration)));
         QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/Bell-8.wav")));
-        flushSaves(backend);
+        // The new sound is offered for decoding ahead.
+        QCOMPARE(desk.asked, QStringList{"import Samples/Bell-8.wav"});
+        flushSaves(catalog);
         QCOMPARE(desk.data.readJson("samples.json").toArray().size(), 8);
         QVERIFY(QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
 
         // The 9th sample's name is taken by a file already: a counter is added.
         desk.data.touch("Samples/crowd.cheer-9.wav");
         desk.chooser.answer = {desk.source.filePath("crowd.cheer.wav")};
-        backend.addSample();
-        QCOMPARE(backend.samplesModel()->at(8)->name, QStringLiteral("crowd.cheer"));
-        QCOMPARE(backend.samplesModel()->at(8)->path, QStringLiteral("Samples/crowd.cheer-9-1.wav"));
+        catalog.addSample();
+        QCOMPARE(catalog.samplesModel()->at(8)->name, QStringLiteral("crowd.cheer"));
+        QCOMPARE(catalog.samplesModel()->at(8)->path, QStringLiteral("Samples/crowd.cheer-9-1.wav"));
     }
 
     void cancelledDialogsChangeNothing()
     {
         EditingDesk desk;
         layOutSamples(desk.data, 1);
-        SamplerBackend& backend = desk.start();
-        const QString before = markStatus(backend);
-        backend.addSample();
-        backend.changeSampleFile(0);
-        backend.replaceFixedSample(0);
+        Catalog& catalog = desk.start();
+        catalog.addSample();
+        catalog.changeSampleFile(0);
+        catalog.replaceFixedSample(0);
         QCOMPARE(desk.chooser.titles, (QStringList{"Select a sample", "Choose replacement", "Choose fixed cue"}));
-        QCOMPARE(statusOf(backend), before);
-        flushSaves(backend);
+        QCOMPARE(desk.reports, QStringList());
+        QCOMPARE(desk.asked, QStringList());
+        flushSaves(catalog);
         QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
+    }
 
-        // Out of range: not even a dialog.
-        backend.changeSampleFile(1);
-        backend.replaceFixedSample(4);
-        backend.replaceFixedSample(-1);
-        QCOMPARE(desk.chooser.titles.size(), 3);
+    void failedCopyReportsAndKeepsEverything_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("add") << Edit([](Catalog& c) { c.addSample(); })
+                             << QStringLiteral("Sample add failed: file copy failed");
+        QTest::newRow("change") << Edit([](Catalog& c) { c.changeSampleFile(0); })
+                                << QStringLiteral("Sample replace failed: file copy failed");
+        QTest::newRow("replace fixed") << Edit([](Catalog& c) { c.replaceFixedSample(2); })
+                                       << QStringLiteral("Cue replace failed: file copy failed");
     }
 
     void failedCopyReportsAndKeepsEverything()
     {
+        QFETCH(Edit, edit);
+        QFETCH(QString, status);
         EditingDesk desk;
         layOutSamples(desk.data, 1);
         desk.chooser.answer = {desk.data.filePath("missing.wav")};
-        SamplerBackend& backend = desk.start();
-        backend.addSample();
-        QCOMPARE(statusOf(backend), QStringLiteral("Sample add failed: file copy failed"));
-        backend.changeSampleFile(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Sample replace failed: file copy failed"));
-        backend.replaceFixedSample(2);
-        QCOMPARE(statusOf(backend), QStringLiteral("Cue replace failed: file copy failed"));
-        QCOMPARE(backend.samplesModel()->rowCount(), 1);
-        QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/s0.wav"));
-        flushSaves(backend);
+        Catalog& catalog = desk.start();
+        edit(catalog);
+        QCOMPARE(desk.reports, QStringList{status});
+        QCOMPARE(desk.asked, QStringList());
+        QCOMPARE(catalog.samplesModel()->rowCount(), 1);
+        QCOMPARE(catalog.samplesModel()->at(0)->path, QStringLiteral("Samples/s0.wav"));
+        QCOMPARE(catalog.fixedSamplesModel()->at(2)->path, QStringLiteral("Samples/3fixed-sample.mp3"));
+        flushSaves(catalog);
         QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
     }
 
@@ -143,33 +142,51 @@ private slots:
         QFETCH(QString, expectedName);
         QFETCH(double, expectedVolume);
         QFETCH(QString, expectedColor);
-        DataFolder data;
-        layOutSamples(data, 1);
-        SamplerBackend backend(data.path(), nullptr);
-        QSignalSpy changed(backend.samplesModel(), &QAbstractItemModel::dataChanged);
-        backend.updateSample(0, name, volume, true, color);
+        EditingDesk desk;
+        layOutSamples(desk.data, 1);
+        Catalog& catalog = desk.start();
+        QSignalSpy changed(catalog.samplesModel(), &QAbstractItemModel::dataChanged);
+        catalog.updateSample(0, name, volume, true, color);
         QCOMPARE(changed.size(), 1);
-        flushSaves(backend);
-        const QJsonObject saved = data.readJson("samples.json").toArray().at(0).toObject();
+        QCOMPARE(desk.reports, QStringList());
+        flushSaves(catalog);
+        const QJsonObject saved = desk.data.readJson("samples.json").toArray().at(0).toObject();
         QCOMPARE(saved.value("sampleName").toString(), expectedName);
         QCOMPARE(saved.value("sampleVolume").toDouble(), expectedVolume);
         QCOMPARE(saved.value("sampleStopSounds").toBool(), true);
         QCOMPARE(saved.value("foreColor").toString(), expectedColor);
     }
 
-    void updateOutOfRangeSavesNothing()
+    // An index outside its model, or a move onto itself: not even a dialog,
+    // no status, no save, nothing changed, nothing asked of others.
+    void editsThatDoNothing_data()
     {
-        DataFolder data;
-        layOutSamples(data, 1);
-        SamplerBackend backend(data.path(), nullptr);
-        backend.updateSample(-1, "x", 1, false, "#000000");
-        backend.updateSample(1, "x", 1, false, "#000000");
-        backend.moveSample(0, 0);
-        backend.moveSample(-1, 0);
-        backend.moveSample(0, 1);
-        backend.deleteSample(1);
-        flushSaves(backend);
-        QVERIFY(!QFileInfo::exists(data.filePath("SaveData/fixedsamples.json")));
+        QTest::addColumn<Edit>("edit");
+        QTest::newRow("update -1") << Edit([](Catalog& c) { c.updateSample(-1, "x", 1, false, "#000000"); });
+        QTest::newRow("update 1 of 1") << Edit([](Catalog& c) { c.updateSample(1, "x", 1, false, "#000000"); });
+        QTest::newRow("move onto itself") << Edit([](Catalog& c) { c.moveSample(0, 0); });
+        QTest::newRow("move from -1") << Edit([](Catalog& c) { c.moveSample(-1, 0); });
+        QTest::newRow("move to 1 of 1") << Edit([](Catalog& c) { c.moveSample(0, 1); });
+        QTest::newRow("delete 1 of 1") << Edit([](Catalog& c) { c.deleteSample(1); });
+        QTest::newRow("delete -1") << Edit([](Catalog& c) { c.deleteSample(-1); });
+        QTest::newRow("change file of 1 of 1") << Edit([](Catalog& c) { c.changeSampleFile(1); });
+        QTest::newRow("replace fixed 4") << Edit([](Catalog& c) { c.replaceFixedSample(4); });
+        QTest::newRow("replace fixed -1") << Edit([](Catalog& c) { c.replaceFixedSample(-1); });
+    }
+
+    void editsThatDoNothing()
+    {
+        QFETCH(Edit, edit);
+        EditingDesk desk;
+        Catalog& catalog = startWithOneSample(desk);
+        const QStringList files = desk.data.files();
+        edit(catalog);
+        flushSaves(catalog);
+        QCOMPARE(desk.told(), QStringList());
+        QCOMPARE(desk.data.files(), files);  // nothing saved, copied or deleted
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("SaveData/fixedsamples.json")));
+        QCOMPARE(sampleNames(*catalog.samplesModel()), QStringList{"s0"});
+        QCOMPARE(catalog.samplesModel()->at(0)->path, QStringLiteral("Samples/s0.wav"));
     }
 
     void changeSampleFileKeepsOrFillsName()
@@ -178,82 +195,88 @@ private slots:
         layOutSamples(desk.data, 2);
         desk.tone("fanfare.wav", 0.3);
         desk.chooser.answer = {desk.source.filePath("fanfare.wav")};
-        SamplerBackend& backend = desk.start();
-        backend.updateSample(0, "Intro", 0.4, false, "#123456");
-        backend.samplesModel()->at(1)->name = QString();
+        Catalog& catalog = desk.start();
+        catalog.updateSample(0, "Intro", 0.4, false, "#123456");
+        catalog.samplesModel()->at(1)->name = QString();
 
-        backend.changeSampleFile(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Sample file replaced."));
-        const SampleData intro = *backend.samplesModel()->at(0);
+        catalog.changeSampleFile(0);
+        QCOMPARE(desk.status(), QStringLiteral("Sample file replaced."));
+        const SampleData intro = *catalog.samplesModel()->at(0);
         QCOMPARE(intro.name, QStringLiteral("Intro"));
         QVERIFY(intro.path.startsWith("Samples/fanfare"));
         QCOMPARE(intro.volume, 0.4);
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/s0.wav")));  // old file deleted
-        QVERIFY(QFileInfo::exists(backend.absolutePath(intro.path)));
+        QVERIFY(QFileInfo::exists(desk.data.filePath(intro.path)));
+        QCOMPARE(desk.asked, QStringList{"import " + intro.path});
 
-        backend.changeSampleFile(1);
-        QCOMPARE(backend.samplesModel()->at(1)->name, QStringLiteral("fanfare"));
+        catalog.changeSampleFile(1);
+        QCOMPARE(catalog.samplesModel()->at(1)->name, QStringLiteral("fanfare"));
+    }
+
+    // The row is written as it is after the dialog: its playing flag, which
+    // playback changes while the dialog is open, is not set back.
+    void playingFlagAfterDialogIsTheCurrentOne_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("user sample") << false;
+        QTest::newRow("fixed sample") << true;
     }
 
     void playingFlagAfterDialogIsTheCurrentOne()
     {
+        QFETCH(bool, fixed);
         EditingDesk desk;
-        layOutSamples(desk.data, 1);
-        desk.tone("new.wav", 0.3);
-        desk.chooser.answer = {desk.source.filePath("new.wav")};
-        SamplerBackend& backend = desk.start();
-        // The sound stops while the dialog is open: the tile must not stay marked.
-        backend.playSample(0, false);
-        QVERIFY(backend.samplesModel()->at(0)->isPlaying);
-        desk.chooser.whileOpen = [&backend] { backend.stopAllSamples(); };
-        backend.changeSampleFile(0);
-        QVERIFY(!backend.samplesModel()->at(0)->isPlaying);
-
-        // "P1" ends while its replacement dialog is open.
-        TestMedia::makeToneAt(desk.data.filePath("Samples/1fixed-sample.mp3"), 5.0);
-        backend.playFixedSample(0, false);
-        QVERIFY(backend.fixedSamplesModel()->at(0)->isPlaying);
-        backend.replaceFixedSample(0);
-        QCOMPARE(backend.fixedSamplesModel()->at(0)->isPlaying, false);
+        Catalog& catalog = startWithOneSample(desk);
+        SampleListModel* model = fixed ? catalog.fixedSamplesModel() : catalog.samplesModel();
+        model->at(0)->isPlaying = true;
+        desk.chooser.whileOpen = [model] { model->at(0)->isPlaying = false; };
+        if (fixed)
+            catalog.replaceFixedSample(0);
+        else
+            catalog.changeSampleFile(0);
+        QCOMPARE(desk.status(), fixed ? QStringLiteral("Cue replaced.") : QStringLiteral("Sample file replaced."));
+        QCOMPARE(model->at(0)->isPlaying, false);
     }
 
-    void deleteAndMoveKeepPlayingMarks()
+    // The sounds of a deleted sample are asked to stop while its row is
+    // still there; a move renumbers the rows in one step.
+    void deleteAndMove()
     {
-        DataFolder data;
-        layOutSamples(data, 6);
-        SamplerBackend backend(data.path(), nullptr);
-        for (int row : {1, 2, 4})
-            backend.playSample(row, false);
-        QCOMPARE(playing(backend.samplesModel()), (QList<bool>{false, true, true, false, true, false}));
+        EditingDesk desk;
+        layOutSamples(desk.data, 6);
+        Catalog& catalog = desk.start();
+        QStringList rowsWhenAsked;
+        connect(&catalog, &Catalog::sampleDeleting, this,
+                [&](int row) { rowsWhenAsked << catalog.samplesModel()->at(row)->name; });
 
-        backend.deleteSample(2);
-        QVERIFY(!QFileInfo::exists(data.filePath("Samples/s2.wav")));
-        QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"s0", "s1", "s3", "s4", "s5"}));
-        QCOMPARE(playing(backend.samplesModel()), (QList<bool>{false, true, false, true, false}));
-        QCOMPARE(playbackOf(backend).entries().size(), 2);
+        catalog.deleteSample(2);
+        QCOMPARE(desk.asked, QStringList{"delete 2"});
+        QCOMPARE(rowsWhenAsked, QStringList{"s2"});
+        QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/s2.wav")));
+        QCOMPARE(sampleNames(*catalog.samplesModel()), (QStringList{"s0", "s1", "s3", "s4", "s5"}));
 
-        // Rows 1 and 3 play; move row 0 to 3: they become rows 0 and 2.
-        backend.moveSample(0, 3);
-        QCOMPARE(sampleNames(*backend.samplesModel()), (QStringList{"s1", "s3", "s4", "s0", "s5"}));
-        QCOMPARE(playing(backend.samplesModel()), (QList<bool>{true, false, true, false, false}));
-        flushSaves(backend);
-        QCOMPARE(data.readJson("samples.json").toArray().at(3).toObject().value("sampleName").toString(),
+        QSignalSpy moved(catalog.samplesModel(), &QAbstractItemModel::rowsMoved);
+        catalog.moveSample(0, 3);
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(sampleNames(*catalog.samplesModel()), (QStringList{"s1", "s3", "s4", "s0", "s5"}));
+        flushSaves(catalog);
+        QCOMPARE(desk.data.readJson("samples.json").toArray().at(3).toObject().value("sampleName").toString(),
                  QStringLiteral("s0"));
-        backend.stopSample(0);
-        QCOMPARE(playing(backend.samplesModel()), (QList<bool>{false, false, true, false, false}));
+        QCOMPARE(desk.asked, QStringList{"delete 2"});
+        QCOMPARE(desk.reports, QStringList());
     }
 
     void deleteKeepsFilesOutsideTheDataFolder()
     {
-        DataFolder data;
+        EditingDesk desk;
         QTemporaryDir outside;
-        TestMedia::makeToneAt(outside.filePath("keep.wav"), 0.1);
-        SamplerBackend backend(data.path(), nullptr);
+        QFile(outside.filePath("keep.wav")).open(QIODevice::WriteOnly);
+        Catalog& catalog = desk.start();
         SampleData s;
         s.path = outside.filePath("keep.wav");
-        backend.samplesModel()->append(s);
-        backend.deleteSample(0);
-        QCOMPARE(backend.samplesModel()->rowCount(), 0);
+        catalog.samplesModel()->append(s);
+        catalog.deleteSample(0);
+        QCOMPARE(catalog.samplesModel()->rowCount(), 0);
         QVERIFY(QFileInfo::exists(outside.filePath("keep.wav")));
     }
 
@@ -295,21 +318,21 @@ private slots:
             desk.data.writeJson("samples.json", QJsonArray{sampleObject("x", path), other});
         }
         desk.chooser.answer = {desk.source.filePath("new.wav")};
-        SamplerBackend& backend = desk.start();
+        Catalog& catalog = desk.start();
 
         if (operation == "delete") {
-            backend.deleteSample(0);
-            QCOMPARE(sampleNames(*backend.samplesModel()), QStringList{"other"});
+            catalog.deleteSample(0);
+            QCOMPARE(sampleNames(*catalog.samplesModel()), QStringList{"other"});
         } else if (operation == "change") {
-            QCOMPARE(backend.samplesModel()->at(0)->path, path);
-            backend.changeSampleFile(0);
-            QCOMPARE(statusOf(backend), QStringLiteral("Sample file replaced."));
-            QVERIFY(backend.samplesModel()->at(0)->path.startsWith("Samples/new-"));
+            QCOMPARE(catalog.samplesModel()->at(0)->path, path);
+            catalog.changeSampleFile(0);
+            QCOMPARE(desk.status(), QStringLiteral("Sample file replaced."));
+            QVERIFY(catalog.samplesModel()->at(0)->path.startsWith("Samples/new-"));
         } else {
-            QCOMPARE(backend.fixedSamplesModel()->at(0)->path, path);
-            backend.replaceFixedSample(0);
-            QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
-            QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
+            QCOMPARE(catalog.fixedSamplesModel()->at(0)->path, path);
+            catalog.replaceFixedSample(0);
+            QCOMPARE(desk.status(), QStringLiteral("Cue replaced."));
+            QCOMPARE(catalog.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
         }
         QCOMPARE(QFileInfo::exists(desk.data.filePath(path)), !deleted);
         QVERIFY(QFileInfo::exists(desk.data.filePath("Samples/shared.wav")));
@@ -323,14 +346,15 @@ private slots:
         EditingDesk desk;
         desk.tone("ding.wav", 0.01);
         desk.chooser.answer = {desk.source.filePath("ding.wav")};
-        SamplerBackend& backend = desk.start();
-        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
+        Catalog& catalog = desk.start();
+        QCOMPARE(catalog.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/1fixed-sample.mp3")));
 
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Samples/1fixed-sample\\.mp3.*was missing"));
-        backend.replaceFixedSample(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
-        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
+        catalog.replaceFixedSample(0);
+        QCOMPARE(desk.status(), QStringLiteral("Cue replaced."));
+        QCOMPARE(catalog.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.wav"));
+        QCOMPARE(desk.asked, QStringList{"import Samples/1fixed-sample.wav"});
     }
 
     void replaceFixedSampleAlternatesNames()
@@ -340,21 +364,21 @@ private slots:
         desk.data.writeJson("fixedsamples.json", QJsonArray{QJsonObject{}, sampleObject("Buzzer", "")});
         desk.tone("ding.mp3", 0.1);
         desk.chooser.answer = {desk.source.filePath("ding.mp3")};
-        SamplerBackend& backend = desk.start();
-        QCOMPARE(backend.fixedSamplesModel()->at(1)->name, QStringLiteral("Buzzer"));
+        Catalog& catalog = desk.start();
+        QCOMPARE(catalog.fixedSamplesModel()->at(1)->name, QStringLiteral("Buzzer"));
 
-        backend.replaceFixedSample(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Cue replaced."));
-        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample-0-1.mp3"));
+        catalog.replaceFixedSample(0);
+        QCOMPARE(desk.status(), QStringLiteral("Cue replaced."));
+        QCOMPARE(catalog.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample-0-1.mp3"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/1fixed-sample.mp3")));
-        backend.replaceFixedSample(0);
-        QCOMPARE(backend.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
+        catalog.replaceFixedSample(0);
+        QCOMPARE(catalog.fixedSamplesModel()->at(0)->path, QStringLiteral("Samples/1fixed-sample.mp3"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Samples/1fixed-sample-0-1.mp3")));
 
-        backend.replaceFixedSample(1);
-        QCOMPARE(backend.fixedSamplesModel()->at(1)->name, QStringLiteral("OK"));
-        QCOMPARE(backend.fixedSamplesModel()->at(1)->volume, 0.4);
-        flushSaves(backend);
+        catalog.replaceFixedSample(1);
+        QCOMPARE(catalog.fixedSamplesModel()->at(1)->name, QStringLiteral("OK"));
+        QCOMPARE(catalog.fixedSamplesModel()->at(1)->volume, 0.4);
+        flushSaves(catalog);
         QCOMPARE(desk.data.readJson("fixedsamples.json").toArray().at(1).toObject().value("sampleName").toString(),
                  QStringLiteral("OK"));
     }

@@ -4,12 +4,18 @@
 #include <QTest>
 #include <QUrl>
 
-#include "backend/samplerbackend.h"
+#include <functional>
+
+#include "backend/catalog.h"
+#include "store/jsonforms.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "editingdesk.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
+
+// The rules of editing the slide library, its media and cues, and the quick
+// slots, at the catalog: no backend, no sound.
 
 namespace {
 
@@ -35,9 +41,20 @@ void layOutSlides(const DataFolder& data, const QList<QPair<QString, QStringList
     data.writeJson("slides.json", array);
 }
 
-QStringList mediaOf(const SamplerBackend& backend, int row)
+using Edit = std::function<void(Catalog&)>;
+
+// The records of a slide model as the files hold them.
+QJsonArray recordsOf(const SlideListModel& model)
 {
-    return mediaPathsOf(*const_cast<SamplerBackend&>(backend).librarySlidesModel()->at(row));
+    QJsonArray records;
+    for (const SlideData& slide : model.items())
+        records.append(slideToJson(slide));
+    return records;
+}
+
+QStringList mediaOf(Catalog& catalog, int row)
+{
+    return mediaPathsOf(*catalog.librarySlidesModel()->at(row));
 }
 
 // Records the URLs handed to the desktop.
@@ -56,52 +73,106 @@ class TestSlideEditing : public QObject {
 private slots:
     void quickSlotAssignAndClear()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"A", {"1.png"}}});
-        SamplerBackend backend(data.path(), nullptr);
-        backend.assignQuickSlide(12, 0);
-        backend.assignQuickSlide(-1, 0);
-        backend.assignQuickSlide(0, 1);
-        backend.clearQuickSlide(12);
-        flushSaves(backend);
-        QVERIFY(!QFileInfo::exists(data.filePath("SaveData/eightslides.json")));
+        Catalog& catalog = desk.start();
 
-        backend.assignQuickSlide(3, 0);
-        QCOMPARE(backend.quickSlidesModel()->at(3)->folderName, QStringLiteral("A"));
-        flushSaves(backend);
+        // Each change of a slot asks an open stage to follow.
+        catalog.assignQuickSlide(3, 0);
+        QCOMPARE(catalog.quickSlidesModel()->at(3)->folderName, QStringLiteral("A"));
+        QCOMPARE(desk.asked, QStringList{"quick slots"});
+        flushSaves(catalog);
         QCOMPARE(data.readJson("eightslides.json").toArray().at(3).toObject().value("FolderName").toString(),
                  QStringLiteral("A"));
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/samples.json")));  // only the quick slots are saved
-        backend.clearQuickSlide(3);
-        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(3)));
+        catalog.clearQuickSlide(3);
+        QVERIFY(isDefaultSlide(*catalog.quickSlidesModel()->at(3)));
+        QCOMPARE(desk.asked, (QStringList{"quick slots", "quick slots"}));
+        QCOMPARE(desk.reports, QStringList());
+    }
+
+    // An argument outside its range, a move onto itself, a repeat flag
+    // that would not change and a cue removal where there is none: no
+    // dialog, no status, no save, nothing changed, nothing asked of others.
+    void editsThatDoNothing_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        // Library: slide S (an image, then a video) and slide E without
+        // media; quick slot 0 holds S.
+        QTest::newRow("assign to slot 12") << Edit([](Catalog& c) { c.assignQuickSlide(12, 0); });
+        QTest::newRow("assign to slot -1") << Edit([](Catalog& c) { c.assignQuickSlide(-1, 0); });
+        QTest::newRow("assign library slide 2") << Edit([](Catalog& c) { c.assignQuickSlide(0, 2); });
+        QTest::newRow("clear slot 12") << Edit([](Catalog& c) { c.clearQuickSlide(12); });
+        QTest::newRow("clear slot -1") << Edit([](Catalog& c) { c.clearQuickSlide(-1); });
+        QTest::newRow("update slide 2") << Edit([](Catalog& c) { c.updateLibrarySlide(2, "X", "T"); });
+        QTest::newRow("delete slide 5") << Edit([](Catalog& c) { c.deleteLibrarySlide(5); });
+        QTest::newRow("delete slide -1") << Edit([](Catalog& c) { c.deleteLibrarySlide(-1); });
+        QTest::newRow("media for slide 2") << Edit([](Catalog& c) { c.addMediaToLibrarySlide(2); });
+        QTest::newRow("move media to 2 of 2") << Edit([](Catalog& c) { c.moveLibrarySlideMedia(0, 0, 2); });
+        QTest::newRow("move media from -1") << Edit([](Catalog& c) { c.moveLibrarySlideMedia(0, -1, 0); });
+        QTest::newRow("move media onto itself") << Edit([](Catalog& c) { c.moveLibrarySlideMedia(0, 1, 1); });
+        QTest::newRow("move media of slide 2") << Edit([](Catalog& c) { c.moveLibrarySlideMedia(2, 0, 1); });
+        QTest::newRow("delete media 2 of 2") << Edit([](Catalog& c) { c.deleteLibrarySlideMedia(0, 2); });
+        QTest::newRow("delete media of slide E") << Edit([](Catalog& c) { c.deleteLibrarySlideMedia(1, 0); });
+        QTest::newRow("cue for media 2 of 2") << Edit([](Catalog& c) { c.addSampleToLibrarySlideMedia(0, 2); });
+        QTest::newRow("cue for media -1") << Edit([](Catalog& c) { c.addSampleToLibrarySlideMedia(0, -1); });
+        QTest::newRow("cue for slide 2") << Edit([](Catalog& c) { c.addSampleToLibrarySlide(2); });
+        QTest::newRow("clear a cue not there") << Edit([](Catalog& c) { c.clearSampleFromLibrarySlideMedia(0, 0); });
+        QTest::newRow("clear cue of media 2") << Edit([](Catalog& c) { c.clearSampleFromLibrarySlideMedia(0, 2); });
+        QTest::newRow("an image cannot loop") << Edit([](Catalog& c) { c.setLibrarySlideMediaRepeats(0, 0, true); });
+        QTest::newRow("loop flag unchanged") << Edit([](Catalog& c) { c.setLibrarySlideMediaRepeats(0, 1, false); });
+        QTest::newRow("loop of media 2") << Edit([](Catalog& c) { c.setLibrarySlideMediaRepeats(0, 2, true); });
+    }
+
+    void editsThatDoNothing()
+    {
+        QFETCH(Edit, edit);
+        EditingDesk desk;
+        layOutSlides(desk.data, {{"S", {"a.png", "b.mp4"}}, {"E", {}}});
+        desk.data.writeJson("eightslides.json", QJsonArray{slideObject("S", {"a.png", "b.mp4"})});
+        desk.tone("ding.wav", 0.01);
+        desk.chooser.answer = {desk.source.filePath("ding.wav")};
+        Catalog& catalog = desk.start();
+        const QJsonArray library = recordsOf(*catalog.librarySlidesModel());
+        const QJsonArray quickSlots = recordsOf(*catalog.quickSlidesModel());
+        const QStringList files = desk.data.files();
+
+        edit(catalog);
+        flushSaves(catalog);
+        QCOMPARE(desk.told(), QStringList());
+        QCOMPARE(desk.data.files(), files);  // nothing saved, copied or deleted
+        QCOMPARE(recordsOf(*catalog.librarySlidesModel()), library);
+        QCOMPARE(recordsOf(*catalog.quickSlidesModel()), quickSlots);
     }
 
     void createLibrarySlide()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"A", {}}, {"B", {}}, {"C", {}}});
-        SamplerBackend backend(data.path(), nullptr);
-        backend.createLibrarySlide();
-        const SlideData created = *backend.librarySlidesModel()->at(3);
+        Catalog& catalog = desk.start();
+        catalog.createLibrarySlide();
+        const SlideData created = *catalog.librarySlidesModel()->at(3);
         QCOMPARE(created.folderName, QStringLiteral("NewSlide_4"));
         QCOMPARE(created.catalogPath, QStringLiteral("Content/NewSlide_4"));
         QCOMPARE(created.type, QStringLiteral("Default"));
         QVERIFY(QFileInfo(data.filePath("Content/NewSlide_4")).isDir());
-        flushSaves(backend);
+        flushSaves(catalog);
         QCOMPARE(data.readJson("slides.json").toArray().size(), 4);
         QVERIFY(!QFileInfo::exists(data.filePath("SaveData/eightslides.json")));
 
         QDir(data.path()).mkpath("Content/NewSlide_5");
-        backend.createLibrarySlide();
-        QCOMPARE(backend.librarySlidesModel()->at(4)->folderName, QStringLiteral("NewSlide_6"));
-        QCOMPARE(statusOf(backend), QString());
+        catalog.createLibrarySlide();
+        QCOMPARE(catalog.librarySlidesModel()->at(4)->folderName, QStringLiteral("NewSlide_6"));
+        QCOMPARE(desk.status(), QString());
 
         // "Content" is a plain file: the folder cannot be made.
         QDir(data.filePath("Content")).removeRecursively();
         data.touch("Content");
-        backend.createLibrarySlide();
-        QCOMPARE(statusOf(backend), QStringLiteral("Could not create slide folder."));
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 5);
+        catalog.createLibrarySlide();
+        QCOMPARE(desk.status(), QStringLiteral("Could not create slide folder."));
+        QCOMPARE(catalog.librarySlidesModel()->rowCount(), 5);
     }
 
     void updateLibrarySlideNames_data()
@@ -122,11 +193,12 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, expectedName);
         QFETCH(QString, expectedType);
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"Old", {"1.png"}}});
-        SamplerBackend backend(data.path(), nullptr);
-        backend.updateLibrarySlide(0, folderName, type);
-        const SlideData slide = *backend.librarySlidesModel()->at(0);
+        Catalog& catalog = desk.start();
+        catalog.updateLibrarySlide(0, folderName, type);
+        const SlideData slide = *catalog.librarySlidesModel()->at(0);
         QCOMPARE(slide.folderName, expectedName);
         QCOMPARE(slide.type, expectedType);
         QCOMPARE(slide.catalogPath, "Content/" + expectedName);
@@ -137,84 +209,88 @@ private slots:
 
     void renameCollisions()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"NewSlide_1", {"p.png"}}, {"Intro_", {}}});
         QDir(data.path()).mkpath("Content/Intro");
-        SamplerBackend backend(data.path(), nullptr);
+        Catalog& catalog = desk.start();
 
         // Intro_ renamed to Intro while Intro exists: keeps its own folder.
-        backend.updateLibrarySlide(1, "Intro", "Music");
-        QCOMPARE(backend.librarySlidesModel()->at(1)->folderName, QStringLiteral("Intro_"));
-        QCOMPARE(backend.librarySlidesModel()->at(1)->type, QStringLiteral("Music"));
+        catalog.updateLibrarySlide(1, "Intro", "Music");
+        QCOMPARE(catalog.librarySlidesModel()->at(1)->folderName, QStringLiteral("Intro_"));
+        QCOMPARE(catalog.librarySlidesModel()->at(1)->type, QStringLiteral("Music"));
 
         // NewSlide_1 to Intro: Intro and Intro_ are taken.
-        backend.updateLibrarySlide(0, "Intro", "");
-        QCOMPARE(backend.librarySlidesModel()->at(0)->folderName, QStringLiteral("Intro__"));
-        QCOMPARE(mediaOf(backend, 0), QStringList{"Content/Intro__/p.png"});
+        catalog.updateLibrarySlide(0, "Intro", "");
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->folderName, QStringLiteral("Intro__"));
+        QCOMPARE(mediaOf(catalog, 0), QStringList{"Content/Intro__/p.png"});
         QVERIFY(QFileInfo::exists(data.filePath("Content/Intro__/p.png")));
     }
 
     void renameOntoPlainFileFails()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"A", {"1.png"}}});
         data.touch("Content/B");
-        SamplerBackend backend(data.path(), nullptr);
-        backend.updateLibrarySlide(0, "B", "New type");
-        QCOMPARE(statusOf(backend), QStringLiteral("Could not rename slide folder."));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->folderName, QStringLiteral("A"));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->type, QStringLiteral("Quiz"));
+        Catalog& catalog = desk.start();
+        catalog.updateLibrarySlide(0, "B", "New type");
+        QCOMPARE(desk.status(), QStringLiteral("Could not rename slide folder."));
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->folderName, QStringLiteral("A"));
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->type, QStringLiteral("Quiz"));
         QVERIFY(QFileInfo::exists(data.filePath("Content/A/1.png")));
     }
 
     void renameOfVanishedFolderStoresName()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"A", {}}});
-        SamplerBackend backend(data.path(), nullptr);
+        Catalog& catalog = desk.start();
         QDir(data.filePath("Content/A")).removeRecursively();
-        backend.updateLibrarySlide(0, "B", "");
-        QCOMPARE(backend.librarySlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B"));
-        QCOMPARE(statusOf(backend), QString());
+        catalog.updateLibrarySlide(0, "B", "");
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->catalogPath, QStringLiteral("Content/B"));
+        QCOMPARE(desk.status(), QString());
     }
 
     void quickSlotsFollowRenameAndType()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"A", {"1.png"}}});
-        SamplerBackend backend(data.path(), nullptr);
-        backend.assignQuickSlide(0, 0);
-        backend.assignQuickSlide(1, 0);
-        backend.playQuickSlide(1);
-        backend.updateLibrarySlide(0, "A", "Final");
-        QCOMPARE(backend.quickSlidesModel()->at(0)->type, QStringLiteral("Final"));
-        QVERIFY(backend.property("stageActive").toBool());
+        Catalog& catalog = desk.start();
+        catalog.assignQuickSlide(0, 0);
+        catalog.assignQuickSlide(1, 0);
+        desk.asked.clear();
+        catalog.updateLibrarySlide(0, "A", "Final");
+        QCOMPARE(catalog.quickSlidesModel()->at(0)->type, QStringLiteral("Final"));
+        QCOMPARE(catalog.quickSlidesModel()->at(1)->type, QStringLiteral("Final"));
+        QCOMPARE(desk.asked, QStringList{"quick slots"});
 
-        backend.updateLibrarySlide(0, "Renamed", "Final");
-        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
-        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(1)));
-        QVERIFY(!backend.property("stageActive").toBool());
-        flushSaves(backend);
+        catalog.updateLibrarySlide(0, "Renamed", "Final");
+        QVERIFY(isDefaultSlide(*catalog.quickSlidesModel()->at(0)));
+        QVERIFY(isDefaultSlide(*catalog.quickSlidesModel()->at(1)));
+        QCOMPARE(desk.asked, (QStringList{"quick slots", "quick slots"}));
+        flushSaves(catalog);
         QCOMPARE(data.readJson("eightslides.json").toArray().at(0).toObject().value("FolderName").toString(),
                  QString());
     }
 
     void deleteLibrarySlide()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"A", {"1.png"}}, {"B", {"2.png"}}});
-        SamplerBackend backend(data.path(), nullptr);
-        backend.assignQuickSlide(0, 0);
-        backend.playQuickSlide(0);
-        backend.deleteLibrarySlide(0);
+        Catalog& catalog = desk.start();
+        catalog.assignQuickSlide(0, 0);
+        desk.asked.clear();
+        catalog.deleteLibrarySlide(0);
         QVERIFY(!QFileInfo::exists(data.filePath("Content/A")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/B/2.png")));
-        QVERIFY(isDefaultSlide(*backend.quickSlidesModel()->at(0)));
-        QVERIFY(!backend.property("stageActive").toBool());
-        flushSaves(backend);
+        QVERIFY(isDefaultSlide(*catalog.quickSlidesModel()->at(0)));
+        QCOMPARE(desk.asked, QStringList{"quick slots"});
+        flushSaves(catalog);
         QCOMPARE(data.readJson("slides.json").toArray().size(), 1);
-        backend.deleteLibrarySlide(5);
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
     }
 
     // Hand-edited catalog paths can never make a deletion or rename act outside
@@ -233,26 +309,27 @@ private slots:
     {
         QFETCH(QString, folderName);
         QFETCH(QString, catalogPath);
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         QTemporaryDir elsewhere;
         data.touch("Samples/s.wav");
         data.touch("Content/Other/o.png");
         TestMedia::makeToneAt(elsewhere.filePath("precious.wav"), 0.01);
         QVERIFY(QFile::link(elsewhere.path(), data.filePath("Content/Link")));
         data.writeJson("slides.json", QJsonArray{QJsonObject{{"FolderName", folderName}, {"CatalogPath", catalogPath}}});
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
+        Catalog& catalog = desk.start();
+        QCOMPARE(catalog.librarySlidesModel()->rowCount(), 1);
 
-        backend.updateLibrarySlide(0, "Renamed", "");
-        QCOMPARE(statusOf(backend), QStringLiteral("Could not rename slide folder."));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->catalogPath, catalogPath);
+        catalog.updateLibrarySlide(0, "Renamed", "");
+        QCOMPARE(desk.status(), QStringLiteral("Could not rename slide folder."));
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->catalogPath, catalogPath);
 
-        backend.deleteLibrarySlide(0);
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 0);
+        catalog.deleteLibrarySlide(0);
+        QCOMPARE(catalog.librarySlidesModel()->rowCount(), 0);
         QVERIFY(QFileInfo::exists(data.filePath("Samples/s.wav")));
         QVERIFY(QFileInfo::exists(data.filePath("Content/Other/o.png")));
         QVERIFY(QFileInfo::exists(elsewhere.filePath("precious.wav")));
-        flushSaves(backend);
+        flushSaves(catalog);
         QVERIFY(QFileInfo::exists(data.filePath("SaveData/slides.json")));
     }
 
@@ -285,18 +362,18 @@ private slots:
         QVERIFY(QFile::link(elsewhere.path(), desk.data.filePath("Content/Link")));
         desk.data.writeJson("slides.json", QJsonArray{QJsonObject{{"FolderName", folderName}, {"CatalogPath", catalogPath},
                                                              {"MediaPaths", QJsonArray{media}}}});
-        SamplerBackend& backend = desk.start();
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
+        Catalog& catalog = desk.start();
+        QCOMPARE(catalog.librarySlidesModel()->rowCount(), 1);
         const QStringList before = desk.data.files();
 
         desk.chooser.answer = {desk.source.filePath("new.png")};
-        backend.addMediaToLibrarySlide(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
+        catalog.addMediaToLibrarySlide(0);
+        QCOMPARE(desk.status(), QStringLiteral("Slide media update failed: file copy failed"));
         desk.chooser.answer = {desk.source.filePath("cue.wav")};
-        backend.addSampleToLibrarySlideMedia(0, 0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Media cue update failed: file copy failed"));
+        catalog.addSampleToLibrarySlideMedia(0, 0);
+        QCOMPARE(desk.status(), QStringLiteral("Media cue update failed: file copy failed"));
 
-        QCOMPARE(mediaOf(backend, 0), QStringList{media});
+        QCOMPARE(mediaOf(catalog, 0), QStringList{media});
         QCOMPARE(desk.data.files(), before);
         QCOMPARE(filesBelow(elsewhere.path()), QStringList{"precious.wav"});
     }
@@ -307,26 +384,26 @@ private slots:
         layOutSlides(desk.data, {{"S", {"1.png", "2.png", "3.png"}}});
         for (const char* name : {"a.jpg", "b.mp4", "c.png"})
             QFile(desk.source.filePath(name)).open(QIODevice::WriteOnly);
-        SamplerBackend& backend = desk.start();
+        Catalog& catalog = desk.start();
 
         desk.chooser.answer = {desk.source.filePath("a.jpg"), desk.source.filePath("b.mp4")};
-        backend.addMediaToLibrarySlide(0);
+        catalog.addMediaToLibrarySlide(0);
         QCOMPARE(desk.chooser.titles, QStringList{"Choose slide media"});
         QCOMPARE(desk.chooser.filters,
                  QStringList{"Media files (*.jpg *.jpeg *.png *.bmp *.mp4 *.avi *.mov *.wmv *.m4v *.mkv *.webm)"});
-        QCOMPARE(statusOf(backend), QStringLiteral("Slide media added."));
-        QCOMPARE(mediaOf(backend, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->media.size(), 5);
-        flushSaves(backend);
+        QCOMPARE(desk.status(), QStringLiteral("Slide media added."));
+        QCOMPARE(mediaOf(catalog, 0).mid(3), (QStringList{"Content/S/a-4.jpg", "Content/S/b-5.mp4"}));
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->media.size(), 5);
+        flushSaves(catalog);
         QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
 
         // The second of three cannot be copied: the first copy goes again.
         desk.chooser.answer = {desk.source.filePath("c.png"), desk.source.filePath("missing.png"), desk.source.filePath("a.jpg")};
-        backend.addMediaToLibrarySlide(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
+        catalog.addMediaToLibrarySlide(0);
+        QCOMPARE(desk.status(), QStringLiteral("Slide media update failed: file copy failed"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/c-6.png")));
-        QCOMPARE(mediaOf(backend, 0).size(), 5);
-        flushSaves(backend);
+        QCOMPARE(mediaOf(catalog, 0).size(), 5);
+        flushSaves(catalog);
         QCOMPARE(desk.data.readJson("slides.json").toArray().at(0).toObject().value("Count").toInt(), 5);
     }
 
@@ -336,38 +413,36 @@ private slots:
         desk.data.writeJson("slides.json", QJsonArray{QJsonObject{}});
         desk.tone("x.wav", 0.01);
         desk.chooser.answer = {desk.source.filePath("x.wav")};
-        SamplerBackend& backend = desk.start();
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 1);
-        backend.addMediaToLibrarySlide(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Slide media update failed: file copy failed"));
+        Catalog& catalog = desk.start();
+        QCOMPARE(catalog.librarySlidesModel()->rowCount(), 1);
+        catalog.addMediaToLibrarySlide(0);
+        QCOMPARE(desk.status(), QStringLiteral("Slide media update failed: file copy failed"));
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("x-1.wav")));
-        QCOMPARE(mediaOf(backend, 0), QStringList());
+        QCOMPARE(mediaOf(catalog, 0), QStringList());
     }
 
     void moveAndDeleteMediaWithCues()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         QDir(data.path()).mkpath("Content/S");
         for (const char* m : {"A.png", "B.png", "C.png"})
             data.touch(QStringLiteral("Content/S/") + m);
         TestMedia::makeToneAt(data.filePath("Content/S/A-cue-1.wav"), 0.01);
         const QJsonObject cue{{"sampleName", "cueA"}, {"samplePath", "Content/S/A-cue-1.wav"}};
         data.writeJson("slides.json", QJsonArray{slideObject("S", {"A.png", "B.png", "C.png"}, QJsonArray{cue})});
-        SamplerBackend backend(data.path(), nullptr);
+        Catalog& catalog = desk.start();
 
-        backend.moveLibrarySlideMedia(0, 0, 3);  // out of range
-        backend.moveLibrarySlideMedia(0, 1, 1);
-        QCOMPARE(mediaOf(backend, 0), (QStringList{"Content/S/A.png", "Content/S/B.png", "Content/S/C.png"}));
-        backend.moveLibrarySlideMedia(0, 0, 2);
-        QCOMPARE(mediaOf(backend, 0), (QStringList{"Content/S/B.png", "Content/S/C.png", "Content/S/A.png"}));
-        QCOMPARE(backend.librarySlidesModel()->at(0)->media.at(2).cue.sample.name, QStringLiteral("cueA"));
+        catalog.moveLibrarySlideMedia(0, 0, 2);
+        QCOMPARE(mediaOf(catalog, 0), (QStringList{"Content/S/B.png", "Content/S/C.png", "Content/S/A.png"}));
+        QCOMPARE(catalog.librarySlidesModel()->at(0)->media.at(2).cue.sample.name, QStringLiteral("cueA"));
 
-        backend.deleteLibrarySlideMedia(0, 2);
-        QCOMPARE(statusOf(backend), QStringLiteral("Slide media removed."));
+        catalog.deleteLibrarySlideMedia(0, 2);
+        QCOMPARE(desk.status(), QStringLiteral("Slide media removed."));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A.png")));
         QVERIFY(!QFileInfo::exists(data.filePath("Content/S/A-cue-1.wav")));
-        QVERIFY(!hasSample(*backend.librarySlidesModel()->at(0)));
-        flushSaves(backend);
+        QVERIFY(!hasSample(*catalog.librarySlidesModel()->at(0)));
+        flushSaves(catalog);
         QCOMPARE(data.readJson("slides.json").toArray().at(0).toObject().value("IsSampleNeed").toBool(), false);
     }
 
@@ -396,7 +471,8 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(QString, path);
         QFETCH(bool, deleted);
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         for (const char* file : {"Content/S/own.png", "Content/S/shared.png", "Content/S/m.png", "Content/T/t.png",
                                  "SaveData/host.txt", "Samples/s.wav"})
             data.touch(file);
@@ -410,17 +486,17 @@ private slots:
         QJsonObject other = slideObject("T", {});
         other["MediaPaths"] = QJsonArray{"Content/S/shared.png"};
         data.writeJson("slides.json", QJsonArray{slide, other});
-        SamplerBackend backend(data.path(), nullptr);
-        QCOMPARE(backend.librarySlidesModel()->rowCount(), 2);
+        Catalog& catalog = desk.start();
+        QCOMPARE(catalog.librarySlidesModel()->rowCount(), 2);
 
         if (operation == "media") {
-            backend.deleteLibrarySlideMedia(0, 0);
-            QCOMPARE(statusOf(backend), QStringLiteral("Slide media removed."));
-            QCOMPARE(mediaOf(backend, 0), QStringList());
+            catalog.deleteLibrarySlideMedia(0, 0);
+            QCOMPARE(desk.status(), QStringLiteral("Slide media removed."));
+            QCOMPARE(mediaOf(catalog, 0), QStringList());
         } else {
-            backend.clearSampleFromLibrarySlideMedia(0, 0);
-            QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
-            QVERIFY(!backend.librarySlidesModel()->at(0)->media.at(0).cue.enabled);
+            catalog.clearSampleFromLibrarySlideMedia(0, 0);
+            QCOMPARE(desk.status(), QStringLiteral("Media cue removed."));
+            QVERIFY(!catalog.librarySlidesModel()->at(0)->media.at(0).cue.enabled);
         }
         QCOMPARE(QFileInfo::exists(data.filePath(path)), !deleted);
         QVERIFY(QFileInfo::exists(data.filePath("Content/S/shared.png")));
@@ -433,76 +509,73 @@ private slots:
         layOutSlides(desk.data, {{"S", {"a.png", "b.mp4", "photo-3.jpg"}}});
         desk.tone("ding.wav", 0.4);
         desk.tone("dong.wav", 0.1);
-        SamplerBackend& backend = desk.start();
+        Catalog& catalog = desk.start();
 
-        backend.addSampleToLibrarySlide(0);  // no answer: cancelled
+        catalog.addSampleToLibrarySlide(0);  // no answer: cancelled
         QCOMPARE(desk.chooser.titles, QStringList{"Choose slide sample"});
-        backend.addSampleToLibrarySlideMedia(0, 3);  // out of range: no dialog
-        QCOMPARE(desk.chooser.titles.size(), 1);
-
-        backend.setLibrarySlideMediaRepeats(0, 2, true);  // an image cannot loop: nothing
-        QCOMPARE(statusOf(backend), QString());
+        QCOMPARE(desk.reports, QStringList());
+        QCOMPARE(desk.asked, QStringList());
 
         desk.chooser.answer = {desk.source.filePath("ding.wav")};
         QElapsedTimer importing;
         importing.start();
-        backend.addSampleToLibrarySlideMedia(0, 2);
+        catalog.addSampleToLibrarySlideMedia(0, 2);
         const qint64 importMs = importing.elapsed();
-        QCOMPARE(statusOf(backend), QStringLiteral("Media cue updated."));
-        SlideData slide = *backend.librarySlidesModel()->at(0);
+        QCOMPARE(desk.status(), QStringLiteral("Media cue updated."));
+        SlideData slide = *catalog.librarySlidesModel()->at(0);
         QCOMPARE(slide.media.at(2).cue.sample.path, QStringLiteral("Content/S/photo-3-cue-3.wav"));
         QCOMPARE(slide.media.at(2).cue.sample.name, QStringLiteral("ding"));
         QCOMPARE(slide.media.at(2).cue.sample.volume, 1.0);
         const SampleData& cue = slide.media.at(2).cue.sample;
         QVERIFY2(desk.storedDuration(cue.duration, 0.4, importMs, cue.path), qPrintable(QString::number(cue.duration)));
         QVERIFY(hasSample(slide));
+        // The slots follow, then the new cue is offered for decoding ahead.
+        QCOMPARE(desk.asked, (QStringList{"quick slots", "import Content/S/photo-3-cue-3.wav"}));
 
         desk.chooser.answer = {desk.source.filePath("dong.wav")};
-        backend.addSampleToLibrarySlideMedia(0, 2);
-        slide = *backend.librarySlidesModel()->at(0);
+        catalog.addSampleToLibrarySlideMedia(0, 2);
+        slide = *catalog.librarySlidesModel()->at(0);
         QCOMPARE(slide.media.at(2).cue.sample.name, QStringLiteral("dong"));
         // Same target name again: the copy gets a counter and the old file goes.
         QCOMPARE(slide.media.at(2).cue.sample.path, QStringLiteral("Content/S/photo-3-cue-3-1.wav"));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3.wav")));
 
-        QSignalSpy stage(&backend, &SamplerBackend::stageChanged);
-        backend.setLibrarySlideMediaRepeats(0, 1, true);
-        QCOMPARE(statusOf(backend), QStringLiteral("Video repeat enabled."));
-        QCOMPARE(stage.size(), 1);
-        backend.setLibrarySlideMediaRepeats(0, 1, false);
-        QCOMPARE(statusOf(backend), QStringLiteral("Video repeat disabled."));
+        desk.asked.clear();
+        catalog.setLibrarySlideMediaRepeats(0, 1, true);
+        QCOMPARE(desk.status(), QStringLiteral("Video repeat enabled."));
+        QCOMPARE(desk.asked, (QStringList{"quick slots", "repeats"}));
+        catalog.setLibrarySlideMediaRepeats(0, 1, false);
+        QCOMPARE(desk.status(), QStringLiteral("Video repeat disabled."));
 
-        const QString before = markStatus(backend);
-        backend.clearSampleFromLibrarySlideMedia(0, 0);  // no cue there: nothing
-        QCOMPARE(statusOf(backend), before);
-        backend.clearSampleFromLibrarySlideMedia(0, 2);
-        QCOMPARE(statusOf(backend), QStringLiteral("Media cue removed."));
+        catalog.clearSampleFromLibrarySlideMedia(0, 2);
+        QCOMPARE(desk.status(), QStringLiteral("Media cue removed."));
         QVERIFY(!QFileInfo::exists(desk.data.filePath("Content/S/photo-3-cue-3-1.wav")));
-        QVERIFY(!hasSample(*backend.librarySlidesModel()->at(0)));
+        QVERIFY(!hasSample(*catalog.librarySlidesModel()->at(0)));
     }
 
     void cueNeedsMedia()
     {
         EditingDesk desk;
         layOutSlides(desk.data, {{"S", {}}});
-        SamplerBackend& backend = desk.start();
-        backend.addSampleToLibrarySlide(0);
-        QCOMPARE(statusOf(backend), QStringLiteral("Add media before adding a cue."));
+        Catalog& catalog = desk.start();
+        catalog.addSampleToLibrarySlide(0);
+        QCOMPARE(desk.status(), QStringLiteral("Add media before adding a cue."));
         QVERIFY(desk.chooser.titles.isEmpty());
     }
 
     void openFolders()
     {
-        DataFolder data;
+        EditingDesk desk;
+        const DataFolder& data = desk.data;
         layOutSlides(data, {{"S", {}}, {"Gone", {}}});
-        SamplerBackend backend(data.path(), nullptr);
+        Catalog& catalog = desk.start();
         QDir(data.filePath("Content/Gone")).removeRecursively();
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("file", &catcher, "open");
-        backend.openLibraryFolder(0);
-        backend.openLibraryFolder(1);  // no folder on disk: nothing opened
-        backend.openLibraryFolder(2);
-        backend.openDataFolder();
+        catalog.openLibraryFolder(0);
+        catalog.openLibraryFolder(1);  // no folder on disk: nothing opened
+        catalog.openLibraryFolder(2);
+        catalog.openDataFolder();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(data.filePath("Content/S")),
                                             QUrl::fromLocalFile(data.path())}));

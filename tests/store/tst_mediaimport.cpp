@@ -1,5 +1,5 @@
 // Copying files into the data folder, ffprobe durations (fake tools and the
-// real one), and the backend members that wrap them.
+// real one), and the catalog members that wrap them.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "storetesthelpers.h"
-#include "backend/samplerbackend.h"
+#include "backend/catalog.h"
 #include "scriptedchooser.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
@@ -246,9 +246,9 @@ private slots:
         QCOMPARE(::probeDuration(data.path(), data.filePath(QStringLiteral("Samples/missing.wav"))), 0.0);
     }
 
-    // The backend imports with its own data folder: copies below it, stored
+    // The catalog imports with its own data folder: copies below it, stored
     // paths relative to it, its own ffprobe, new slide names beside its slides.
-    void backendImportsIntoItsDataFolder()
+    void catalogImportsIntoItsDataFolder()
     {
         QTemporaryDir root;
         const QString data = root.filePath(QStringLiteral("app"));
@@ -259,22 +259,23 @@ private slots:
         QVERIFY(writeFile(source, "RIFF"));
         ScriptedChooser chooser;
         chooser.answer = {source};
-        SamplerBackend backend(data, nullptr, &chooser);
-        backend.addSample();
-        QCOMPARE(backend.samplesModel()->at(0)->path, QStringLiteral("Samples/song-1.wav"));
+        Catalog catalog(StorageLayout(data), &chooser, nullptr);
+        catalog.loadAll();
+        catalog.addSample();
+        QCOMPARE(catalog.samplesModel()->at(0)->path, QStringLiteral("Samples/song-1.wav"));
         QVERIFY(QFileInfo::exists(QDir(data).filePath(QStringLiteral("Samples/song-1.wav"))));
 #ifndef Q_OS_WIN
-        QCOMPARE(backend.samplesModel()->at(0)->duration, 4.5);
+        QCOMPARE(catalog.samplesModel()->at(0)->duration, 4.5);
 #endif
 
         SlideData first;
         first.folderName = QStringLiteral("Quiz");
         SlideData second;
         second.folderName = QStringLiteral("newslide_4");
-        backend.librarySlidesModel()->reset({first, second});
+        catalog.librarySlidesModel()->reset({first, second});
         QVERIFY(QDir(data).mkpath(QStringLiteral("Content/NewSlide_3")));
-        backend.createLibrarySlide();
-        QCOMPARE(backend.librarySlidesModel()->at(2)->folderName, QStringLiteral("NewSlide_5"));
+        catalog.createLibrarySlide();
+        QCOMPARE(catalog.librarySlidesModel()->at(2)->folderName, QStringLiteral("NewSlide_5"));
     }
 
 };

@@ -3,26 +3,43 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "backend/samplerbackend.h"
+#include "backend/catalog.h"
 #include "store/mediaimport.h"
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
 
 // What an editing test works at: a data folder to lay out first, a folder of
-// files to import from, and the backend, started on the data folder with its
-// file dialogs answered by the scripted chooser.
+// files to import from, and the catalog, loaded from the data folder with its
+// file dialogs answered by the scripted chooser. No backend, so no sound:
+// what the catalog asks of the others is logged from its signals.
 struct EditingDesk {
     DataFolder data;
     QTemporaryDir source;
     ScriptedChooser chooser;
-    std::optional<SamplerBackend> backend;
+    QStringList reports;  // statusReported, in order
+    QStringList asked;    // the other signals: "delete 2", "quick slots", "import <path>", "repeats"
+    std::optional<Catalog> catalog;  // last: goes first, while the logs are there
 
-    SamplerBackend& start()
+    Catalog& start()
     {
-        backend.emplace(data.path(), nullptr, &chooser);
-        return *backend;
+        catalog.emplace(StorageLayout(data.path()), &chooser, nullptr);
+        QObject::connect(&*catalog, &Catalog::statusReported, [this](const QString& text) { reports << text; });
+        QObject::connect(&*catalog, &Catalog::sampleDeleting,
+                         [this](int row) { asked << QStringLiteral("delete %1").arg(row); });
+        QObject::connect(&*catalog, &Catalog::quickSlotsChanged, [this] { asked << QStringLiteral("quick slots"); });
+        QObject::connect(&*catalog, &Catalog::soundImported,
+                         [this](const QString& path) { asked << QStringLiteral("import ") + path; });
+        QObject::connect(&*catalog, &Catalog::mediaRepeatsChanged, [this] { asked << QStringLiteral("repeats"); });
+        catalog->loadAll();
+        return *catalog;
     }
+
+    // Everything an edit told anyone: dialogs opened, reports, requests.
+    QStringList told() const { return chooser.titles + reports + asked; }
+
+    // The status line as the façade would show it: the last report.
+    QString status() const { return reports.isEmpty() ? QString() : reports.last(); }
 
     // A tone of that length in the source folder; its absolute path.
     QString tone(const QString& fileName, double seconds) const
