@@ -21,12 +21,11 @@ const QString AudioFilter = QStringLiteral("Audio files (*.mp3 *.wav *.m4a *.ogg
 
 using Edit = std::function<void(Catalog&)>;
 
-// Sample s0, and a short sound that every dialog chooses.
+// Sample s0, and a file that every dialog chooses.
 Catalog& startWithOneSample(EditingDesk& desk)
 {
     layOutSamples(desk.data, 1);
-    desk.tone("new.wav", 0.01);
-    desk.chooser.answer = {desk.source.filePath("new.wav")};
+    desk.chooser.answer = {desk.standIn("new.wav")};
     return desk.start();
 }
 

@@ -131,8 +131,7 @@ private slots:
         EditingDesk desk;
         layOutSlides(desk.data, {{"S", {"a.png", "b.mp4"}}, {"E", {}}});
         desk.data.writeJson("eightslides.json", QJsonArray{slideObject("S", {"a.png", "b.mp4"})});
-        desk.tone("ding.wav", 0.01);
-        desk.chooser.answer = {desk.source.filePath("ding.wav")};
+        desk.chooser.answer = {desk.standIn("ding.wav")};
         Catalog& catalog = desk.start();
         const QJsonArray library = recordsOf(*catalog.librarySlidesModel());
         const QJsonArray quickSlots = recordsOf(*catalog.quickSlidesModel());

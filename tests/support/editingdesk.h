@@ -47,6 +47,16 @@ struct EditingDesk {
         return TestMedia::makeToneAt(source.filePath(fileName), seconds);
     }
 
+    // A few bytes under a sound's name in the source folder, for imports
+    // whose sound is never played or measured; its absolute path.
+    QString standIn(const QString& fileName) const
+    {
+        QFile file(source.filePath(fileName));
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+        return file.fileName();
+    }
+
     // Time enough for ffprobe however busy the machine is.
     static constexpr int UnhurriedProbeMs = 60000;
 
