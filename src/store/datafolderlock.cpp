@@ -1,0 +1,57 @@
+#include "datafolderlock.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "storelog.h"
+
+namespace {
+
+// How long a start waits for another start that is taking over the same
+// dead lock at this moment.
+constexpr int TakeOverWaitMs = 2000;
+
+} // namespace
+
+DataFolderLock::DataFolderLock(const QString& saveDataFolder)
+    : lock(QDir(saveDataFolder).absoluteFilePath(QStringLiteral("instance.lock")))
+{
+    // Never judged by its age: a show runs for hours.
+    lock.setStaleLockTime(0);
+}
+
+DataFolderLock::Claim DataFolderLock::claim()
+{
+    QDir().mkpath(QFileInfo(lock.fileName()).absolutePath());
+    if (lock.tryLock(0))
+        return Claim::Held;
+    if (lock.error() != QLockFile::LockFailedError) {
+        qCWarning(lcStore) << "could not make the lock file" << lock.fileName() << "- another copy of the program"
+                           << "on this data folder would not be refused";
+        return Claim::Unavailable;
+    }
+    return takeOverDeadHolder() ? Claim::Held : Claim::InUse;
+}
+
+// QLockFile keeps a lock whose process id names a running process of the
+// same name: that may be a new process that got a dead run's id. Removing the
+// file needs the operating system's lock on it, which only a live holder
+// keeps, so the removal succeeds exactly when the holder is gone. Starts that
+// race for one dead lock take turns under Qt's own removal lock, each holding
+// it until its claim is made, so none can remove a lock another just took.
+bool DataFolderLock::takeOverDeadHolder()
+{
+    QLockFile removal(lock.fileName() + QStringLiteral(".rmlock"));
+    if (!removal.tryLock(TakeOverWaitMs))
+        return false;
+    if (!lock.removeStaleLockFile())
+        return false;
+    qCInfo(lcStore) << "took over the lock of a run that ended without releasing it:" << lock.fileName();
+    return lock.tryLock(0);
+}
+
+qint64 DataFolderLock::holderProcessId() const
+{
+    qint64 pid = 0;
+    return lock.getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
+}
