@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "store/writablefolder.h"
+
 SamplerBackend::SamplerBackend(QObject* parent)
     : SamplerBackend(QCoreApplication::applicationDirPath(), parent)
 {
@@ -29,6 +31,9 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     connectHostLink();
 
     loadAll();
+    // Told now rather than at the first edit, in the middle of a show.
+    if (!isWritableFolder(layout.saveData()))
+        setStatus(QStringLiteral("Changes will not be saved: the SaveData folder cannot be written."));
     playback.preloadSamples(samples);
     playback.preloadSamples(fixedSamples);
 }
