@@ -11,6 +11,13 @@ namespace {
 // dead lock at this moment.
 constexpr int TakeOverWaitMs = 2000;
 
+DataFolderLock::Claim unavailable(const QString& fileName)
+{
+    qCWarning(lcStore) << "could not take the lock file" << fileName
+                       << "- another copy of the program on this data folder would not be refused";
+    return DataFolderLock::Claim::Unavailable;
+}
+
 } // namespace
 
 DataFolderLock::DataFolderLock(const QString& saveDataFolder)
@@ -25,12 +32,9 @@ DataFolderLock::Claim DataFolderLock::claim()
     QDir().mkpath(QFileInfo(lock.fileName()).absolutePath());
     if (lock.tryLock(0))
         return Claim::Held;
-    if (lock.error() != QLockFile::LockFailedError) {
-        qCWarning(lcStore) << "could not make the lock file" << lock.fileName() << "- another copy of the program"
-                           << "on this data folder would not be refused";
-        return Claim::Unavailable;
-    }
-    return takeOverDeadHolder() ? Claim::Held : Claim::InUse;
+    if (lock.error() != QLockFile::LockFailedError)
+        return unavailable(lock.fileName());
+    return takeOverDeadHolder();
 }
 
 // QLockFile keeps a lock whose process id names a running process of the
@@ -39,15 +43,17 @@ DataFolderLock::Claim DataFolderLock::claim()
 // keeps, so the removal succeeds exactly when the holder is gone. Starts that
 // race for one dead lock take turns under Qt's own removal lock, each holding
 // it until its claim is made, so none can remove a lock another just took.
-bool DataFolderLock::takeOverDeadHolder()
+// In a folder that has become read-only since, no lock can be taken or
+// removed: nothing can be saved there either, so the start goes on.
+DataFolderLock::Claim DataFolderLock::takeOverDeadHolder()
 {
     QLockFile removal(lock.fileName() + QStringLiteral(".rmlock"));
     if (!removal.tryLock(TakeOverWaitMs))
-        return false;
+        return removal.error() == QLockFile::LockFailedError ? Claim::InUse : unavailable(lock.fileName());
     if (!lock.removeStaleLockFile())
-        return false;
+        return Claim::InUse;
     qCInfo(lcStore) << "took over the lock of a run that ended without releasing it:" << lock.fileName();
-    return lock.tryLock(0);
+    return lock.tryLock(0) ? Claim::Held : Claim::InUse;
 }
 
 qint64 DataFolderLock::holderProcessId() const

@@ -32,7 +32,7 @@ public:
     QString fileName() const { return lock.fileName(); }
 
 private:
-    bool takeOverDeadHolder();
+    Claim takeOverDeadHolder();
 
     QLockFile lock;
 };

@@ -1,16 +1,40 @@
 // One program per data folder: a live holder keeps the folder, a dead one
 // never does, also when its process id now names a running copy of this
-// program.
+// program; a folder that cannot hold a lock does not stop the start.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 
+#include "readonlymount.h"
+#include "smalldisk.h"
 #include "storetesthelpers.h"
 #include "store/datafolderlock.h"
 
 using Claim = DataFolderLock::Claim;
+
+namespace {
+
+bool privateMounts = false;
+
+// What a killed run leaves: its lock file without the operating system's
+// lock, naming a process id that is gone, or that now names a running
+// process of this very program (this one), as after the id went to a new copy.
+void leaveDeadLock(const QString& saveData, bool idReused)
+{
+    QByteArray leftOver;
+    {
+        DataFolderLock killed(saveData);
+        QCOMPARE(killed.claim(), Claim::Held);
+        leftOver = readFile(killed.fileName());
+    }
+    if (!idReused)
+        leftOver.replace(0, leftOver.indexOf('\n'), "999999999");  // above any process id
+    QVERIFY(writeFile(QDir(saveData).filePath(QStringLiteral("instance.lock")), leftOver));
+}
+
+} // namespace
 
 class TestDataFolderLock : public QObject {
     Q_OBJECT
@@ -33,10 +57,6 @@ private slots:
         QCOMPARE(second.claim(), Claim::Held);
     }
 
-    // What a killed run leaves: its lock file without the operating
-    // system's lock. Its process id names no process any more, or a running
-    // process of this very program (this one), as after the id went to a new
-    // copy: either way the next start takes the folder.
     void deadHolderNeverBlocks_data()
     {
         QTest::addColumn<bool>("idReused");
@@ -49,15 +69,9 @@ private slots:
         QFETCH(bool, idReused);
         QTemporaryDir dir;
         const QString saveData = dir.filePath(QStringLiteral("SaveData"));
-        QByteArray leftOver;
-        {
-            DataFolderLock killed(saveData);
-            QCOMPARE(killed.claim(), Claim::Held);
-            leftOver = readFile(killed.fileName());
-        }
-        if (!idReused)
-            leftOver.replace(0, leftOver.indexOf('\n'), "999999999");  // above any process id
-        QVERIFY(writeFile(QDir(saveData).filePath(QStringLiteral("instance.lock")), leftOver));
+        leaveDeadLock(saveData, idReused);
+        if (QTest::currentTestFailed())
+            return;
 
         DataFolderLock next(saveData);
         QCOMPARE(next.claim(), Claim::Held);
@@ -72,7 +86,43 @@ private slots:
         DataFolderLock lock(notAFolder);
         QCOMPARE(lock.claim(), Claim::Unavailable);
     }
+
+    // A read-only folder, also one that still holds the lock of a run killed
+    // before it became read-only: nothing can be locked, nor saved, there.
+    void readOnlyFolderDoesNotStopTheStart_data()
+    {
+        QTest::addColumn<bool>("deadLock");
+        QTest::newRow("no lock file") << false;
+        QTest::newRow("lock of a killed run") << true;
+    }
+
+    void readOnlyFolderDoesNotStopTheStart()
+    {
+        QFETCH(bool, deadLock);
+        if (!privateMounts)
+            QSKIP("needs mounts of its own: run as root where mounting is allowed");
+        QTemporaryDir dir;
+        const QString saveData = dir.filePath(QStringLiteral("SaveData"));
+        QVERIFY(QDir().mkpath(saveData));
+        if (deadLock)
+            leaveDeadLock(saveData, true);
+        if (QTest::currentTestFailed())
+            return;
+        ReadOnlyMount readOnly(saveData);
+        if (!readOnly.isMounted())
+            QSKIP("could not mount the folder read-only here");
+
+        DataFolderLock lock(saveData);
+        QCOMPARE(lock.claim(), Claim::Unavailable);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDataFolderLock)
+int main(int argc, char* argv[])
+{
+    // Before any thread starts, so that every thread sees the test's mounts.
+    privateMounts = SmallDisk::enterPrivateMounts();
+    QCoreApplication app(argc, argv);
+    TestDataFolderLock test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_datafolderlock.moc"
