@@ -23,7 +23,7 @@ constexpr int SampleCount = 50;
 constexpr int QuickSlotCount = 12;
 // Kills that must come during a write, and the most kills made to get them.
 constexpr int WantedCutWrites = 10;
-constexpr int MostKills = 500;
+constexpr int MostKills = 200;
 
 void layOut(const DataFolder& data)
 {
