@@ -18,7 +18,8 @@ start() { # log file -> the program's pid in $started
     QT_LOGGING_RULES="qt.scenegraph.general=true" "$data/Vantrelo" 2>"$1" &
     started=$!
 }
-shown() { grep -q "qt.scenegraph.general" "$1"; }
+# The log file may not be there yet when a copy has just been started.
+shown() { grep -q "qt.scenegraph.general" "$1" 2>/dev/null; }
 alive() { kill -0 "$1" 2>/dev/null; }
 # Every file of the data folder with its size, time and content.
 snapshot() { (cd "$data" && find . -type f ! -name Vantrelo -printf '%p %s %T@\n' -exec md5sum {} \; | sort); }
@@ -37,7 +38,7 @@ check "the first copy starts" 'alive "$first" && shown "$work/first.txt"'
 before=$(snapshot)
 
 start "$work/second.txt"; second=$started
-await 120 'grep -q "already running on the data folder" "$work/second.txt" || ! alive "$second"'
+await 120 'grep -q "already running on the data folder" "$work/second.txt" 2>/dev/null || ! alive "$second"'
 check "the second copy says the folder is in use, naming the first" \
     'grep -q "already running on the data folder $data (process $first)" "$work/second.txt"'
 check "the second copy waits with its message shown" 'alive "$second"'
