@@ -18,9 +18,9 @@ bool claimDataFolder(DataFolderLock& lock, const QString& dataFolder)
                              .arg(name, QDir::toNativeSeparators(dataFolder))
                              .arg(lock.holderProcessId());
     qCritical().noquote() << text;
-    // Shown under the application's own event loop rather than a dialog's:
-    // a termination request ends only that loop, and so closes the message
-    // as its button does.
+    // Shown under the application's own event loop, not a dialog's: a
+    // termination request (quit) acts only while that loop runs, and then
+    // closes the message as its button does.
     QMessageBox message(QMessageBox::Critical, name, text, QMessageBox::Ok);
     QObject::connect(&message, &QMessageBox::finished, qApp, &QCoreApplication::quit);
     message.show();

@@ -39,7 +39,7 @@ bool replaceFile(const QString& source, const QString& target)
     const bool moved = std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 #endif
     if (!moved)
-        qCWarning(lcStore) << "could not keep the previous version of" << target << "as its backup";
+        qCWarning(lcStore) << "could not replace the backup" << target << "with" << source;
     return moved;
 }
 
