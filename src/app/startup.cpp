@@ -13,9 +13,12 @@
 
 #include "allocatorlimits.h"
 #include "backend/samplerbackend.h"
+#include "dataclaim.h"
 #include "interfacefont.h"
 #include "logfilter.h"
 #include "quitonsignal.h"
+#include "store/datafolderlock.h"
+#include "store/storagelayout.h"
 
 int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
@@ -39,6 +42,13 @@ int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& r
 
     // A termination request ends the event loop normally, so the backend saves.
     quitOnTerminationSignals();
+
+    // One running copy per data folder, held until after the backend's last
+    // save; a second copy ends here, before it loads or writes anything.
+    const QString dataFolder = QCoreApplication::applicationDirPath();
+    DataFolderLock dataLock(StorageLayout(dataFolder).saveData());
+    if (!claimDataFolder(dataLock, dataFolder))
+        return 1;
 
     // Declared before the engine so that it outlives every QML binding.
     SamplerBackend backend;

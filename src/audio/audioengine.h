@@ -21,6 +21,12 @@ class QTimer;
 // on another thread and kept in memory, so a sound played again starts from
 // memory; a sound too long to keep whole streams from its file. Callers
 // hold a voice as a number; every call here returns at once.
+//
+// Thread: created, called and destroyed on one thread (the GUI thread). Its
+// signals arrive on that thread: the ends of voices from its own timer,
+// never inside a call to it; outputLost queued from the output. It shares
+// only the voice table (see VoiceTable) and the PCM cache (under its lock)
+// with its threads.
 class AudioEngine : public QObject {
     Q_OBJECT
 public:

@@ -9,8 +9,9 @@ Playback::Playback(const StorageLayout& layout, QObject* parent)
     : QObject(parent)
     , layout(layout)
 {
-    // Both arrive queued from the engine's output thread: an entry is never
-    // released inside the engine's own call.
+    // Both come from the engine's timer on this thread, which gathers the
+    // voices that ended, never from inside a call made to the engine: an
+    // entry is never released inside the engine's own call.
     connect(&sound, &AudioEngine::voiceFinished, this, &Playback::releaseFinished);
     connect(&sound, &AudioEngine::voiceFailed, this, [this](quint64 voice, const QString& errorText) {
         // A stopped sound reports nothing any more.

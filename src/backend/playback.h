@@ -17,8 +17,9 @@
 // the pause state. Status texts for the operator go out through
 // statusReported; the owner shows them.
 //
-// Thread: owned by the GUI thread, which makes every call; the engine's
-// reports arrive queued on it. It takes no lock.
+// Thread: owned by the GUI thread, which makes every call. The engine
+// reports the ends of voices on it from its timer (never inside a call made
+// to the engine) and a lost output queued from its output. It takes no lock.
 class Playback : public QObject {
     Q_OBJECT
 public:

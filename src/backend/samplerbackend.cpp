@@ -4,6 +4,7 @@
 
 #include "store/hostfile.h"
 #include "store/storagepaths.h"
+#include "store/writablefolder.h"
 
 SamplerBackend::SamplerBackend(QObject* parent)
     : SamplerBackend(QCoreApplication::applicationDirPath(), parent)
@@ -31,6 +32,9 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     catalog.loadAll();
     savedHost = loadHostText(layout.saveData());
     emit savedHostChanged();
+    // Told now rather than at the first edit, in the middle of a show.
+    if (!isWritableFolder(layout.saveData()))
+        setStatus(QStringLiteral("Changes will not be saved: the SaveData folder cannot be written."));
     playback.preloadSamples(*catalog.samplesModel());
     playback.preloadSamples(*catalog.fixedSamplesModel());
 }

@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#endif
+
 #include "storelog.h"
 
 namespace {
@@ -18,6 +24,23 @@ bool copyWhole(const QString& source, const QString& target)
     qCWarning(lcStore) << "could not keep the previous version of" << source;
     QFile::remove(target);
     return false;
+}
+
+// Puts source in the place of target in one step: whatever moment the
+// process is killed, target is either the old file or the new one, never
+// missing. On failure both stay as they were.
+bool replaceFile(const QString& source, const QString& target)
+{
+#ifdef Q_OS_WIN
+    const bool moved = MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(source).utf16()),
+                                   reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(target).utf16()),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    const bool moved = std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+#endif
+    if (!moved)
+        qCWarning(lcStore) << "could not replace the backup" << target << "with" << source;
+    return moved;
 }
 
 } // namespace
@@ -49,10 +72,11 @@ bool writeJsonDocument(const QString& path, const QJsonDocument& document)
         return false;
     }
 
-    if (keptPrevious) {
-        QFile::remove(backup);
-        QFile::rename(temporary, backup);
-    }
+    // The backup is replaced, never removed first: a kill in between would
+    // leave none. When the replace fails the temporary copy stays until the
+    // next write of the file removes it.
+    if (keptPrevious)
+        replaceFile(temporary, backup);
     return true;
 }
 

@@ -3,7 +3,12 @@
 #include <QJsonDocument>
 #include <QString>
 
-// All-or-nothing write that keeps the previous version as "<path>.bak".
+// Thread: any; no state of their own. The save queue's writer thread writes,
+// the GUI thread reads while loading. Two writes of one path must not run at
+// once: the save queue writes one file at a time.
+
+// All-or-nothing write that keeps the previous version as "<path>.bak",
+// replaced in one step so that a kill at any moment leaves a backup.
 // False on failure, with the reason in the log: the file and its backup then
 // stay as they were.
 bool writeJsonDocument(const QString& path, const QJsonDocument& document);

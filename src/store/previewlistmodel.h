@@ -7,6 +7,7 @@
 #include "storagelayout.h"
 
 // The media of the quick slot on stage, for the cue window.
+// Thread: the GUI thread only, which changes it and where the views read it.
 class PreviewListModel : public QAbstractListModel {
     Q_OBJECT
 public:

@@ -5,6 +5,10 @@
 
 // The row operations shared by the sample and slide models. Every change
 // reaches views only through the notifications named here.
+//
+// Thread: the GUI thread, which changes it and where the views read it. A
+// save takes a copy of items() there; the copy, not the model, goes to the
+// writer thread.
 template <typename Record>
 class RecordListModel : public QAbstractListModel {
 public:

@@ -4,6 +4,7 @@
 #include "records.h"
 
 // The samples, by role, for the interface.
+// Thread: the GUI thread only (see RecordListModel).
 class SampleListModel : public RecordListModel<SampleData> {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "storagelayout.h"
 
 // Slides (the library or the quick slots), by role, for the interface.
+// Thread: the GUI thread only (see RecordListModel).
 class SlideListModel : public RecordListModel<SlideData> {
     Q_OBJECT
 public:

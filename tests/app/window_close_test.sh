@@ -15,18 +15,7 @@ if [ "${INNER:-}" != 1 ]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
-fail=0
-check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
-
-# Waits until a condition (a shell command) holds, for at most $1 seconds.
-await() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until eval "$1"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 openbox >/dev/null 2>&1 &

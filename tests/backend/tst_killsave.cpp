@@ -1,8 +1,11 @@
 // kill -9 at any moment of a run of edits: every JSON file holds the records
 // as they were after some edit of the run (or before its first), its backup
-// is whole, and the next start loads everything. The edits come from the
-// real backend in a process of its own (killsave_editor), its saves written
-// on the backend's writer thread. KILL_TRIALS sets the number of kills.
+// is there and whole, and the next start loads everything. The edits come
+// from the real backend in a process of its own (killsave_editor), its saves
+// written on the backend's writer thread.
+//
+// Kills go on until enough of them came during a write, since on a busy
+// machine fewer land there; KILL_TRIALS sets the least number of kills.
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -18,6 +21,9 @@ constexpr int SlideCount = 200;
 constexpr int MediaPerSlide = 10;
 constexpr int SampleCount = 50;
 constexpr int QuickSlotCount = 12;
+// Kills that must come during a write, and the most kills made to get them.
+constexpr int WantedCutWrites = 10;
+constexpr int MostKills = 200;
 
 void layOut(const DataFolder& data)
 {
@@ -49,6 +55,11 @@ void layOut(const DataFolder& data)
     for (const char* name : {"P1", "OK", "NO", "Timer"})
         fixed.append(QJsonObject{{"sampleName", name}});
     data.writeJson("fixedsamples.json", fixed);
+    // Each file has been saved before: from here on a backup is always there.
+    for (const char* file : {"slides.json", "eightslides.json", "samples.json", "fixedsamples.json"}) {
+        const QString path = data.filePath(QStringLiteral("SaveData/") + QLatin1String(file));
+        QFile::copy(path, path + QStringLiteral(".bak"));
+    }
 }
 
 // One field of every element of a JSON array file; nullopt unless the file
@@ -102,7 +113,7 @@ private slots:
 #ifndef Q_OS_UNIX
         QSKIP("kill -9 as Unix has it");
 #endif
-        const int trials = qEnvironmentVariableIsSet("KILL_TRIALS") ? qEnvironmentVariableIntValue("KILL_TRIALS") : 40;
+        const int leastKills = qEnvironmentVariableIsSet("KILL_TRIALS") ? qEnvironmentVariableIntValue("KILL_TRIALS") : 40;
         DataFolder data;
         layOut(data);
         const QString saveData = data.filePath(QStringLiteral("SaveData"));
@@ -116,7 +127,9 @@ private slots:
                      {"fixedsamples.json", "sampleName", 4}};
 
         int cutWrites = 0;  // kills that left a write unfinished
-        for (int trial = 1; trial <= trials; ++trial) {
+        int trial = 0;
+        while (trial < MostKills && (trial < leastKills || cutWrites < WantedCutWrites)) {
+            ++trial;
             const QString label = QStringLiteral("T%1").arg(trial);
             const QStringList typesBefore = fieldsIn(data.filePath("SaveData/slides.json"), "Type", SlideCount).value();
             const QStringList namesBefore =
@@ -126,9 +139,10 @@ private slots:
             editor.start(QStringLiteral(KILLSAVE_EDITOR), {data.path(), label});
             QVERIFY2(editor.waitForStarted(10000), qPrintable(editor.errorString()));
             QByteArray output;
-            while (!output.contains("ready\n") && editor.waitForReadyRead(30000))
+            // The kill comes once the edits are under way.
+            while (!output.contains("\nedit ") && editor.waitForReadyRead(60000))
                 output += editor.readAllStandardOutput();
-            QVERIFY2(output.contains("ready\n"), output.constData());
+            QVERIFY2(output.contains("\nedit "), output.constData());
             QThread::msleep(QRandomGenerator::global()->bounded(150));
             editor.kill();
             QVERIFY(editor.waitForFinished(10000));
@@ -140,14 +154,13 @@ private slots:
                 || QFileInfo::exists(data.filePath("SaveData/samples.json.bak.tmp")))
                 ++cutWrites;
 
-            // Every file and every backup whole, with the right number of
-            // records. A backup may be missing: before the first write, or
-            // when the kill came as it was being replaced.
+            // Every file and every backup there and whole, with the right
+            // number of records.
             for (const auto& f : files) {
                 for (const QString& name : {f.file, f.file + ".bak"}) {
                     const QString path = QDir(saveData).filePath(name);
-                    if (name.endsWith(".bak") && !QFileInfo::exists(path))
-                        continue;
+                    QVERIFY2(QFileInfo::exists(path),
+                             qPrintable(QStringLiteral("trial %1: %2 is missing").arg(trial).arg(name)));
                     QVERIFY2(fieldsIn(path, f.key, f.count),
                              qPrintable(QStringLiteral("trial %1: %2 is not whole").arg(trial).arg(name)));
                 }
@@ -164,7 +177,7 @@ private slots:
             QCOMPARE(types, afterEdits(typesBefore, label, typesAt));
             QCOMPARE(names, afterEdits(namesBefore, label, namesAt));
         }
-        qInfo("%d kills, %d of them during a write", trials, cutWrites);
+        qInfo("%d kills, %d of them during a write", trial, cutWrites);
         QVERIFY2(cutWrites > 0, "no kill came during a write");
 
         SamplerBackend restarted(data.path(), nullptr);

@@ -1,0 +1,79 @@
+// A data folder where nothing can be saved is told on the status line at
+// start, not at the first edit; what it holds still loads. The folder is made
+// read-only by a mount (the tests run as root, whom permission bits do not
+// stop); skipped where the test may not mount.
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+#include "backend/samplerbackend.h"
+#include "backendprobe.h"
+#include "datafolder.h"
+#include "readonlymount.h"
+#include "smalldisk.h"
+
+namespace {
+
+bool privateMounts = false;
+
+const QString CannotSave = QStringLiteral("Changes will not be saved: the SaveData folder cannot be written.");
+
+} // namespace
+
+class TestReadOnlyData : public QObject {
+    Q_OBJECT
+private slots:
+    void unwritableSaveDataToldAtStart_data()
+    {
+        QTest::addColumn<QString>("readOnly");  // the folder mounted read-only, relative; none when empty
+        QTest::addColumn<bool>("saveDataThere");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("writable") << QString() << true << QString();
+        QTest::newRow("SaveData read-only") << QStringLiteral("SaveData") << true << CannotSave;
+        QTest::newRow("data folder read-only, no SaveData") << QStringLiteral(".") << false << CannotSave;
+    }
+
+    void unwritableSaveDataToldAtStart()
+    {
+        QFETCH(QString, readOnly);
+        QFETCH(bool, saveDataThere);
+        QFETCH(QString, status);
+        DataFolder data;
+        data.touch(QStringLiteral("Samples/gong.wav"));
+        if (saveDataThere) {
+            data.writeJson(QStringLiteral("samples.json"),
+                           QJsonArray{QJsonObject{{"sampleName", "Gong"}, {"samplePath", "Samples/gong.wav"}}});
+        } else {
+            QVERIFY(QDir(data.filePath(QStringLiteral("SaveData"))).removeRecursively());
+        }
+        std::unique_ptr<ReadOnlyMount> mount;
+        if (!readOnly.isEmpty()) {
+            if (!privateMounts)
+                QSKIP("needs mounts of its own: run as root where mounting is allowed");
+            mount = std::make_unique<ReadOnlyMount>(data.filePath(readOnly));
+            if (!mount->isMounted())
+                QSKIP("could not mount the folder read-only here");
+        }
+        const QStringList filesBefore = data.files();
+
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(statusOf(backend), status);
+        QCOMPARE(backend.samplesModel()->rowCount(), saveDataThere ? 1 : 0);
+        if (mount)
+            QCOMPARE(data.files(), filesBefore);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    // Before any thread starts, so that every thread sees the test's mounts.
+    privateMounts = SmallDisk::enterPrivateMounts();
+    QGuiApplication app(argc, argv);
+    TestReadOnlyData test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_readonlydata.moc"
