@@ -4,10 +4,12 @@
 # manager's close each end the process with exit code 0 after saving the four
 # data files, also while the stage shows a clip with sound; the save on
 # closing and the backend's save at teardown leave the same valid files.
+# Arguments: the program, and the folder of the test media made at build time.
 set -u
 app="$1"
+media="$2"
 if [ "${INNER:-}" != 1 ]; then
-    for tool in openbox xdotool wmctrl xvfb-run python3 ffmpeg; do
+    for tool in openbox xdotool wmctrl xvfb-run python3; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
     done
     INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -18,10 +20,10 @@ export QT_QPA_PLATFORM=xcb
 fail=0
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi; }
 
-# Waits until a condition (a shell command) holds, for at most $1 seconds.
+# Waits until a condition (a shell command) holds, for at most the suite's
+# ceiling: 60 s stretched by its factor.
 await() {
-    local deadline=$((SECONDS + $1))
-    shift
+    local deadline=$((SECONDS + 60 * ${VANTRELO_TEST_TIME_FACTOR:-1}))
     until eval "$1"; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
@@ -33,15 +35,13 @@ openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
 # The window manager is up once it names itself on the root window.
-await 20 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+await 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
     || { echo "FAIL: the window manager did not start"; exit 1; }
 
 # Quick slot 1 holds a slide with one clip with sound.
 lay_out_stage_slide() { # folder
     mkdir -p "$1/Content/Show"
-    ffmpeg -v error -y -f lavfi -i "testsrc=size=640x360:rate=25:duration=5" \
-        -f lavfi -i "sine=frequency=440:duration=5" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest \
-        "$1/Content/Show/clip.mp4"
+    cp "$media/clip-sound-640x360-5s.mp4" "$1/Content/Show/clip.mp4"
     /usr/bin/python3 - "$1/SaveData" <<'PY'
 import json, sys
 slide = {"FolderName": "Show", "MediaPaths": ["Content/Show/clip.mp4"], "MediaSamples": [None],
@@ -63,11 +63,11 @@ JSON
     [ "$how" = stage ] && lay_out_stage_slide "$dir"
     (cd "$dir" && exec ./Vantrelo 2>"$dir/stderr.txt") &
     local pid=$! win="" placed="" before=""
-    await 40 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
+    await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
     if [ -z "$win" ]; then kill "$pid"; wait "$pid"; echo "no-window"; return; fi
     # The window manager places the window after it is mapped: click only
     # once its geometry has held still for a moment.
-    await 20 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
+    await 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
     eval "$placed"
     if [ "$how" = button ]; then
         # The close button's centre: shell 6 px in, 46 px from the bar's right end.
@@ -77,17 +77,12 @@ JSON
     else
         # Quick slot 1 opens the stage; the window manager closes the main window.
         xdotool mousemove $((X + 74)) $((Y + 88)) click 1
-        local shown=""
-        for _ in $(seq 50); do
-            shown=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER / Stage$" 2>/dev/null | head -1)
-            [ -n "$shown" ] && break
-            sleep 0.1
-        done
-        [ -n "$shown" ] && echo "stage shown" > "$dir/stage-shown"
+        await 'xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER / Stage$" >/dev/null 2>&1' \
+            && echo "stage shown" > "$dir/stage-shown"
         sleep 2
         wmctrl -i -c "$(printf '0x%x' "$win")"
     fi
-    await 40 '! kill -0 "$pid" 2>/dev/null'
+    await '! kill -0 "$pid" 2>/dev/null'
     if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid"; fi
     wait "$pid"
     echo "$?"
