@@ -72,12 +72,13 @@ inline QString copyBuilt(const QString& name, const QString& path, const QString
     return runFfmpeg(quiet + ffmpegInput + QStringList{path}) ? path : QString();
 }
 
-// The tone of the WAV and MP3 files: a phase of one radian, so that the very
-// first sample is already loud.
+// One channel's sample of the tone at t seconds: a sine of 0.5 with a phase
+// of one radian, so that the very first sample is already loud, spread over
+// two channels at -3 dB each (as ffmpeg spreads one channel over two).
 inline double toneSample(double t)
 {
     const double pi = 3.14159265358979323846;
-    return 0.5 * std::sin(2 * pi * 440 * t + 1);
+    return 0.5 * std::sin(2 * pi * 440 * t + 1) * std::sqrt(0.5);
 }
 
 inline bool writeToneWav(const QString& path, double seconds, int sampleRate)
