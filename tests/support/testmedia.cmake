@@ -30,9 +30,11 @@ foreach(clip 320x240-2s.mp4 160x120-2s.mp4 96x64-0.4s.mp4 320x240-0.5s.mp4 320x2
     vantrelo_test_media(clip-${clip} -f lavfi -i "testsrc=size=${CMAKE_MATCH_1}:rate=25:duration=${CMAKE_MATCH_2}"
         -c:v libx264 -pix_fmt yuv420p)
 endforeach()
+# Stills have grain, so that they decode as slowly as photographs do.
 foreach(still 640x360.jpg 6000x4000.jpg)
     string(REGEX MATCH "^[0-9]+x[0-9]+" size ${still})
-    vantrelo_test_media(still-${still} -f lavfi -i "testsrc=size=${size}:rate=1" -frames:v 1)
+    vantrelo_test_media(still-${still} -f lavfi -i "testsrc=size=${size}:rate=1" -vf noise=alls=20:allf=u
+        -frames:v 1 -q:v 4)
 endforeach()
 
 # A clip with sound for the program's own window tests: a moving picture and

@@ -117,7 +117,8 @@ inline QString makeTone(const QString& folder, const QString& fileName, double s
 }
 
 // A test picture: an H.264 clip (no sound) of the given length, or a still
-// (a JPEG or PNG, by the file name) of the given size.
+// (a JPEG or PNG, by the file name) of the given size, with grain so that it
+// decodes as slowly as a photograph.
 inline QString makeClip(const QString& folder, const QString& fileName, double seconds,
                         int width = 320, int height = 240)
 {
@@ -136,8 +137,9 @@ inline QString makeStill(const QString& folder, const QString& fileName, int wid
     return copyBuilt(QStringLiteral("still-%1x%2.%3").arg(width).arg(height).arg(suffix),
                      QDir(folder).absoluteFilePath(fileName),
                      {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("testsrc=size=%1x%2:rate=1").arg(width).arg(height), QStringLiteral("-frames:v"),
-                      QStringLiteral("1")});
+                      QStringLiteral("testsrc=size=%1x%2:rate=1").arg(width).arg(height), QStringLiteral("-vf"),
+                      QStringLiteral("noise=alls=20:allf=u"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                      QStringLiteral("-q:v"), QStringLiteral("4")});
 }
 
 // A tone at a path of its own, its folder created when missing.
