@@ -12,6 +12,7 @@ if [ "${INNER:-}" != 1 ]; then
     for tool in openbox xdotool wmctrl xvfb-run python3; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
     done
+    [ -f "$media/clip-sound-640x360-5s.mp4" ] || { echo "skipped: no test media (ffmpeg missing at build time)"; exit 77; }
     INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
         bash "$(dirname "$0")/../audio/run-with-pipewire.sh" bash "$0" "$@"
 fi
