@@ -359,10 +359,16 @@ VantreloTestCase {
             compare(String(player.source), "")
             compare(shown(panel), "still")
         } else {
+            // Read when the first frame makes it ready: a busy machine may
+            // look later, with the clip well under way.
+            let readyAt = -1
+            const onReady = () => { if (panel.previewVideoReady && readyAt < 0) readyAt = player.position }
+            panel.previewVideoReadyChanged.connect(onReady)
             tryCompare(panel, "previewVideoReady", true, 10000)
+            panel.previewVideoReadyChanged.disconnect(onReady)
             compare(String(player.source), url(data.video))
             compare(player.playbackState, MediaPlayer.PlayingState)
-            verify(player.position < 200, "from its start: at " + player.position + " ms")
+            verify(readyAt >= 0 && readyAt < 200, "from its start: at " + readyAt + " ms")
         }
     }
 
