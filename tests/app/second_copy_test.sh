@@ -33,18 +33,18 @@ JSON
 
 # 1. A second copy while the first runs.
 start "$work/first.txt"; first=$started
-await 120 'shown "$work/first.txt" || ! alive "$first"'
+await 'shown "$work/first.txt" || ! alive "$first"'
 check "the first copy starts" 'alive "$first" && shown "$work/first.txt"'
 before=$(snapshot)
 
 start "$work/second.txt"; second=$started
-await 120 'grep -q "already running on the data folder" "$work/second.txt" 2>/dev/null || ! alive "$second"'
+await 'grep -q "already running on the data folder" "$work/second.txt" 2>/dev/null || ! alive "$second"'
 check "the second copy says the folder is in use, naming the first" \
     'grep -q "already running on the data folder $data (process $first)" "$work/second.txt"'
 check "the second copy waits with its message shown" 'alive "$second"'
 # A termination request ends the message as its button would.
 kill -TERM "$second" 2>/dev/null
-await 60 '! alive "$second"'
+await '! alive "$second"'
 if alive "$second"; then kill -9 "$second"; fi
 wait "$second"; rc=$?
 check "the second copy ends with exit code 1 (got $rc)" '[ "$rc" = 1 ]'
@@ -54,7 +54,7 @@ check "the first copy's files untouched" '[ "$(snapshot)" = "$before" ]'
 check "the first copy runs on" 'alive "$first"'
 
 kill -TERM "$first"
-await 60 '! alive "$first"'
+await '! alive "$first"'
 wait "$first"; rc=$?
 check "the first copy exits cleanly (got $rc)" '[ "$rc" = 0 ]'
 check "the first copy saved its sample" 'grep -q "\"sampleName\": \"Gong\"" "$data/SaveData/samples.json"'
@@ -62,15 +62,15 @@ check "the first copy released the folder" '[ ! -e "$data/SaveData/instance.lock
 
 # 2. A run killed with SIGKILL leaves its lock; the next start is not stopped by it.
 start "$work/killed.txt"; killed=$started
-await 120 'shown "$work/killed.txt" || ! alive "$killed"'
+await 'shown "$work/killed.txt" || ! alive "$killed"'
 kill -9 "$killed"; wait "$killed" 2>/dev/null
 check "the killed run left its lock file" '[ -e "$data/SaveData/instance.lock" ]'
 start "$work/next.txt"; next=$started
-await 120 'shown "$work/next.txt" || ! alive "$next"'
+await 'shown "$work/next.txt" || ! alive "$next"'
 check "the next start comes up" 'alive "$next" && shown "$work/next.txt"'
 check "the next start was not refused" '! grep -q "already running" "$work/next.txt"'
 kill -TERM "$next"
-await 60 '! alive "$next"'
+await '! alive "$next"'
 wait "$next"; rc=$?
 check "the next start exits cleanly (got $rc)" '[ "$rc" = 0 ]'
 check "the sample survived it all" 'grep -q "\"sampleName\": \"Gong\"" "$data/SaveData/samples.json"'

@@ -17,7 +17,9 @@ run_until_term() { # folder -> exit code; stderr in folder/stderr.txt
     # once the QML has loaded (the backend and its signal handlers come first).
     QT_LOGGING_RULES="qt.scenegraph.general=true" "$1/Vantrelo" 2>"$1/stderr.txt" &
     local pid=$!
-    for _ in $(seq 300); do
+    # At most the suite's ceiling: 60 s stretched by its factor.
+    local deadline=$((SECONDS + 60 * ${VANTRELO_TEST_TIME_FACTOR:-1}))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         grep -q "qt.scenegraph.general" "$1/stderr.txt" 2>/dev/null && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1

@@ -10,6 +10,7 @@
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 class TestAudioOutputLoss : public QObject {
     Q_OBJECT
@@ -31,15 +32,15 @@ private slots:
         QStringList statuses;
         connect(&backend, &SamplerBackend::statusMessageChanged, this, [&] { statuses << statusOf(backend); });
         AudioEngine& engine = playbackOf(backend).engine();
-        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+        QTRY_VERIFY(engine.isOnDevice());
         engine.setStartObserver([&started](quint64) { ++started; });
         backend.playSample(0);
         backend.playSample(1);
-        QTRY_COMPARE_WITH_TIMEOUT(started.load(), 2, 20000);
+        QTRY_COMPARE(started.load(), 2);
         QVERIFY(statuses.isEmpty());
 
         ::kill(pid_t(serverPid), SIGTERM);
-        QTRY_COMPARE_WITH_TIMEOUT(statuses.filter(QRegularExpression("^Audio error: .")).size(), 1, 20000);
+        QTRY_COMPARE(statuses.filter(QRegularExpression("^Audio error: .")).size(), 1);
         QTest::qWait(1000);
         QCOMPARE(statuses.size(), 1);
         engine.setStartObserver({});

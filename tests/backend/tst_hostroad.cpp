@@ -8,6 +8,7 @@
 #include "datafolder.h"
 #include "rawpeer.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 class TestHostRoad : public QObject {
     Q_OBJECT

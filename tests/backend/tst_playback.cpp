@@ -11,6 +11,7 @@
 #include "scriptedchooser.h"
 #include "store/jsonforms.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ private slots:
         QVERIFY(deck.playing(0));
         QCOMPARE(deck.count(0), 1);
         QCOMPARE(deck.voices(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
+        QTRY_VERIFY(!deck.playing(0));
         QCOMPARE(deck.count(0), 0);
         QCOMPARE(deck.voices(), 0);
         QCOMPARE(changedRows(changed), (QList<int>{0, 0}));
@@ -130,9 +131,8 @@ private slots:
         QCOMPARE(cache.fileCount(), 2);
         // Nearly 0.25 s each (resampling may drop a frame or two).
         const qint64 quarterSecond = playback.engine().outputFormat().bytesForDuration(240000);
-        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(playback, {folder.filePath(QStringLiteral("Samples/a.wav")),
-                                                       folder.filePath(QStringLiteral("Samples/2fixed-sample.mp3"))}),
-                                 10000);
+        QTRY_VERIFY(allDecoded(playback, {folder.filePath(QStringLiteral("Samples/a.wav")),
+                                          folder.filePath(QStringLiteral("Samples/2fixed-sample.mp3"))}));
         const qint64 decoded = cache.byteSize();
         QVERIFY(decoded >= 2 * quarterSecond);
 
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(QFile::copy(sounds.shortWav, folder.filePath(QStringLiteral("Samples/b.wav"))));
         playback.preloadSample(QStringLiteral("Samples/b.wav"));
         QCOMPARE(cache.fileCount(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(cache.byteSize() >= decoded + quarterSecond, 5000);
+        QTRY_VERIFY(cache.byteSize() >= decoded + quarterSecond);
     }
 
     void longSoundPlaysUntilStopped()
@@ -173,7 +173,7 @@ private slots:
         deck.samples.reset({sound(sounds.garbageMp3)});
         deck.play(0);
         QVERIFY(deck.playing(0));
-        QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
+        QTRY_VERIFY(!deck.playing(0));
         const QString status = deck.lastStatus();
         QVERIFY2(status.startsWith(QStringLiteral("Audio error: ")) && status.size() > 13, qPrintable(status));
         QCOMPARE(deck.count(0), 0);
@@ -324,7 +324,7 @@ private slots:
         slide.media = {{QStringLiteral("a.png"), {sound(sounds.shortWav), true, false}}};
         deck.playback.playMediaCue(slide, 0);
         QCOMPARE(deck.voices(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(deck.cueModels(), 0, 5000);
+        QTRY_COMPARE(deck.cueModels(), 0);
         QCOMPARE(deck.voices(), 0);
     }
 
@@ -346,12 +346,12 @@ private slots:
         board.backend.togglePause();  // row 0 held
         board.backend.playSample(1);  // plays at once
         QVERIFY(!board.backend.property("audioPaused").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(!board.playing(1), 5000);
+        QTRY_VERIFY(!board.playing(1));
         QVERIFY(board.playing(0));  // still held
 
         board.backend.togglePause();
         board.backend.togglePause();  // resumes all
-        QTRY_VERIFY_WITH_TIMEOUT(!board.playing(0), 5000);
+        QTRY_VERIFY(!board.playing(0));
 
         // Stopping the last sound while paused clears the state.
         board.backend.playSample(2);
@@ -369,9 +369,9 @@ private slots:
         // The two plays must start 120 ms apart: a sound still decoding, or
         // an output not open yet, would start both together.
         deck.playback.preloadSamples(deck.samples);
-        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(deck.playback, {sounds.shortWav}), 10000);
+        QTRY_VERIFY(allDecoded(deck.playback, {sounds.shortWav}));
         if (TestMedia::expectsOutputDevice())
-            QTRY_VERIFY_WITH_TIMEOUT(deck.playback.engine().isOnDevice(), 5000);
+            QTRY_VERIFY(deck.playback.engine().isOnDevice());
         QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
         // The tile's flag at each change, with the sounds still running then:
         // read as it happens, since a busy machine may end both sounds
@@ -384,7 +384,7 @@ private slots:
         deck.play(0);
         const bool overlapped = deck.count(0) == 2;
         QVERIFY(deck.playing(0));
-        QTRY_VERIFY_WITH_TIMEOUT(!deck.playing(0), 5000);
+        QTRY_VERIFY(!deck.playing(0));
         QCOMPARE(deck.count(0), 0);
         // Never cleared while a sound of the tile still ran.
         for (const auto& [playing, running] : std::as_const(marks))

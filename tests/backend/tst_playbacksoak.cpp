@@ -8,6 +8,7 @@
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         // Under load decoding can outlast the rounds; the cache grows until it ends.
-        QTRY_VERIFY_WITH_TIMEOUT(allDecoded(playback, {blip, sounds.shortWav, sounds.longWav, sounds.shortMp3}), 30000);
+        QTRY_VERIFY(allDecoded(playback, {blip, sounds.shortWav, sounds.longWav, sounds.shortMp3}));
         const qint64 cachedBytes = engine.pcmCache().byteSize();
         const qint64 startBytes = residentBytes();
         QSignalSpy ended(&engine, &AudioEngine::voiceFinished);

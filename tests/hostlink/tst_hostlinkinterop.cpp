@@ -10,6 +10,7 @@
 #include <QWebSocketServer>
 
 #include "hostlinkfixture.h"
+#include "testtime.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ private slots:
                       {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                        "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1",
                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        QVERIFY2(openssl.waitForFinished(20000), "openssl did not finish");
+        QVERIFY2(openssl.waitForFinished(TestTime::ceiling()), "openssl did not finish");
         QCOMPARE(openssl.exitCode(), 0);
         const QList<QSslCertificate> certificates =
             QSslCertificate::fromPath(certificateDir.filePath(QStringLiteral("cert.pem")));
@@ -150,7 +151,7 @@ private slots:
         const int burst = 3000;
         for (int i = 0; i < burst; ++i)
             host.client->sendTextMessage(QStringLiteral("burst %1 ").arg(i) + QString(40, QLatin1Char('x')));
-        QTRY_COMPARE_WITH_TIMEOUT(link.texts.filter(QStringLiteral("burst")).size(), burst, 30000);
+        QTRY_COMPARE(link.texts.filter(QStringLiteral("burst")).size(), burst);
         QVERIFY(link.texts.last().startsWith(QStringLiteral("burst %1 ").arg(burst - 1)));
 
         link.host.disconnectFromHost();
@@ -185,7 +186,7 @@ private slots:
         python.setProcessEnvironment(environment);
         python.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         python.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("wsserver.py")});
-        QVERIFY(python.waitForStarted(5000));
+        QVERIFY(python.waitForStarted(TestTime::ceiling()));
         auto cleanup = qScopeGuard([&] {
             python.kill();
             python.waitForFinished(5000);
@@ -196,7 +197,7 @@ private slots:
             while (python.canReadLine())
                 lines << QString::fromUtf8(python.readLine()).trimmed();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!lines.filter(QRegularExpression("^PORT ")).isEmpty(), 10000);
+        QTRY_VERIFY(!lines.filter(QRegularExpression("^PORT ")).isEmpty());
         const QString port = lines.filter(QRegularExpression("^PORT ")).first().mid(5);
 
         Link link;
@@ -204,8 +205,7 @@ private slots:
         QTRY_COMPARE(lines.filter(QRegularExpression("^RECV ")), (QStringList{"RECV HOST", "RECV HSFALSE"}));
         QVERIFY(link.host.isConnected());
 
-        QTRY_VERIFY_WITH_TIMEOUT(lines.contains(QStringLiteral("PONG %1").arg(PingSeconds)),
-                                 (PingSeconds + 3) * 1000);
+        QTRY_VERIFY(lines.contains(QStringLiteral("PONG %1").arg(PingSeconds)));
         QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
 

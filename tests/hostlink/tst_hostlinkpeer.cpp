@@ -7,6 +7,7 @@
 #include "hostlink/hostlinkconstants.h"
 #include "hostlinkfixture.h"
 #include "rawpeer.h"
+#include "testtime.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             flood += hostFrame(0x81, QStringLiteral("Игрок %1").arg(1 + i % 2).toUtf8());
         peer.write(flood);
-        QTRY_COMPARE_WITH_TIMEOUT(link.texts.size(), count, 20000);
+        QTRY_COMPARE(link.texts.size(), count);
 
         QVERIFY(perTurn.size() >= count / HostFramesPerTurn);
         for (auto it = perTurn.cbegin(); it != perTurn.cend(); ++it)
@@ -381,7 +382,7 @@ private slots:
         QVERIFY(peer.writeSteadily(flood + hostFrame(0x81, "end")));
         flood.clear();
         flood.squeeze();
-        QTRY_COMPARE_WITH_TIMEOUT(link.texts, QStringList{"end"}, 60000);
+        QTRY_COMPARE(link.texts, QStringList{"end"});
 
         const qint64 grown = residentBytes() - before;
         QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more").arg(grown)));
@@ -428,7 +429,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         link.host.disconnectFromHost();
-        QTRY_VERIFY_WITH_TIMEOUT(peer.closed, 6000);
+        QTRY_VERIFY(peer.closed);
         // A coarse timer may fire 5 % early.
         QVERIFY2(clock.elapsed() >= 2800, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(link.status(), Disconnected);
@@ -511,10 +512,10 @@ private slots:
         });
         clock.start();
         link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
-        QTRY_COMPARE_WITH_TIMEOUT(link.status(), TimedOut, 9000);
+        QTRY_COMPARE(link.status(), TimedOut);
         // Never early (a coarse timer could be, by up to 5 %), and late only
         // by as much as a busy machine holds up the event loop.
-        QVERIFY2(firedAt >= 7000 && firedAt < 7500, qPrintable(QString::number(firedAt)));
+        QVERIFY2(firedAt >= 7000 && firedAt < 7000 + TestTime::scaled(500), qPrintable(QString::number(firedAt)));
         QVERIFY(!link.host.isConnected());
         QTRY_VERIFY(peer.closed);
         QTest::qWait(200);

@@ -391,37 +391,18 @@ qsizetype FakeBackend::screenIndexOf(QWindow* window) const
 
 namespace {
 
+// Copies the stage's set made at build time, then adds the files that are
+// broken on purpose.
 QString makeStageMedia(const QString& folder)
 {
-    const QString h264 = QStringLiteral("-c:v libx264 -pix_fmt yuv420p -g 25");
-    const QStringList quiet{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")};
-    const QList<QString> jobs = {
-        QStringLiteral("-f lavfi -i color=c=red:s=320x180 -frames:v 1 red.png"),
-        QStringLiteral("-f lavfi -i color=c=lime:s=320x180 -frames:v 1 green.jpg"),
-        QStringLiteral("-f lavfi -i color=c=blue:s=1920x1080 -frames:v 1 blue.jpg"),
-        QStringLiteral("-f lavfi -i color=c=white:s=320x180 -frames:v 1 white.png"),
-        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=2 %1 cyan.mp4").arg(h264),
-        QStringLiteral("-f lavfi -i color=c=magenta:s=320x240:r=25:d=0.6 %1 magenta-once.mp4").arg(h264),
-        QStringLiteral("-f lavfi -i color=c=yellow:s=320x240:r=25:d=0.4 %1 yellow-loop.mp4").arg(h264),
-        // A 100 ms beep every half second: lost or late sound shows.
-        QStringLiteral("-f lavfi -i color=c=cyan:s=320x240:r=25:d=3 -f lavfi "
-                       "-i aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3 "
-                       "%1 -c:a aac -shortest sound.mp4").arg(h264),
-        // Loops by its name; a moving picture and an AAC tone, so a loop
-        // boundary comes every 1.5 s.
-        QStringLiteral("-f lavfi -i testsrc=s=320x240:r=25:d=1.5 -f lavfi "
-                       "-i sine=frequency=440:sample_rate=48000:d=1.5 "
-                       "%1 -c:a aac -shortest AGAIN_tone.mp4").arg(h264),
-    };
-    for (const QString& job : jobs) {
-        if (!TestMedia::runFfmpeg(quiet + job.split(QLatin1Char(' ')), folder))
+    const QString built = TestMedia::builtMediaFolder() + QStringLiteral("/stage/");
+    for (const char* name : {"red.png", "green.jpg", "blue.jpg", "white space.png", "whole.jpg", "cyan.mp4",
+                             "magenta-once.mp4", "yellow-loop.mp4", "sound.mp4", "AGAIN_tone.mp4"}) {
+        if (!QFile::copy(built + QLatin1String(name), folder + QLatin1Char('/') + QLatin1String(name)))
             return QString();
     }
-    QFile::rename(folder + QStringLiteral("/white.png"), folder + QStringLiteral("/white space.png"));
     // A photograph cut off inside its headers, as a copy broken off early
     // leaves it.
-    if (!TestMedia::runFfmpeg(quiet + QStringLiteral("-f lavfi -i testsrc2=s=640x360 -frames:v 1 -q:v 3 whole.jpg").split(QLatin1Char(' ')), folder))
-        return QString();
     QFile whole(folder + QStringLiteral("/whole.jpg"));
     QFile truncated(folder + QStringLiteral("/truncated.jpg"));
     if (!whole.open(QIODevice::ReadOnly) || !truncated.open(QIODevice::WriteOnly)

@@ -169,7 +169,8 @@ public:
     Q_INVOKABLE FAKE_ONLY QString hostExampleAddress() const;
 
     // Test media.
-    // Made once per run with ffmpeg in a temporary folder; returns the
+    // Copied once per run from the media made at build time into a temporary
+    // folder (tests/support/testmedia.cmake); returns the
     // folder's URL with a trailing "/" (empty on failure). Stills: red.png,
     // green.jpg, blue.jpg (1920x1080), "white space.png", broken.png,
     // truncated.jpg (the first 300 bytes of whole.jpg); clips: cyan.mp4 (2 s),
@@ -179,8 +180,8 @@ public:
     Q_INVOKABLE FAKE_ONLY QString stageMediaFolder();
     // An environment variable of the test run ("" when unset).
     Q_INVOKABLE FAKE_ONLY QString environment(const QString& name) const;
-    // Made at test time in a folder of this object's own; each gives the
-    // file's URL text, "" when ffmpeg failed.
+    // Copied from the media made at build time into a folder of this
+    // object's own (TestMedia); each gives the file's URL text, "" on failure.
     Q_INVOKABLE FAKE_ONLY QString makeTestClip(const QString& fileName, double seconds);
     Q_INVOKABLE FAKE_ONLY QString makeTestStill(const QString& fileName, int width, int height);
     // Absolute paths of `count` stills of the given size, written once into

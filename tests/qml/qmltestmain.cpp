@@ -9,6 +9,7 @@
 
 #include "fakebackend.h"
 #include "interfacefont.h"
+#include "testtime.h"
 
 Q_IMPORT_QML_PLUGIN(VantreloPlugin)
 
@@ -33,6 +34,8 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         // What Main reads at start; the application sets the real backend.
         engine->rootContext()->setContextProperty(QStringLiteral("samplerBackend"), new FakeBackend(engine));
+        // What stretches the ceiling of every wait (VantreloTestCase).
+        engine->rootContext()->setContextProperty(QStringLiteral("testTimeFactor"), TestTime::factor());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +11,15 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cmath>
 
-// Media files made with ffmpeg at test time: a sine tone of a given length
-// as WAV (16-bit PCM) or MP3 (by the file name's suffix), video clips and
-// stills, and files of random bytes. Each returns the file's absolute path, or "" on failure.
+// Media files for tests: a sine tone of a given length as WAV (16-bit PCM)
+// or MP3 (by the file name's suffix), video clips and stills, and files of
+// random bytes. Each returns the file's absolute path, or "" on failure.
+// WAV tones are written here at once; the rest is made once at build time
+// (tests/support/testmedia.cmake lists it) and copied, since ffmpeg inside a
+// test is slow on a busy machine. Media the build did not make is made with
+// ffmpeg on the spot, with a warning.
 namespace TestMedia {
 
 // 48 kHz stereo 16-bit, the output format of the engine's tests.
@@ -33,50 +39,107 @@ inline bool runFfmpeg(const QStringList& arguments, const QString& folder = QStr
     if (!folder.isEmpty())
         ffmpeg.setWorkingDirectory(folder);
     ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    // No time limit: ffmpeg always ends, however slowly, and the test's own
+    // time-out still ends a run that hangs.
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+// The folder of the media made at build time ("" where no build made any).
+inline QString builtMediaFolder()
+{
+#ifdef VANTRELO_TEST_MEDIA_DIR
+    return QStringLiteral(VANTRELO_TEST_MEDIA_DIR);
+#else
+    return QString();
+#endif
+}
+
+// The file `name` made at build time, copied to `path`; made there with
+// ffmpeg (and these input arguments) when the build did not make it.
+inline QString copyBuilt(const QString& name, const QString& path, const QStringList& ffmpegInput)
+{
+    QFile::remove(path);
+    const QString folder = builtMediaFolder();
+    const QString built = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    if (!built.isEmpty() && QFile::copy(built, path)) {
+        // A copy keeps the read-only mode of the build's file; tests edit theirs.
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+        return path;
+    }
+    if (!folder.isEmpty())
+        qWarning("%s was not made at build time: add it to tests/support/testmedia.cmake", qPrintable(name));
+    const QStringList quiet{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+    return runFfmpeg(quiet + ffmpegInput + QStringList{path}) ? path : QString();
+}
+
+// One channel's sample of the tone at t seconds: a sine of 0.5 with a phase
+// of one radian, so that the very first sample is already loud, spread over
+// two channels at -3 dB each (as ffmpeg spreads one channel over two).
+inline double toneSample(double t)
+{
+    const double pi = 3.14159265358979323846;
+    return 0.5 * std::sin(2 * pi * 440 * t + 1) * std::sqrt(0.5);
+}
+
+inline bool writeToneWav(const QString& path, double seconds, int sampleRate)
+{
+    const quint32 frames = quint32(qRound64(seconds * sampleRate));
+    const quint32 dataBytes = frames * 4;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(sampleRate) << quint32(sampleRate * 4) << quint16(4)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    for (quint32 i = 0; i < frames; ++i) {
+        const qint16 value = qint16(qRound(toneSample(double(i) / sampleRate) * 32767));
+        out << value << value;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
 }
 
 inline QString makeTone(const QString& folder, const QString& fileName, double seconds,
                         int sampleRate = 44100)
 {
     const QString path = QDir(folder).absoluteFilePath(fileName);
-    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          // A phase of one radian: the very first sample is already loud.
-                          QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t+1):s=%1:d=%2")
-                              .arg(sampleRate)
-                              .arg(seconds),
-                          QStringLiteral("-ac"), QStringLiteral("2")};
-    if (fileName.endsWith(QStringLiteral(".mp3")))
-        arguments << QStringLiteral("-c:a") << QStringLiteral("libmp3lame") << QStringLiteral("-b:a") << QStringLiteral("96k");
-    else
-        arguments << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
-    arguments << path;
-    return runFfmpeg(arguments) ? path : QString();
+    if (!fileName.endsWith(QStringLiteral(".mp3")))
+        return writeToneWav(path, seconds, sampleRate) ? path : QString();
+    return copyBuilt(QStringLiteral("tone-%1s-%2.mp3").arg(seconds).arg(sampleRate), path,
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t+1):s=%1:d=%2").arg(sampleRate).arg(seconds),
+                      QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                      QStringLiteral("-b:a"), QStringLiteral("96k")});
 }
 
 // A test picture: an H.264 clip (no sound) of the given length, or a still
-// (a JPEG or PNG, by the file name) of the given size.
+// (a JPEG or PNG, by the file name) of the given size, with grain so that it
+// decodes as slowly as a photograph.
 inline QString makeClip(const QString& folder, const QString& fileName, double seconds,
                         int width = 320, int height = 240)
 {
-    const QString path = QDir(folder).absoluteFilePath(fileName);
-    const QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds),
-                                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
-                                QStringLiteral("yuv420p"), path};
-    return runFfmpeg(arguments) ? path : QString();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return copyBuilt(QStringLiteral("clip-%1x%2-%3s.%4").arg(width).arg(height).arg(seconds).arg(suffix),
+                     QDir(folder).absoluteFilePath(fileName),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=%1x%2:rate=25:duration=%3").arg(width).arg(height).arg(seconds),
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                      QStringLiteral("yuv420p")});
 }
 
 inline QString makeStill(const QString& folder, const QString& fileName, int width, int height)
 {
-    const QString path = QDir(folder).absoluteFilePath(fileName);
-    const QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("testsrc=size=%1x%2:rate=1").arg(width).arg(height),
-                                QStringLiteral("-frames:v"), QStringLiteral("1"), path};
-    return runFfmpeg(arguments) ? path : QString();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return copyBuilt(QStringLiteral("still-%1x%2.%3").arg(width).arg(height).arg(suffix),
+                     QDir(folder).absoluteFilePath(fileName),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=%1x%2:rate=1").arg(width).arg(height), QStringLiteral("-vf"),
+                      QStringLiteral("noise=alls=20:allf=u"), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                      QStringLiteral("-q:v"), QStringLiteral("4")});
 }
 
 // A tone at a path of its own, its folder created when missing.

@@ -13,6 +13,43 @@ TestCase {
 
     TextMetrics { id: lineMetrics }
 
+    // Every wait for an event ends at one ceiling, whatever time a test
+    // names: a wait ends as soon as its event comes, and on a busy machine
+    // any shorter time can pass before it does. VANTRELO_TEST_TIME_FACTOR
+    // stretches it (the harness reads it, as tests/support/testtime.h does).
+    readonly property int ceiling: 60000 * testTimeFactor
+
+    TestUtil { id: caller }
+
+    // Processes events until the condition holds or the ceiling passes.
+    function waitUntil(condition) {
+        const deadline = Date.now() + ceiling
+        if (!condition())
+            wait(0)
+        while (!condition() && Date.now() < deadline)
+            wait(50)
+    }
+
+    function tryVerify(condition, timeout, msg) {
+        waitUntil(condition)
+        if (!qtest_results.verify(condition(), msg === undefined ? "function returned false" : msg,
+                                  caller.callerFile(), caller.callerLine()))
+            throw new Error("QtQuickTest::fail")
+    }
+
+    function tryCompare(obj, prop, value, timeout, msg) {
+        waitUntil(() => qtest_compareInternal(obj[prop], value))
+        const actual = obj[prop]
+        if (!qtest_results.compare(qtest_compareInternal(actual, value), msg === undefined ? "property " + prop : msg,
+                                   qtest_results.stringify(actual), qtest_results.stringify(value),
+                                   caller.callerFile(), caller.callerLine()))
+            throw new Error("QtQuickTest::fail")
+    }
+
+    function waitForRendering(item, timeout) {
+        return qtest_results.waitForRendering(item, ceiling)
+    }
+
     // A shown tool tip is as wide as its longest line plus its padding.
     function compareToolTipWidth(tip) {
         lineMetrics.font = tip.contentItem.font

@@ -359,10 +359,16 @@ VantreloTestCase {
             compare(String(player.source), "")
             compare(shown(panel), "still")
         } else {
+            // Read when the first frame makes it ready: a busy machine may
+            // look later, with the clip well under way.
+            let readyAt = -1
+            const onReady = () => { if (panel.previewVideoReady && readyAt < 0) readyAt = player.position }
+            panel.previewVideoReadyChanged.connect(onReady)
             tryCompare(panel, "previewVideoReady", true, 10000)
+            panel.previewVideoReadyChanged.disconnect(onReady)
             compare(String(player.source), url(data.video))
             compare(player.playbackState, MediaPlayer.PlayingState)
-            verify(player.position < 200, "from its start: at " + player.position + " ms")
+            verify(readyAt >= 0 && readyAt < 200, "from its start: at " + readyAt + " ms")
         }
     }
 
@@ -424,7 +430,10 @@ VantreloTestCase {
     // the next one (NEXT), also away from a playing video: a GUI-thread timer
     // sees no stall of a decode's or a player stop's length (250-350 ms).
     // A busy machine adds stalls of its own, so a case passes when one of
-    // three tries is clean; a real stall shows in every try. The image cache
+    // three tries is clean; a real stall shows in every try. It slows the
+    // decode too, so a gap passes below half the step's own time (from the
+    // step to the photo shown), or 50 ms when that is more: a decode or stop
+    // on the GUI thread is most of the step. The image cache
     // never answers for the photo: each case has its own panel width, so its
     // own decode size, and each retry a photo file of its own.
     function test_steppingKeepsInterfaceFluid_data() {
@@ -436,16 +445,19 @@ VantreloTestCase {
     }
 
     function test_steppingKeepsInterfaceFluid(data) {
-        const gaps = []
+        const clean = step => step.gap < Math.max(50, step.stepMs / 2)
+        const tries = []
         for (let attempt = 0; attempt < 3; ++attempt) {
             const photo = attempt === 0 ? bigStillUrl
                                         : mediaMaker.makeTestStill("big-" + data.width + "-" + attempt + ".jpg", 6000, 4000)
-            gaps.push(largestGapOfStep(data, photo))
-            if (gaps[gaps.length - 1] < 100)
+            const step = largestGapOfStep(data, photo)
+            tries.push(step)
+            if (clean(step))
                 break
         }
-        console.log("largest GUI gap stepping onto a 6000x4000 JPEG (" + data.tag + "):", gaps.join(", "), "ms")
-        verify(Math.min(...gaps) < 100, "largest gaps " + gaps.join(", ") + " ms")
+        const texts = tries.map(step => step.gap + " ms of a " + step.stepMs + " ms step").join(", ")
+        console.log("largest GUI gap stepping onto a 6000x4000 JPEG (" + data.tag + "):", texts)
+        verify(tries.some(clean), "largest gaps " + texts)
     }
 
     function largestGapOfStep(data, photo) {
@@ -459,12 +471,14 @@ VantreloTestCase {
             tryCompare(still, "status", Image.Ready, 10000)
         gapProbe.start()
         wait(50)
+        const stepped = Date.now()
         stage(panel, url(data.after[0]), url(data.after[1]), "2/3")
         compare(String(still.source), photo)
         tryCompare(still, "status", Image.Ready, 10000)
+        const stepMs = Date.now() - stepped
         wait(100)
         gapProbe.stop()
-        return gapProbe.largestGap
+        return { gap: gapProbe.largestGap, stepMs: stepMs }
     }
 
     Timer {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTest>
+#include <QtGlobal>
+
+// How long a test waits for an event before it gives up. A wait ends as soon
+// as its event comes, so the ceiling costs time only when a test fails; it
+// is far above the usual time because the suite run in parallel on a busy
+// machine makes everything many times slower. One factor stretches it, for
+// a slower machine: VANTRELO_TEST_TIME_FACTOR (1 when unset), which also
+// stretches the CTest time-outs, the QML tests' waits and the shell tests'.
+namespace TestTime {
+
+inline double factor()
+{
+    bool ok = false;
+    const double value = qEnvironmentVariable("VANTRELO_TEST_TIME_FACTOR").toDouble(&ok);
+    return ok && value > 0 ? value : 1.0;
+}
+
+// A time of the test's own, stretched by the factor.
+inline int scaled(int ms)
+{
+    return qRound(ms * factor());
+}
+
+// The one ceiling of a wait for an event.
+inline int ceiling()
+{
+    return scaled(60000);
+}
+
+} // namespace TestTime
+
+// Qt 6.4 fixes the default wait of the QTRY_ macros at 5 s: here it is the
+// ceiling.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, TestTime::ceiling())
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, TestTime::ceiling())
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, TestTime::ceiling())
