@@ -102,10 +102,8 @@ void ClipWorker::setPlaying(bool playing)
         return;
     const QMediaPlayer::PlaybackState state = m_player->playbackState();
     if (playing) {
-        if (attachesSoundAfresh(state, m_player->hasAudio())) {
-            m_player->setAudioOutput(nullptr);
-            m_player->setAudioOutput(m_audio);
-        }
+        if (attachesSoundAfresh(state, m_player->hasAudio()))
+            attachSoundAfresh();
         m_player->play();
     } else if (state == QMediaPlayer::PlayingState
                || (state == QMediaPlayer::StoppedState && m_player->mediaStatus() != QMediaPlayer::EndOfMedia)) {
@@ -116,13 +114,25 @@ void ClipWorker::setPlaying(bool playing)
     }
 }
 
+void ClipWorker::attachSoundAfresh()
+{
+    m_player->setAudioOutput(nullptr);
+    m_player->setAudioOutput(m_audio);
+}
+
 void ClipWorker::loopIfAtEnd()
 {
     if (!m_applied.loops || m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
         return;
     if (!atEnd(m_player->playbackState(), m_player->mediaStatus(), m_player->position(), m_player->duration()))
         return;
+    // After the seek back to the beginning the audio sink keeps the clock of
+    // the pass before and drops every later sample as late: the picture
+    // comes back, the sound never does. An output attached afresh starts
+    // with a clock of its own.
     m_player->setPosition(0);
+    if (m_player->hasAudio())
+        attachSoundAfresh();
     m_player->play();
 }
 

@@ -17,7 +17,8 @@
 // The player's own loop count is not used: with a sound track its loop
 // sometimes never gets past the end (it keeps reporting playing, on the last
 // frame). A looping clip starts again from its beginning at the end of the
-// media or once its position has reached the end, whichever comes first.
+// media or once its position has reached the end, whichever comes first,
+// its sound output attached afresh (see loopIfAtEnd()).
 //
 // Lives on the player's thread; it shares only the channel.
 class ClipWorker : public QObject
@@ -49,6 +50,7 @@ signals:
 private:
     void load(const QUrl& source, int sourceSerial);
     void setPlaying(bool playing);
+    void attachSoundAfresh();
     void loopIfAtEnd();
     void reportSoon();
     void report();
