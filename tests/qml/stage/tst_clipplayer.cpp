@@ -50,6 +50,8 @@ private:
     QVideoSink* sink = nullptr;
     ClipPlayer* player = nullptr;
     QList<QSize> pictureSizes;
+    // How often the position ran backwards: a looping clip's restarts.
+    int wraps = 0;
 };
 
 void TestClipPlayer::initTestCase()
@@ -77,6 +79,12 @@ void TestClipPlayer::init()
     player = new ClipPlayer(this);
     player->setMuted(true);
     player->setVideoSink(sink);
+    wraps = 0;
+    connect(player, &ClipPlayer::positionChanged, this, [this, last = qint64(0)]() mutable {
+        if (player->position() < last)
+            ++wraps;
+        last = player->position();
+    });
 }
 
 void TestClipPlayer::cleanup()
@@ -153,13 +161,6 @@ void TestClipPlayer::loopingClipKeepsPlaying()
 {
     player->setLoops(true);
     player->play(clip(QStringLiteral("short.mp4")));
-    int wraps = 0;
-    qint64 last = 0;
-    connect(player, &ClipPlayer::positionChanged, this, [&] {
-        if (player->position() < last)
-            ++wraps;
-        last = player->position();
-    });
     QTRY_VERIFY_WITH_TIMEOUT(wraps >= 3, Ceiling);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
 }
@@ -168,13 +169,6 @@ void TestClipPlayer::loopingClipWithSoundKeepsPlaying()
 {
     player->setLoops(true);
     player->play(clip(QStringLiteral("tone.mp4")));
-    int wraps = 0;
-    qint64 last = 0;
-    connect(player, &ClipPlayer::positionChanged, this, [&] {
-        if (player->position() < last)
-            ++wraps;
-        last = player->position();
-    });
     QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio(), Ceiling);
     QTRY_VERIFY_WITH_TIMEOUT(wraps >= 4, Ceiling);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
