@@ -2,7 +2,8 @@
 # A looping clip with sound on the stage of the real program, as the
 # audience meets it: two screens under Xvfb with openbox, a private PipeWire
 # output, the program opened on a data folder made here whose slot 1 holds
-# one clip named "AGAIN_…" (1080p, 1.5 s, a 440 Hz tone), opened by a click
+# one clip named "AGAIN_…" (1080p, 1.5 s, a 440 Hz tone, its first picture
+# white), opened by a click
 # on the slot. The output's monitor is recorded, and a patch of the stage
 # screen's pixels is read 100 times a second. Reports the seconds of sound
 # heard against the seconds played, and each restart's seam: how long the
@@ -27,8 +28,9 @@ trap cleanup EXIT
 
 data="$work/data"
 mkdir -p "$data/SaveData" "$data/Content/Loop"
+# Its first picture all white, so that each pass's beginning shows in the pixels.
 ffmpeg -v error -y -f lavfi -i testsrc2=s=1920x1080:r=25:d=1.5 -f lavfi -i sine=frequency=440:sample_rate=48000:d=1.5 \
-    -c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac -shortest "$data/Content/Loop/AGAIN_tone.mp4" || exit 1
+    -vf "drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(n,0)'" -c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac -shortest "$data/Content/Loop/AGAIN_tone.mp4" || exit 1
 /usr/bin/python3 - "$data/SaveData" <<'PY'
 import json, sys
 def slide(name, media):
@@ -88,22 +90,29 @@ for l in heard + [True]:
         run += 1
 print("played %.1f s (from the first sound to the end); sound heard %.1f s; silences over 50 ms: %d, longest %d ms"
       % (len(heard) / 100, sum(heard) / 100, len(silences), max(silences, default=0)))
-times, sums = [], []
+times, sums, white = [], [], []
 for line in open(work + "/pixels.log"):
-    m = re.search(r"pts_time:\s*([\d.]+).*checksum:([0-9A-F]+)", line)
+    m = re.search(r"pts_time:\s*([\d.]+).*checksum:([0-9A-F]+).*mean:\[(\d+)", line)
     if m:
         times.append(float(m.group(1)))
         sums.append(m.group(2))
-changes = [t for i, t in enumerate(times) if i and sums[i] != sums[i - 1]]
-# From 3 s after the clip's first picture: the stage has opened and placed itself.
-changes = [t for t in changes if t >= changes[0] + 3] if changes else []
-gaps = [round((b - a) * 1000) for a, b in zip(changes, changes[1:])]
-# A picture of the clip lasts 40 ms: a restart is where one stood longer.
-seams = sorted(g for g in gaps if g > 60)
-def pct(p):
-    return seams[min(len(seams) - 1, int(len(seams) * p))] if seams else 0
-span = changes[-1] - changes[0] if changes else 0
-print("pixels read: %d changes over %.0f s (%.0f restarts of the 1.5 s clip); pictures standing over 60 ms: %d, "
-      "median %d ms, p95 %d ms, longest %d ms" % (len(changes), span, span / 1.5, len(seams), pct(0.5), pct(0.95), pct(1)))
+        white.append(int(m.group(3)) > 200)
+changed = [i for i in range(1, len(times)) if sums[i] != sums[i - 1]]
+if not changed:
+    sys.exit("the stage's pixels never changed")
+# Each time the clip's white first picture shows a pass begins; the seam is
+# how long the picture before it stood. From 3 s after the clip's first
+# picture on: the stage has opened and placed itself.
+since = times[changed[0]] + 3
+seams = sorted(round((times[i] - times[j]) * 1000) for j, i in zip(changed, changed[1:])
+               if white[i] and not white[j] and times[i] >= since)
+gaps = [round((times[i] - times[j]) * 1000) for j, i in zip(changed, changed[1:]) if times[i] >= since]
+def pct(values, p):
+    return values[min(len(values) - 1, int(len(values) * p))] if values else 0
+span = times[changed[-1]] - since
+print("pixels: %d restarts seen in %.0f s (%.0f expected); seam (the last picture standing at a restart): "
+      "median %d ms, p95 %d ms, longest %d ms" % (len(seams), span, span / 1.5, pct(seams, 0.5), pct(seams, 0.95), pct(seams, 1)))
+print("pictures: %d changes, %.1f a second (the clip has 25); any picture standing over 60 ms: %d, longest %d ms"
+      % (len(gaps), len(gaps) / span if span else 0, sum(g > 60 for g in gaps), max(gaps, default=0)))
 print("load average before %s, after %s" % (sys.argv[4], sys.argv[5]))
 PY
