@@ -20,6 +20,12 @@ ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel)
 
 ClipWorker::~ClipWorker()
 {
+    // Stopping one player reports its position, which would look at the
+    // other, perhaps gone already.
+    for (QMediaPlayer* p : m_players) {
+        if (p)
+            disconnect(p, nullptr, this, nullptr);
+    }
     for (int i = 0; i < 2; ++i) {
         QMediaPlayer* p = m_players[i];
         if (!p)

@@ -34,6 +34,7 @@ private slots:
     void loopingClipWithSoundKeepsPlaying();
     void clipPlayedOnceEndsAndStays();
     void destroyedWhileLoading();
+    void destroyedWhileLoopingWithSound();
     void atEnd_data();
     void atEnd();
     void attachesSoundAfresh_data();
@@ -233,6 +234,26 @@ void TestClipPlayer::destroyedWhileLoading()
         if (i > 0)
             QTest::qWait(i * 60);
         delete other;
+    }
+}
+
+void TestClipPlayer::destroyedWhileLoopingWithSound()
+{
+    // Once, and again, after a pass: each of its two players on screen.
+    for (int passes = 1; passes <= 2; ++passes) {
+        auto* looping = new ClipPlayer;
+        looping->setVideoSink(sink);
+        looping->setLoops(true);
+        int restarts = 0;
+        connect(looping, &ClipPlayer::positionChanged, this, [looping, &restarts, last = qint64(0)]() mutable {
+            if (looping->position() < last)
+                ++restarts;
+            last = looping->position();
+        });
+        looping->play(clip(QStringLiteral("tone.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(restarts >= passes, Ceiling);
+        QCOMPARE(looping->playbackState(), QMediaPlayer::PlayingState);
+        delete looping;
     }
 }
 
