@@ -75,10 +75,25 @@ public:
     // The clip whose pictures arrive from now on (set by the player's thread
     // once the previous clip is gone).
     void setPictureSource(int sourceSerial) { m_pictureSource.store(sourceSerial); }
-    // Leaves a picture; true when the interface must be told (it has picked
-    // up every earlier one).
-    bool putPicture(const QVideoFrame& frame)
+    // Of the two players of a looping clip, whose pictures are shown: those
+    // of `player` only, at once (showPicturesOf), or from its first picture
+    // on, the other's until then (handPicturesTo).
+    void showPicturesOf(int player)
     {
+        m_nextPicturePlayer.store(player);
+        m_picturePlayer.store(player);
+    }
+    void handPicturesTo(int player) { m_nextPicturePlayer.store(player); }
+    // Leaves a picture of `player`; true when the interface must be told (it
+    // has picked up every earlier one). A picture of the player not shown is
+    // dropped.
+    bool putPicture(const QVideoFrame& frame, int player)
+    {
+        if (player != m_picturePlayer.load()) {
+            if (player != m_nextPicturePlayer.load())
+                return false;
+            m_picturePlayer.store(player);
+        }
         QMutexLocker lock(&m_mutex);
         m_picture = frame;
         m_pictureSerial = m_pictureSource.load();
@@ -99,6 +114,8 @@ private:
     ClipRequest m_request;
     bool m_takePending = false;
     std::atomic<int> m_pictureSource{0};
+    std::atomic<int> m_picturePlayer{0};
+    std::atomic<int> m_nextPicturePlayer{0};
     QVideoFrame m_picture;
     int m_pictureSerial = 0;
     bool m_picturePending = false;

@@ -19,19 +19,29 @@ ClipPlayer::ClipPlayer(QObject* parent)
     // The picture sink is made on its own thread (the player's pictures then
     // wait on that thread only), then handed to the player. Both threads
     // end in the destructor, so the pictures' handler may use this object.
+    // One sink for each of the worker's two players.
     auto* pictureContext = new QObject;
     pictureContext->moveToThread(&m_pictureThread);
     connect(&m_pictureThread, &QThread::finished, pictureContext, &QObject::deleteLater);
-    QVideoSink* pictures = nullptr;
+    QVideoSink* pictures[2] = {nullptr, nullptr};
     QMetaObject::invokeMethod(
-        pictureContext, [pictureContext, &pictures] { pictures = new QVideoSink(pictureContext); },
+        pictureContext,
+        [pictureContext, &pictures] {
+            for (QVideoSink*& sink : pictures)
+                sink = new QVideoSink(pictureContext);
+        },
         Qt::BlockingQueuedConnection);
-    connect(pictures, &QVideoSink::videoFrameChanged, pictureContext, [this](const QVideoFrame& frame) {
-        if (m_channel->putPicture(frame))
-            QMetaObject::invokeMethod(this, &ClipPlayer::deliverPicture, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    for (int player = 0; player < 2; ++player) {
+        connect(pictures[player], &QVideoSink::videoFrameChanged, pictureContext,
+                [this, player](const QVideoFrame& frame) {
+                    if (m_channel->putPicture(frame, player))
+                        QMetaObject::invokeMethod(this, &ClipPlayer::deliverPicture, Qt::QueuedConnection);
+                },
+                Qt::DirectConnection);
+    }
     ClipWorker* worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker, pictures] { worker->start(pictures); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, pictures] { worker->start(pictures[0], pictures[1]); }, Qt::QueuedConnection);
 }
 
 ClipPlayer::~ClipPlayer()

@@ -8,6 +8,9 @@
 #include <QtQuickTest>
 
 #include "fakebackend.h"
+#ifdef VANTRELO_HEARD_SOUND
+#include "heardsound.h"
+#endif
 #include "interfacefont.h"
 #include "testtime.h"
 
@@ -27,6 +30,10 @@ public slots:
         // The views' tests run against a recording stand-in of the backend,
         // known only to this executable.
         qmlRegisterType<FakeBackend>("VantreloTest", 1, 0, "FakeBackend");
+#ifdef VANTRELO_HEARD_SOUND
+        // What the default output plays, for the tests of sound on stage.
+        qmlRegisterType<HeardSound>("VantreloTest", 1, 0, "HeardSound");
+#endif
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

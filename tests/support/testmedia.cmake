@@ -57,8 +57,14 @@ vantrelo_test_media(stage/sound.mp4 -f lavfi -i color=c=cyan:s=320x240:r=25:d=3
     -f lavfi -i "aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3" ${h264} -c:a aac -shortest)
 # Loops by its name; a moving picture and an AAC tone, so a loop boundary
 # comes every 1.5 s.
-vantrelo_test_media(stage/AGAIN_tone.mp4 -f lavfi -i testsrc=s=320x240:r=25:d=1.5
-    -f lavfi -i sine=frequency=440:sample_rate=48000:d=1.5 ${h264} -c:a aac -shortest)
+# tone.mp4 is the same picture and tone for 9 s, played once.
+foreach(clip AGAIN_tone:1.5 tone:9)
+    string(REPLACE ":" ";" clip ${clip})
+    list(GET clip 0 name)
+    list(GET clip 1 seconds)
+    vantrelo_test_media(stage/${name}.mp4 -f lavfi -i testsrc=s=320x240:r=25:d=${seconds}
+        -f lavfi -i sine=frequency=440:sample_rate=48000:d=${seconds} ${h264} -c:a aac -shortest)
+endforeach()
 
 get_property(test_media_files GLOBAL PROPERTY VANTRELO_TEST_MEDIA_FILES)
 add_custom_target(vantrelo_test_media ALL DEPENDS ${test_media_files})

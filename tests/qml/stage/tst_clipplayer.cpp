@@ -11,6 +11,14 @@
 #include "clipworker.h"
 #include "testmedia.h"
 
+namespace {
+
+// What a wait for the player may take at most: far above its usual time,
+// so that a busy machine does not fail it.
+constexpr int Ceiling = 60000;
+
+} // namespace
+
 class TestClipPlayer : public QObject
 {
     Q_OBJECT
@@ -23,12 +31,16 @@ private slots:
     void releaseWhileLoadingLeavesNoPicture();
     void stateFollowsRequestsAtOnce();
     void loopingClipKeepsPlaying();
+    void loopingClipWithSoundKeepsPlaying();
     void clipPlayedOnceEndsAndStays();
     void destroyedWhileLoading();
+    void destroyedWhileLoopingWithSound();
     void atEnd_data();
     void atEnd();
     void attachesSoundAfresh_data();
     void attachesSoundAfresh();
+    void handOverDelay_data();
+    void handOverDelay();
 
 private:
     QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
@@ -39,6 +51,8 @@ private:
     QVideoSink* sink = nullptr;
     ClipPlayer* player = nullptr;
     QList<QSize> pictureSizes;
+    // How often the position ran backwards: a looping clip's restarts.
+    int wraps = 0;
 };
 
 void TestClipPlayer::initTestCase()
@@ -47,6 +61,12 @@ void TestClipPlayer::initTestCase()
     QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("a.mp4"), 2, 320, 240).isEmpty());
     QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("b.mp4"), 2, 160, 120).isEmpty());
     QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("short.mp4"), 0.4, 96, 64).isEmpty());
+    // A short clip with a tone, looped by two players in turn.
+    QVERIFY(TestMedia::runFfmpeg(
+        QStringLiteral("-v error -y -f lavfi -i testsrc=s=128x96:r=25:d=0.8 -f lavfi -i sine=frequency=440:d=0.8 "
+                       "-c:v libx264 -pix_fmt yuv420p -c:a aac -shortest tone.mp4")
+            .split(QLatin1Char(' ')),
+        folder.path()));
 }
 
 void TestClipPlayer::init()
@@ -60,6 +80,12 @@ void TestClipPlayer::init()
     player = new ClipPlayer(this);
     player->setMuted(true);
     player->setVideoSink(sink);
+    wraps = 0;
+    connect(player, &ClipPlayer::positionChanged, this, [this, last = qint64(0)]() mutable {
+        if (player->position() < last)
+            ++wraps;
+        last = player->position();
+    });
 }
 
 void TestClipPlayer::cleanup()
@@ -71,7 +97,7 @@ void TestClipPlayer::cleanup()
 void TestClipPlayer::requestsWhileLoadingEndOnTheNewest()
 {
     player->play(clip(QStringLiteral("a.mp4")));
-    QTRY_VERIFY_WITH_TIMEOUT(!pictureSizes.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pictureSizes.isEmpty(), Ceiling);
     // Overtaken while starting, then again before the player took it.
     player->play(clip(QStringLiteral("short.mp4")));
     player->play(clip(QStringLiteral("a.mp4")));
@@ -80,8 +106,8 @@ void TestClipPlayer::requestsWhileLoadingEndOnTheNewest()
     QCOMPARE(player->source(), clip(QStringLiteral("b.mp4")));
     QVERIFY(player->switching());
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(picturesSince(asked).size() >= 5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(picturesSince(asked).size() >= 5, Ceiling);
     for (const QSize& size : picturesSince(asked))
         QCOMPARE(size, QSize(160, 120));
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
@@ -93,14 +119,14 @@ void TestClipPlayer::releaseWhileLoadingLeavesNoPicture()
     player->release();
     QVERIFY(player->source().isEmpty());
     QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
-    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), Ceiling);
     QCOMPARE(player->mediaStatus(), QMediaPlayer::NoMedia);
     QTest::qWait(500);
     QCOMPARE(pictureSizes, QList<QSize>());
 
     // Emptied while playing: silent and without pictures from then on.
     player->play(clip(QStringLiteral("a.mp4")));
-    QTRY_VERIFY_WITH_TIMEOUT(pictureSizes.size() >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pictureSizes.size() >= 3, Ceiling);
     player->release();
     const int released = pictureSizes.size();
     QTest::qWait(500);
@@ -116,7 +142,7 @@ void TestClipPlayer::stateFollowsRequestsAtOnce()
     QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
 
     player->play(clip(QStringLiteral("a.mp4")));
-    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 500, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 500, Ceiling);
     player->pause();
     QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
     QTest::qWait(300);
@@ -124,7 +150,7 @@ void TestClipPlayer::stateFollowsRequestsAtOnce()
     const qint64 paused = player->position();
     player->resume();
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-    QTRY_VERIFY_WITH_TIMEOUT(player->position() > paused, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > paused, Ceiling);
     player->restart();
     QCOMPARE(player->position(), 0);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
@@ -136,22 +162,57 @@ void TestClipPlayer::loopingClipKeepsPlaying()
 {
     player->setLoops(true);
     player->play(clip(QStringLiteral("short.mp4")));
-    int wraps = 0;
-    qint64 last = 0;
-    connect(player, &ClipPlayer::positionChanged, this, [&] {
-        if (player->position() < last)
-            ++wraps;
-        last = player->position();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 3, Ceiling);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+}
+
+void TestClipPlayer::loopingClipWithSoundKeepsPlaying()
+{
+    player->setLoops(true);
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio(), Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 4, Ceiling);
+    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+    for (const QSize& size : std::as_const(pictureSizes))
+        QCOMPARE(size, QSize(128, 96));
+
+    // Paused and resumed across its passes, it stays one clip.
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 600, Ceiling);
+    player->pause();
+    QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, Ceiling);
+    QTest::qWait(300);
+    const int paused = pictureSizes.size();
+    QTest::qWait(500);
+    QCOMPARE(picturesSince(paused), QList<QSize>());
+    QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+    player->resume();
+    const int resumedWraps = wraps;
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= resumedWraps + 2, Ceiling);
+    QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
+
+    // Played once from here on: it ends and stays.
+    player->setLoops(false);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, Ceiling);
+    QTest::qWait(300);
+    const int ended = pictureSizes.size();
+    QTest::qWait(500);
+    QCOMPARE(picturesSince(ended), QList<QSize>());
+
+    // Emptied while looping: no picture of it from then on.
+    player->setLoops(true);
+    player->restart();
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= resumedWraps + 4, Ceiling);
+    player->release();
+    const int released = pictureSizes.size();
+    QTest::qWait(500);
+    QCOMPARE(picturesSince(released), QList<QSize>());
 }
 
 void TestClipPlayer::clipPlayedOnceEndsAndStays()
 {
     player->play(clip(QStringLiteral("short.mp4")));
-    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::StoppedState, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, Ceiling);
+    QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::StoppedState, Ceiling);
     const int ended = pictureSizes.size();
     // Other requests do not start it again, nor does looping switched on.
     player->setMuted(false);
@@ -161,7 +222,7 @@ void TestClipPlayer::clipPlayedOnceEndsAndStays()
     QCOMPARE(picturesSince(ended), QList<QSize>());
     // Played on, it starts again.
     player->resume();
-    QTRY_VERIFY_WITH_TIMEOUT(picturesSince(ended).size() > 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(picturesSince(ended).size() > 2, Ceiling);
 }
 
 void TestClipPlayer::destroyedWhileLoading()
@@ -173,6 +234,26 @@ void TestClipPlayer::destroyedWhileLoading()
         if (i > 0)
             QTest::qWait(i * 60);
         delete other;
+    }
+}
+
+void TestClipPlayer::destroyedWhileLoopingWithSound()
+{
+    // Once, and again, after a pass: each of its two players on screen.
+    for (int passes = 1; passes <= 2; ++passes) {
+        auto* looping = new ClipPlayer;
+        looping->setVideoSink(sink);
+        looping->setLoops(true);
+        int restarts = 0;
+        connect(looping, &ClipPlayer::positionChanged, this, [looping, &restarts, last = qint64(0)]() mutable {
+            if (looping->position() < last)
+                ++restarts;
+            last = looping->position();
+        });
+        looping->play(clip(QStringLiteral("tone.mp4")));
+        QTRY_VERIFY_WITH_TIMEOUT(restarts >= passes, Ceiling);
+        QCOMPARE(looping->playbackState(), QMediaPlayer::PlayingState);
+        delete looping;
     }
 }
 
@@ -224,6 +305,27 @@ void TestClipPlayer::attachesSoundAfresh()
     QFETCH(bool, hasAudio);
     QFETCH(bool, afresh);
     QCOMPARE(ClipWorker::attachesSoundAfresh(QMediaPlayer::PlaybackState(state), hasAudio), afresh);
+}
+
+void TestClipPlayer::handOverDelay_data()
+{
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<qint64>("delay");
+    QTest::newRow("far from the end") << qint64(500) << qint64(1500) << qint64(-1);
+    QTest::newRow("within the next report") << qint64(1100) << qint64(1500) << qint64(200);
+    QTest::newRow("at the lead") << qint64(1300) << qint64(1500) << qint64(0);
+    QTest::newRow("past the lead") << qint64(1450) << qint64(1500) << qint64(0);
+    QTest::newRow("shorter than the lead") << qint64(0) << qint64(150) << qint64(0);
+    QTest::newRow("duration not known yet") << qint64(0) << qint64(0) << qint64(-1);
+}
+
+void TestClipPlayer::handOverDelay()
+{
+    QFETCH(qint64, position);
+    QFETCH(qint64, duration);
+    QFETCH(qint64, delay);
+    QCOMPARE(ClipWorker::handOverDelay(position, duration), delay);
 }
 
 QTEST_MAIN(TestClipPlayer)

@@ -5,17 +5,21 @@ import Vantrelo
 import VantreloTest
 import "../common"
 
-// A clip that loops by its name, with a sound track, on the stage for a
-// minute (xcb under Xvfb, a private PipeWire output): its picture must never
-// stand still, and a loop boundary must stay short. VANTRELO_LOOP_SECONDS
-// makes the run longer.
+// A clip with a steady tone on the stage (xcb under Xvfb, a private PipeWire
+// output), its sound heard at the output's monitor and its picture read from
+// the window's pixels: first played once, as the control, then looping for a
+// minute (VANTRELO_LOOP_SECONDS makes the loop longer). Each must be heard
+// at least 90 % of the time it plays, its picture never standing still for
+// over a second, and a loop's restart must stay short.
 VantreloTestCase {
     id: testCase
     name: "StageLoop"
 
     property FakeBackend backend: null
     property StageWindow stage: null
+    property HeardSound heard: null
     property string media: ""
+    property int loopSeconds: 60
 
     Component {
         id: backendComponent
@@ -27,68 +31,120 @@ VantreloTestCase {
         StageWindow {}
     }
 
+    Component {
+        id: heardComponent
+        HeardSound {}
+    }
+
     function initTestCase() {
         backend = backendComponent.createObject(testCase);
-        media = backend.stageMediaFolder();
-        verify(media !== "", "ffmpeg made the test media");
+        const folder = backend.environment("VANTRELO_LOOP_MEDIA");
+        verify(folder !== "", "the build made the test media");
+        media = "file://" + folder + "/";
+        loopSeconds = Number(backend.environment("VANTRELO_LOOP_SECONDS")) || 60;
+        heard = heardComponent.createObject(testCase);
+        verify(heard.start(loopSeconds + 90), "the output's monitor is recorded");
         stage = stageComponent.createObject(testCase, { backend: backend });
     }
 
     function cleanupTestCase() {
+        heard.stop();
         backend.setState({ stageActive: false });
-        wait(300);
+        tryVerify(() => stage.surfaceAt(0).mediaUrl === "" && stage.surfaceAt(1).mediaUrl === "", 10000);
     }
 
     function activeSurface() { return stage.surfaceAt(stage.activeSurfaceIndex); }
 
-    function test_loopingClipWithSoundKeepsMoving() {
-        const seconds = Number(backend.environment("VANTRELO_LOOP_SECONDS")) || 60;
-        backend.setState({ currentMediaIsVideo: true, currentMediaRepeats: true,
-                           currentMediaUrl: media + "AGAIN_tone.mp4", stageActive: true });
+    // Puts the clip on stage and waits (with a generous ceiling) for its
+    // first picture; returns the monotonic time it was shown.
+    function show(file, repeats) {
+        backend.setState({ currentMediaIsVideo: true, currentMediaRepeats: repeats,
+                           currentMediaUrl: media + file, stageActive: true });
         const shown = () => activeSurface().mediaUrl === backend.currentMediaUrl && activeSurface().frameReady;
-        const loading = findChild(stage.surfaceAt(1), "surfacePlayer");
-        const deadline = Date.now() + 10000;
-        while (!shown() && Date.now() < deadline)
-            wait(20);
-        verify(shown(), "the clip is on stage; its player: state " + loading.playbackState + ", status "
-               + loading.mediaStatus + ", error \"" + loading.errorString + "\"");
+        tryVerify(shown, 30000, file + " is on stage");
+        return heard.now();
+    }
+
+    // Watches the clip on stage until `done()` or `seconds` have passed:
+    // how long its picture stood still, in pictures reaching the screen and
+    // in the window's pixels (read each quarter second), and the time each
+    // loop's restart left the last picture standing.
+    function watch(seconds, done) {
         const player = findChild(activeSurface(), "surfacePlayer");
         const watcher = findChild(activeSurface(), "frameWatcher");
-        tryVerify(() => player.hasAudio, 3000, "the clip's sound plays");
-
-        let lastFrame = Date.now();
+        const result = { seams: [], longestStill: 0, longestPixelsStill: 0, player: player };
+        let lastFrame = heard.now();
         let lastPosition = player.position;
-        const seams = [];
         const onFrame = () => {
-            const now = Date.now();
-            // The position runs backwards exactly once per loop boundary.
+            const now = heard.now();
+            // The position runs backwards exactly once per restart.
             if (player.position < lastPosition)
-                seams.push(now - lastFrame);
+                result.seams.push(now - lastFrame);
             lastPosition = player.position;
             lastFrame = now;
         };
         watcher.validFrame.connect(onFrame);
-        let longestStill = 0;
-        const start = Date.now();
-        const end = start + seconds * 1000;
-        while (Date.now() < end) {
-            wait(50);
-            longestStill = Math.max(longestStill, Date.now() - lastFrame);
-            if (longestStill > 1000)
+        let pixels = grabImage(stage.contentItem);
+        let pixelsChanged = heard.now();
+        const end = heard.now() + seconds * 1000;
+        while (heard.now() < end && !done()) {
+            wait(250);
+            const now = heard.now();
+            const next = grabImage(stage.contentItem);
+            if (!next.equals(pixels))
+                pixelsChanged = now;
+            pixels = next;
+            result.longestStill = Math.max(result.longestStill, now - lastFrame);
+            result.longestPixelsStill = Math.max(result.longestPixelsStill, now - pixelsChanged);
+            if (result.longestStill > 1000 && result.longestPixelsStill > 1000)
                 break;
         }
         watcher.validFrame.disconnect(onFrame);
-        seams.sort((a, b) => a - b);
-        const summary = seams.length + " loops in " + Math.round((Date.now() - start) / 1000) + " s; seams median "
-                + seams[Math.floor(seams.length / 2)] + " ms, longest " + seams[seams.length - 1]
-                + " ms; picture still at most " + longestStill + " ms";
-        console.log(summary);
-        verify(longestStill <= 1000, "the picture stood still: " + summary + "; player state "
-               + player.playbackState + ", status " + player.mediaStatus + ", position " + player.position
-               + " of " + player.duration);
-        // A 1.5 s clip: a boundary every 1.5 s and its seam; a loop held up
-        // for most of a second each time would fall well short.
-        verify(seams.length >= Math.floor(seconds / 2), summary);
+        result.end = heard.now();
+        return result;
+    }
+
+    function percentile(values, p) {
+        const sorted = values.slice().sort((a, b) => a - b);
+        return sorted.length ? Math.round(sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))]) : 0;
+    }
+
+    function soundSummary(sound) {
+        return Math.round(sound.heardMs) + " of " + Math.round(sound.recordedMs) + " ms heard, longest silence "
+                + Math.round(sound.longestSilenceMs) + " ms, " + sound.silences.length + " silences over 50 ms";
+    }
+
+    function test_loopingClipKeepsItsSoundAndPicture() {
+        // The control: the same pictures and tone played once through.
+        const controlShown = show("tone.mp4", false);
+        const controlPlayer = findChild(activeSurface(), "surfacePlayer");
+        const control = watch(30, () => controlPlayer.mediaStatus === MediaPlayer.EndOfMedia);
+        verify(controlPlayer.mediaStatus === MediaPlayer.EndOfMedia, "the clip played once ended");
+        const controlSound = heard.heard(controlShown, control.end);
+        console.log("played once: " + soundSummary(controlSound));
+        verify(controlSound.heardMs >= 0.9 * (control.end - controlShown),
+               "the clip played once is heard: " + soundSummary(controlSound));
+
+        const loopShown = show("AGAIN_tone.mp4", true);
+        const loop = watch(loopSeconds, () => false);
+        const player = loop.player;
+        const loopSound = heard.heard(loopShown, loop.end);
+        const seams = loop.seams;
+        const summary = seams.length + " loops in " + Math.round((loop.end - loopShown) / 1000) + " s; seams median "
+                + percentile(seams, 0.5) + " ms, p95 " + percentile(seams, 0.95) + " ms, longest "
+                + percentile(seams, 1) + " ms; picture still at most " + Math.round(loop.longestStill)
+                + " ms (pixels " + Math.round(loop.longestPixelsStill) + " ms); " + soundSummary(loopSound);
+        console.log("looping: " + summary);
+        const silences = loopSound.silences.slice(0, 8).map(s => Math.round(s.at - loopShown) + "+" + Math.round(s.ms));
+        verify(loop.longestStill <= 1000 && loop.longestPixelsStill <= 1000, "the picture stood still: " + summary
+               + "; player state " + player.playbackState + ", status " + player.mediaStatus + ", position "
+               + player.position + " of " + player.duration);
+        verify(loopSound.heardMs >= 0.9 * (loop.end - loopShown),
+               "the looping clip's sound is missing: " + summary + "; first silences (ms after the cut + length): "
+               + silences.join(", "));
+        // A 1.5 s clip: a restart every 1.5 s; one held up for most of a
+        // second each time would fall well short.
+        verify(seams.length >= Math.floor(loopSeconds / 2), summary);
         compare(activeSurface().mediaUrl, media + "AGAIN_tone.mp4");
     }
 }
