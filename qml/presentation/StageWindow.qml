@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import QtMultimedia
 import Vantrelo
 
 // The audience's picture: the media the backend puts on stage, full screen on
@@ -212,6 +213,162 @@ Window {
         }
         function onStageVideoPauseRequested() { stage.surfaceAt(stage.activeSurfaceIndex).togglePlayback(); }
         function onStageVideoRestartRequested() { stage.surfaceAt(stage.activeSurfaceIndex).restartPlayback(); }
+    }
+
+    // One layer of the stage picture: loads one still or video, reports when its
+    // first picture is ready, and is seen and heard only while its window has
+    // made it the active one. Its clip player does the slow work (loading,
+    // emptying) on a thread of its own, so a clip overtaken while loading,
+    // starting or just ended costs the interface no more than a still.
+    component StageSurface: Item {
+        id: surface
+
+        property int surfaceIndex: 0
+        property string mediaUrl: ""
+        property bool isVideo: false
+        property bool repeats: false
+        property bool active: false
+        property bool frameReady: false
+        property int loadedGeneration: -1
+
+        signal readyForCommit(int surfaceIndex)
+
+        anchors.fill: parent
+        visible: mediaUrl !== ""
+        opacity: active && frameReady ? 1 : 0
+
+        function loadMedia(url, video, shouldRepeat, generation) {
+            if (mediaUrl === url && isVideo === video && loadedGeneration === generation) {
+                repeats = shouldRepeat;
+                if (frameReady)
+                    readyForCommit(surfaceIndex);
+                return;
+            }
+            frameReady = false;
+            mediaUrl = url;
+            isVideo = video;
+            repeats = shouldRepeat;
+            loadedGeneration = generation;
+            if (url === "") {
+                clearSurface();
+                return;
+            }
+            if (video) {
+                stillImage.source = "";
+                frameWatcher.clear();
+                // One that waits off screen is never started first: see cue().
+                if (active)
+                    surfacePlayer.play(url);
+                else
+                    surfacePlayer.cue(url);
+            } else {
+                surfacePlayer.release();
+                frameWatcher.clear();
+                stillImage.source = url;
+                if (stillImage.status === Image.Ready && !frameReady)
+                    completeReady();
+            }
+        }
+
+        function completeReady() {
+            const first = !frameReady;
+            frameReady = true;
+            readyForCommit(surfaceIndex);
+            // A video left waiting stays on its first frame (the window may
+            // have cut to it at once, which plays it on).
+            if (first && isVideo && !active)
+                surfacePlayer.pause();
+        }
+
+        function clearSurface() {
+            frameReady = false;
+            mediaUrl = "";
+            isVideo = false;
+            repeats = false;
+            loadedGeneration = -1;
+            stillImage.source = "";
+            surfacePlayer.release();
+            frameWatcher.clear();
+        }
+
+        function holdsVideo() {
+            return isVideo && mediaUrl !== "";
+        }
+
+        function holdsUnreadableStill() {
+            return !isVideo && mediaUrl !== "" && stillImage.status === Image.Error;
+        }
+
+        function togglePlayback() {
+            if (!holdsVideo())
+                return;
+            if (surfacePlayer.playbackState === MediaPlayer.PlayingState)
+                surfacePlayer.pause();
+            else
+                surfacePlayer.resume();
+        }
+
+        function restartPlayback() {
+            if (holdsVideo())
+                surfacePlayer.restart();
+        }
+
+        onActiveChanged: {
+            if (!holdsVideo())
+                return;
+            if (active)
+                surfacePlayer.resume();
+            else if (frameReady)
+                surfacePlayer.pause();
+        }
+
+        Image {
+            id: stillImage
+            objectName: "stillImage"
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            smooth: true
+            visible: !surface.isVideo && surface.frameReady
+            onStatusChanged: {
+                if (!surface.isVideo && String(source) === surface.mediaUrl
+                        && (status === Image.Ready || status === Image.Error))
+                    surface.completeReady();
+            }
+        }
+
+        // Silent while the surface is not on screen; loops by itself.
+        ClipPlayer {
+            id: surfacePlayer
+            objectName: "surfacePlayer"
+            videoSink: surfaceVideo.videoSink
+            muted: !surface.active
+            loops: surface.repeats
+        }
+
+        VideoOutput {
+            id: surfaceVideo
+            objectName: "surfaceVideo"
+            anchors.fill: parent
+            fillMode: VideoOutput.PreserveAspectFit
+            visible: surface.isVideo
+            opacity: surface.isVideo && surface.frameReady ? 1 : 0
+        }
+
+        // Only real pictures count as ready: stop, seek and a new source push
+        // empty frames. A video keeps its last picture when it ends and across
+        // the empty frame of a loop's restart.
+        VideoFrameWatcher {
+            id: frameWatcher
+            objectName: "frameWatcher"
+            videoSink: surfaceVideo.videoSink
+            holdLastFrame: surface.isVideo
+            onValidFrame: {
+                if (surface.holdsVideo() && !surfacePlayer.switching
+                        && String(surfacePlayer.source) === surface.mediaUrl)
+                    surface.completeReady();
+            }
+        }
     }
 
     StageSurface {

@@ -12,7 +12,8 @@ VantreloTestCase {
     name: "StageSurface"
 
     property string media: ""
-    property StageSurface surface: null
+    property Item surface: null
+    property var window: null
     property var player: null
     property var offers: []
 
@@ -21,9 +22,12 @@ VantreloTestCase {
         FakeBackend {}
     }
 
+    // The surface is the stage window's own: a bound inline component is
+    // made only inside its file. The window without a backend stays hidden
+    // and leaves its surfaces to the test.
     Component {
-        id: surfaceComponent
-        StageSurface {}
+        id: stageComponent
+        StageWindow {}
     }
 
     function initTestCase() {
@@ -32,14 +36,16 @@ VantreloTestCase {
     }
 
     function init() {
-        surface = surfaceComponent.createObject(testCase, { surfaceIndex: 1 });
+        window = stageComponent.createObject(testCase, { backend: null });
+        window.clearSurfaces();
+        surface = part(window.contentItem, "surfaceB");
         player = part(surface, "surfacePlayer");
         offers = [];
         surface.readyForCommit.connect(index => offers.push(surface.mediaUrl));
     }
 
     function cleanup() {
-        surface.destroy();
+        window.destroy();
         wait(0);
     }
 
