@@ -83,9 +83,10 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     endedCheck->setInterval(EndedCheckMs);
     connect(endedCheck, &QTimer::timeout, this, &AudioEngine::reportEnded);
 
-    const OutputWorker::Route route
-        = output == Output::PortableDevice ? OutputWorker::Route::Portable : OutputWorker::Route::Native;
-    worker = new OutputWorker(voices, device, format, output == Output::Clock ? OutputWorker::Route::Portable : route);
+    const OutputWorker::Route route = output == Output::Clock ? OutputWorker::Route::Clock
+        : output == Output::PortableDevice                 ? OutputWorker::Route::Portable
+                                                           : OutputWorker::Route::Native;
+    worker = new OutputWorker(voices, device, format, route);
     worker->moveToThread(outputThread.get());
     connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);

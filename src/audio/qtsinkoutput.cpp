@@ -41,7 +41,7 @@ constexpr int StallRestarts = 3;
 } // namespace
 
 QtSinkOutput::QtSinkOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent)
-    : QObject(parent)
+    : SoundOutput(parent)
     , voices(voices)
     , format(format)
     , ring(format.bytesForDuration(RingMicroseconds))
@@ -64,13 +64,29 @@ bool QtSinkOutput::open(const QAudioDevice& target)
     device = target;
     stallRestarts = 0;
     ring.consume(ring.available());  // mixed for an earlier stream: stale now
-    return openSink();
+    if (!openSink())
+        return false;
+    sounding = true;
+    emit playing();
+    return true;
 }
 
 void QtSinkOutput::close()
 {
+    sounding = false;
     feedTimer->stop();
     endSink();
+}
+
+QString QtSinkOutput::destination() const
+{
+    return QStringLiteral("Qt's audio sink on \"%1\"").arg(device.description());
+}
+
+void QtSinkOutput::fail(const QString& reason)
+{
+    close();
+    emit failed(reason);
 }
 
 // Opens a sink on the device and starts feeding it; false when it cannot.
@@ -84,8 +100,7 @@ bool QtSinkOutput::openSink()
             return;
         // A device that fails or goes away: the owner runs the sounds on.
         if (state == QAudio::StoppedState && opened->error() != QAudio::NoError) {
-            close();
-            emit lost(QStringLiteral("the output device failed"));
+            fail(QStringLiteral("the output device failed"));
         } else if (state == QAudio::IdleState && writtenBytes > 0) {
             // In push mode the sink falls idle only when its queue ran out.
             sinkRanDry();
@@ -127,8 +142,7 @@ void QtSinkOutput::restartSink()
 {
     endSink();
     if (!openSink()) {
-        close();
-        emit lost(QStringLiteral("the output device failed"));
+        fail(QStringLiteral("the output device failed"));
     }
 }
 
@@ -162,8 +176,7 @@ void QtSinkOutput::feed()
         return;
     } else if (lastProgress.elapsed() > StallMs) {
         if (stallRestarts == StallRestarts) {
-            close();
-            emit lost(QStringLiteral("the output device stopped taking sound"));
+            fail(QStringLiteral("the output device stopped taking sound"));
             return;
         }
         ++stallRestarts;
