@@ -65,6 +65,10 @@ void OutputWorker::start()
         return;
     }
     startClock();
+    const QString reason = device.isNull() ? QStringLiteral("no sound output device was found")
+                                           : QStringLiteral("the output device took no sound");
+    qCWarning(lcAudioOutput).noquote() << "sound goes to no device:" << reason;
+    emit outputLost(reason);
     emit deviceLost();
 }
 

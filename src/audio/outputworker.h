@@ -61,7 +61,8 @@ signals:
     // The output runs on the clock and wants a device offered (portable).
     void deviceLost();
     void deviceRestored();
-    // The device that played the sound, or its server, went away (once per loss).
+    // The device that played the sound, or its server, went away (once per
+    // loss), or there was none to start with (once).
     void outputLost(const QString& reason);
 
 private:
