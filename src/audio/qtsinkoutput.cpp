@@ -28,15 +28,21 @@ constexpr qint64 RingMicroseconds = 80000;
 // replaced: Qt 6.4 drains a push-mode stream when it runs dry, and a drained
 // stream on PipeWire may never play again.
 constexpr int RestartMs = 100;
+// A new stream, filled, that has not started after this long never will: a
+// stream of Qt 6.4's that misses its start stays silent, while the server
+// starts a filled one within a few graph periods even on a busy machine.
+constexpr int FirstStartMs = 250;
 
 // A sink that takes nothing for this long is replaced by a new stream on its
 // device: a busy server takes nothing for a while and then goes on, but a
 // stream of Qt 6.4's may stay stuck after that. It is not a loss: a server
 // that went away fails the sink, which says so, or cannot open a new one.
-// Only a device that takes nothing from several new streams in a row is
-// taken as lost.
-constexpr int StallMs = 1000;
-constexpr int StallRestarts = 3;
+// Only a device that takes nothing from several new streams in a row (about
+// three seconds) is taken as lost. A busy server holds a stream that plays
+// for up to a few hundred milliseconds; a stuck one stays silent until it is
+// replaced, so the wait before a new stream is the hole it leaves.
+constexpr int StallMs = 300;
+constexpr int StallRestarts = 10;
 
 } // namespace
 
@@ -171,7 +177,9 @@ void QtSinkOutput::feed()
             waitingToStart = false;
             playedOnce = true;
         }
-    } else if (waitingToStart && playedOnce && lastProgress.elapsed() > RestartMs) {
+    } else if (waitingToStart && lastProgress.elapsed() > (playedOnce ? RestartMs : FirstStartMs)) {
+        qCDebug(lcAudioOutput) << (playedOnce ? "the stream ran dry and did not start again: a new stream"
+                                              : "a new stream did not start: another one");
         restartSink();
         return;
     } else if (lastProgress.elapsed() > StallMs) {
