@@ -21,7 +21,7 @@ constexpr qint64 StreamAheadSeconds = 10;
 
 // How often the default device is offered again while the sound runs on the
 // clock: a device unplugged and plugged back in mid-show comes back by itself.
-constexpr int DeviceRetryMs = 2000;
+constexpr int DeviceRetryMs = 1000;
 
 // How often voices that ended are taken and told, while any play.
 constexpr int EndedCheckMs = 10;

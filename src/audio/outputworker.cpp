@@ -14,7 +14,7 @@ namespace {
 constexpr int ClockIntervalMs = 10;
 
 // How often the native output is opened again while its server is gone.
-constexpr int ReconnectMs = 2000;
+constexpr int ReconnectMs = 1000;
 
 } // namespace
 
