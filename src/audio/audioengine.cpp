@@ -8,6 +8,7 @@
 #include "decodequeue.h"
 #include "outputworker.h"
 #include "pcmcache.h"
+#include "soundoutput.h"
 
 namespace {
 
@@ -189,6 +190,11 @@ void AudioEngine::reportEnded()
         else
             emit voiceFinished(end.voice);
     }
+}
+
+bool AudioEngine::hasNativeOutput()
+{
+    return ::hasNativeOutput();
 }
 
 int AudioEngine::voiceCount() const

@@ -5,6 +5,15 @@
 #include "pipewireoutput.h"
 #endif
 
+bool hasNativeOutput()
+{
+#ifdef VANTRELO_PIPEWIRE
+    return true;
+#else
+    return false;
+#endif
+}
+
 SoundOutput* makeNativeOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent)
 {
 #ifdef VANTRELO_PIPEWIRE

@@ -45,3 +45,5 @@ signals:
 
 // The native output, or nullptr where this build has none.
 SoundOutput* makeNativeOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent);
+// Whether this build has a native output at all.
+bool hasNativeOutput();

@@ -42,6 +42,13 @@ private:
         }
         ::kill(pid_t(pid), SIGTERM);
     }
+    // In a build without a native output the default output is Qt's sink,
+    // whose own rows cover it; a second engine on it would find Qt's
+    // connection held by the ended thread of the first.
+    static bool defaultIsQtSink(AudioEngine::Output output)
+    {
+        return output == AudioEngine::Output::DefaultDevice && !AudioEngine::hasNativeOutput();
+    }
     bool startServer()
     {
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -90,6 +97,8 @@ private slots:
     {
         QFETCH(AudioEngine::Output, output);
         QFETCH(int, awayMs);
+        if (defaultIsQtSink(output))
+            QSKIP("this build has no native output: the default output is Qt's sink");
         const qint64 serverPid = server.state() == QProcess::Running
             ? server.processId() : qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PULSE_PID");
         QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
@@ -135,6 +144,8 @@ private slots:
     void stallIsNotALoss()
     {
         QFETCH(AudioEngine::Output, output);
+        if (defaultIsQtSink(output))
+            QSKIP("this build has no native output: the default output is Qt's sink");
         const qint64 serverPid = qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PID");
         QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
         std::atomic<quint64> started{0};  // outlives the engine that reports to it
