@@ -147,6 +147,7 @@ struct Phase {
     std::function<int()> losses;
     QList<qint64> triggers;
     QList<double> handedOver;
+    QList<double> returned;  // the trigger call's own time
     int underrunCount = 0;
     int lossCount = 0;
     QString load;
@@ -277,6 +278,7 @@ int main(int argc, char* argv[])
             firstFramesAt = 0;
             const qint64 trigger = nowNs();
             phase.fire();
+            phase.returned.append(double(nowNs() - trigger) / 1e6);
             phase.triggers.append(trigger);
             waitUntil(trigger + 400'000'000);
             if (firstFramesAt.load() != 0)
@@ -327,7 +329,7 @@ int main(int argc, char* argv[])
             << phase.underrunCount << ", output losses " << phase.lossCount << damaged << "\n";
         if (!phase.handedOver.isEmpty())
             out << "  trigger to first frames handed to the output: " << OnsetAnalysis::figures(phase.handedOver)
-                << "\n";
+                << "; inside the trigger call: " << OnsetAnalysis::figures(phase.returned) << "\n";
     }
     return 0;
 }
