@@ -11,7 +11,7 @@
 // loops per core) and beside a stage clip with sound (--clip: a media player
 // with an audio output, as the stage plays it). Run it on the private
 // PipeWire dummy output:
-//   bash bench/run-onset.sh [--quantum 1024] ./build/bench/onset/bench_onset [--load] [--clip]
+//   bash bench/run-onset.sh [--quantum 1024] ./build/bench/onset/bench_onset [--load] [--clip] [--portable]
 #include <QCommandLineParser>
 #include <QtEndian>
 #include <QFile>
@@ -147,6 +147,7 @@ struct Phase {
     std::function<int()> losses;
     QList<qint64> triggers;
     QList<double> handedOver;
+    QList<double> returned;  // the trigger call's own time
     int underrunCount = 0;
     int lossCount = 0;
     QString load;
@@ -164,6 +165,9 @@ int main(int argc, char* argv[])
                        QStringLiteral("40")});
     options.addOption({QStringLiteral("load"), QStringLiteral("Two busy loops per core during the run.")});
     options.addOption({QStringLiteral("clip"), QStringLiteral("A stage clip with sound plays during the run.")});
+    options.addOption({QStringLiteral("portable"),
+                       QStringLiteral("The project finds no PipeWire socket and plays through Qt's sink, as on a "
+                                      "machine with a PulseAudio server only (the recorder still records).")});
     options.process(app);
     const int triggers = qMax(1, options.value(QStringLiteral("triggers")).toInt());
     QTextStream out(stdout);
@@ -187,6 +191,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The recorder is connected already; the engine looks for the socket on
+    // its own thread as it starts, and is on its device before it is put back.
+    const QByteArray remote = qgetenv("PIPEWIRE_REMOTE");
+    if (options.isSet(QStringLiteral("portable")))
+        qputenv("PIPEWIRE_REMOTE", "/nonexistent/vantrelo-portable-route");
     QTemporaryDir data;
     SamplerBackend backend(data.path(), nullptr);
     backend.samplesModel()->reset({sound(beep, 1.0), sound(quiet, 0.05)});
@@ -203,6 +212,10 @@ int main(int argc, char* argv[])
         err << "the output never reached the device, or the sounds were not decoded\n";
         return 1;
     }
+    if (remote.isEmpty())
+        qunsetenv("PIPEWIRE_REMOTE");
+    else
+        qputenv("PIPEWIRE_REMOTE", remote);
 
     ReferencePlayer reference(wavData(beep));
     if (!reference.start()) {
@@ -265,6 +278,7 @@ int main(int argc, char* argv[])
             firstFramesAt = 0;
             const qint64 trigger = nowNs();
             phase.fire();
+            phase.returned.append(double(nowNs() - trigger) / 1e6);
             phase.triggers.append(trigger);
             waitUntil(trigger + 400'000'000);
             if (firstFramesAt.load() != 0)
@@ -315,7 +329,7 @@ int main(int argc, char* argv[])
             << phase.underrunCount << ", output losses " << phase.lossCount << damaged << "\n";
         if (!phase.handedOver.isEmpty())
             out << "  trigger to first frames handed to the output: " << OnsetAnalysis::figures(phase.handedOver)
-                << "\n";
+                << "; inside the trigger call: " << OnsetAnalysis::figures(phase.returned) << "\n";
     }
     return 0;
 }

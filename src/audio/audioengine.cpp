@@ -8,6 +8,7 @@
 #include "decodequeue.h"
 #include "outputworker.h"
 #include "pcmcache.h"
+#include "soundoutput.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr qint64 StreamAheadSeconds = 10;
 
 // How often the default device is offered again while the sound runs on the
 // clock: a device unplugged and plugged back in mid-show comes back by itself.
-constexpr int DeviceRetryMs = 2000;
+constexpr int DeviceRetryMs = 1000;
 
 // How often voices that ended are taken and told, while any play.
 constexpr int EndedCheckMs = 10;
@@ -83,9 +84,10 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     endedCheck->setInterval(EndedCheckMs);
     connect(endedCheck, &QTimer::timeout, this, &AudioEngine::reportEnded);
 
-    const OutputWorker::Route route
-        = output == Output::PortableDevice ? OutputWorker::Route::Portable : OutputWorker::Route::Native;
-    worker = new OutputWorker(voices, device, format, output == Output::Clock ? OutputWorker::Route::Portable : route);
+    const OutputWorker::Route route = output == Output::Clock ? OutputWorker::Route::Clock
+        : output == Output::PortableDevice                 ? OutputWorker::Route::Portable
+                                                           : OutputWorker::Route::Native;
+    worker = new OutputWorker(voices, device, format, route);
     worker->moveToThread(outputThread.get());
     connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);
@@ -188,6 +190,11 @@ void AudioEngine::reportEnded()
         else
             emit voiceFinished(end.voice);
     }
+}
+
+bool AudioEngine::hasNativeOutput()
+{
+    return ::hasNativeOutput();
 }
 
 int AudioEngine::voiceCount() const

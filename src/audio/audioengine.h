@@ -49,6 +49,9 @@ public:
     void preload(const QString& filePath);
 
     // For tests and benchmarks.
+    // Whether this build has an output of its own beside Qt's sink (on
+    // Linux, PipeWire's client library).
+    static bool hasNativeOutput();
     int voiceCount() const;
     bool isOnDevice() const;
     // The output's own delay now (queue or period), and how often it ran dry.

@@ -16,14 +16,15 @@ public:
     // The targets, smallest first; at a 512-frame graph period a sound is
     // heard about 19 ms after its target. Small steps first: one late wake-up
     // of the output thread costs little, while a machine that keeps running
-    // dry still reaches a safe queue within a few underruns. The last one is
-    // the sink's whole buffer: a machine too busy for less gets no holes
-    // rather than a short queue.
-    static constexpr qint64 StepMicroseconds[] = {12000, 13500, 15000, 16500, 18000, 21000, 24000,
-                                                  27000, 30000, 36000, 42000, 49000, 56000};
+    // dry still reaches a safe queue within a few underruns. The last one
+    // puts a sound about where a plain pull-mode sink puts it: a longer queue
+    // (up to the sink's whole buffer) delayed every sound by 75 ms on a busy
+    // machine and still did not keep a stream that stalls from running dry.
+    static constexpr qint64 StepMicroseconds[] = {12000, 13500, 15000, 16500, 18000, 21000, 24000, 27000};
     static constexpr int StepCount = int(sizeof(StepMicroseconds) / sizeof(StepMicroseconds[0]));
-    // Played without running dry for this long, the queue may come down a step.
-    static constexpr qint64 CalmMicroseconds = 10'000'000;
+    // Played without running dry for this long, the queue may come down a
+    // step: short, so that a burst of load delays the sounds for seconds only.
+    static constexpr qint64 CalmMicroseconds = 3'000'000;
     // ... when it kept at least this much more than the step down takes.
     static constexpr qint64 SpareMicroseconds = 1000;
 

@@ -4,11 +4,9 @@
 
 #include "audiolog.h"
 #include "qtsinkoutput.h"
+#include "soundoutput.h"
 #include "threadpriority.h"
 #include "voicetable.h"
-#ifdef VANTRELO_PIPEWIRE
-#include "pipewireoutput.h"
-#endif
 
 namespace {
 
@@ -16,7 +14,7 @@ namespace {
 constexpr int ClockIntervalMs = 10;
 
 // How often the native output is opened again while its server is gone.
-constexpr int ReconnectMs = 2000;
+constexpr int ReconnectMs = 1000;
 
 } // namespace
 
@@ -39,135 +37,106 @@ void OutputWorker::start()
 {
     // The clock and the portable output render on this thread.
     raiseCurrentThreadForAudio();
-#ifdef VANTRELO_PIPEWIRE
-    if (route == Route::Native) {
-        nativeOutput = std::make_unique<PipeWireOutput>(voices, format, [this](PipeWireOutput::Event event, const QString& reason) {
-            // On the client library's thread: handled on this one.
-            const quint64 generation = nativeGeneration.load();
-            QMetaObject::invokeMethod(this, [this, generation, event, reason] {
-                nativeEvent(generation, int(event), reason);
-            }, Qt::QueuedConnection);
-        });
-        reconnect = new QTimer(this);
-        reconnect->setInterval(ReconnectMs);
-        connect(reconnect, &QTimer::timeout, this, &OutputWorker::openNative);
-        openNative();
-        if (nativeOutput->isOpen()) {
-            native = true;
-            qCInfo(lcAudioOutput) << "sound goes to the PipeWire server";
-            return;
-        }
-        // No PipeWire server here: the portable output for the whole run.
-        nativeOutput.reset();
-        reconnect->deleteLater();
-        reconnect = nullptr;
+    if (route == Route::Clock) {
+        startClock();
+        return;
     }
-#endif
-    portable = new QtSinkOutput(voices, format, this);
-    connect(portable, &QtSinkOutput::lost, this, [this](const QString& reason) {
-        lose(reason);
-        emit deviceLost();
-    });
+    if (route == Route::Native) {
+        if (SoundOutput* candidate = makeNativeOutput(voices, format, this)) {
+            // Until a device takes the stream, the clock runs the sounds.
+            startClock();
+            if (candidate->open(device)) {
+                native = true;
+                use(candidate);
+                reconnect = new QTimer(this);
+                reconnect->setInterval(ReconnectMs);
+                connect(reconnect, &QTimer::timeout, this, &OutputWorker::openNative);
+                qCInfo(lcAudioOutput).noquote() << "sound goes to" << candidate->destination();
+                return;
+            }
+            // No native server here: the portable output for the whole run.
+            delete candidate;
+        }
+    }
+    SoundOutput* portable = new QtSinkOutput(voices, format, this);
+    use(portable);
     if (!device.isNull() && portable->open(device)) {
-        arrive();
+        qCInfo(lcAudioOutput).noquote() << "sound goes to" << portable->destination();
         return;
     }
     startClock();
+    const QString reason = device.isNull() ? QStringLiteral("no sound output device was found")
+                                           : QStringLiteral("the output device took no sound");
+    qCWarning(lcAudioOutput).noquote() << "sound goes to no device:" << reason;
+    emit outputLost(reason);
     emit deviceLost();
+}
+
+// The output the worker keeps for the whole run.
+void OutputWorker::use(SoundOutput* chosen)
+{
+    output = chosen;
+    connect(chosen, &SoundOutput::playing, this, &OutputWorker::arrive);
+    connect(chosen, &SoundOutput::stopped, this, &OutputWorker::lose);
+    connect(chosen, &SoundOutput::failed, this, &OutputWorker::failed);
 }
 
 void OutputWorker::stop()
 {
     if (reconnect)
         reconnect->stop();
-#ifdef VANTRELO_PIPEWIRE
-    if (nativeOutput) {
-        ++nativeGeneration;
-        nativeOutput->close();
-    }
-#endif
-    if (portable)
-        portable->close();
+    if (SoundOutput* current = output.load())
+        current->close();
     stopClock();
     onDevice = false;
 }
 
 void OutputWorker::tryDevice(const QAudioDevice& candidate)
 {
-    if (onDevice || !portable || candidate.isNull())
+    SoundOutput* current = output.load();
+    if (onDevice || native || !current || candidate.isNull())
         return;
-    if (!portable->open(candidate))
-        return;
-    arrive();
-    emit deviceRestored();
+    if (current->open(candidate))
+        qCInfo(lcAudioOutput).noquote() << "sound goes to" << current->destination();
 }
 
 qint64 OutputWorker::queueMicroseconds() const
 {
-#ifdef VANTRELO_PIPEWIRE
-    if (native)
-        return nativeOutput->periodMicroseconds();
-#endif
-    return portable ? portable->queueMicroseconds() : 0;
+    const SoundOutput* current = output.load();
+    return current ? current->delayMicroseconds() : 0;
 }
 
 int OutputWorker::underruns() const
 {
-#ifdef VANTRELO_PIPEWIRE
-    if (native)
-        return nativeOutput->lateCycles();
-#endif
-    return portable ? portable->underruns() : 0;
+    const SoundOutput* current = output.load();
+    return current ? current->underruns() : 0;
 }
 
 void OutputWorker::openNative()
 {
-#ifdef VANTRELO_PIPEWIRE
-    ++nativeGeneration;
-    // Until a device takes the stream, the clock runs the sounds.
-    startClock();
-    if (!nativeOutput->open())
-        return;  // the server is not there (yet)
-    reconnect->stop();
-#endif
+    if (output.load()->open(device))
+        reconnect->stop();
 }
 
-void OutputWorker::nativeEvent(quint64 generation, int event, const QString& reason)
+// The output closed: the clock runs the sounds until it is open again, by
+// the native output's own retries or a device offered to the portable one.
+void OutputWorker::failed(const QString& reason)
 {
-#ifdef VANTRELO_PIPEWIRE
-    if (generation != nativeGeneration)
-        return;
-    switch (PipeWireOutput::Event(event)) {
-    case PipeWireOutput::Event::Playing:
-        if (!onDevice) {
-            qCInfo(lcAudioOutput) << "the PipeWire stream plays on a device";
-            arrive();
-        }
-        break;
-    case PipeWireOutput::Event::Stopped:
-        // The stream stays: the session manager links it to the next device.
-        lose(reason);
-        break;
-    case PipeWireOutput::Event::Failed:
-        ++nativeGeneration;
-        nativeOutput->close();
-        lose(reason);
-        startClock();
+    lose(reason);
+    if (reconnect)
         reconnect->start();
-        break;
-    }
-#else
-    Q_UNUSED(generation)
-    Q_UNUSED(event)
-    Q_UNUSED(reason)
-#endif
+    else
+        emit deviceLost();
 }
 
 // The output plays on a device: the clock hands over.
 void OutputWorker::arrive()
 {
+    if (native && !onDevice)
+        qCInfo(lcAudioOutput) << "the PipeWire stream plays on a device";
     onDevice = true;
     stopClock();
+    emit deviceRestored();
 }
 
 // The device or its server went away: the clock ends the sounds from here
@@ -206,14 +175,13 @@ void OutputWorker::advanceClock()
 {
     const qint64 due = framesForElapsed(clockTime.nsecsElapsed(), format.sampleRate());
     const qint64 step = format.framesForBytes(unheard.size());
-#ifdef VANTRELO_PIPEWIRE
-    // The native stream plays again and renders itself: the clock only
-    // keeps count until it is stopped.
-    if (nativeOutput && nativeOutput->isPlaying()) {
+    // An output that plays again renders itself before its news arrives
+    // here: the clock only keeps count until it is stopped.
+    const SoundOutput* current = output.load();
+    if (current && current->isPlaying()) {
         clockFrames = due;
         return;
     }
-#endif
     while (clockFrames < due) {
         const qint64 frames = qMin(due - clockFrames, step);
         // A device that has just taken over renders now: it has the voices.

@@ -6,12 +6,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <atomic>
-#include <memory>
 
 #include "elapsedframes.h"
 
-class PipeWireOutput;
-class QtSinkOutput;
+class SoundOutput;
 class QTimer;
 class VoiceTable;
 
@@ -35,6 +33,7 @@ public:
     enum class Route {
         Native,    // the native output where it can be had, else the portable one
         Portable,  // Qt's sink only
+        Clock,     // no output at all: the voices run unheard, by design
     };
 
     OutputWorker(VoiceTable& voices, const QAudioDevice& device, const QAudioFormat& format,
@@ -62,12 +61,14 @@ signals:
     // The output runs on the clock and wants a device offered (portable).
     void deviceLost();
     void deviceRestored();
-    // The device that played the sound, or its server, went away (once per loss).
+    // The device that played the sound, or its server, went away (once per
+    // loss), or there was none to start with (once).
     void outputLost(const QString& reason);
 
 private:
+    void use(SoundOutput* chosen);
     void openNative();
-    void nativeEvent(quint64 generation, int event, const QString& reason);
+    void failed(const QString& reason);
     void lose(const QString& reason);
     void arrive();
     void startClock();
@@ -78,10 +79,8 @@ private:
     const QAudioDevice device;
     const QAudioFormat format;
     const Route route;
-    std::unique_ptr<PipeWireOutput> nativeOutput;
-    std::atomic<quint64> nativeGeneration{0};  // events of an output closed since are stale
+    std::atomic<SoundOutput*> output{nullptr};  // set once, at start
     QTimer* reconnect = nullptr;   // opens the native output again while the server is gone
-    QtSinkOutput* portable = nullptr;
     QTimer* clock = nullptr;
     QElapsedTimer clockTime;
     qint64 clockFrames = 0;

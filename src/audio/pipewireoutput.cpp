@@ -34,10 +34,10 @@ constexpr qint64 ResumedAfterNs = 500'000'000;
 
 } // namespace
 
-PipeWireOutput::PipeWireOutput(VoiceTable& voices, const QAudioFormat& format, Listener listener)
-    : voices(voices)
+PipeWireOutput::PipeWireOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent)
+    : SoundOutput(parent)
+    , voices(voices)
     , format(format)
-    , listener(std::move(listener))
 {
 }
 
@@ -46,7 +46,7 @@ PipeWireOutput::~PipeWireOutput()
     close();
 }
 
-bool PipeWireOutput::open()
+bool PipeWireOutput::open(const QAudioDevice&)
 {
     close();
     if (!client.open("audio server link"))
@@ -104,9 +104,10 @@ bool PipeWireOutput::open()
 
 void PipeWireOutput::close()
 {
+    ++generation;
     client.close(stream);
     stream = nullptr;
-    playing = false;
+    streaming = false;
     std::memset(&coreListener, 0, sizeof coreListener);
     std::memset(&streamListener, 0, sizeof streamListener);
 }
@@ -154,17 +155,17 @@ void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state
     auto* self = static_cast<PipeWireOutput*>(data);
     switch (state) {
     case PW_STREAM_STATE_STREAMING:
-        self->playing = true;
-        self->listener(Event::Playing, QString());
+        self->streaming = true;
+        self->notify(Event::Playing, QString());
         break;
     case PW_STREAM_STATE_PAUSED:
         // Unlinked: the session manager found no device for it.
-        if (self->playing.exchange(false))
-            self->listener(Event::Stopped, QStringLiteral("the output device went away"));
+        if (self->streaming.exchange(false))
+            self->notify(Event::Stopped, QStringLiteral("the output device went away"));
         break;
     case PW_STREAM_STATE_ERROR:
-        self->playing = false;
-        self->listener(Event::Failed, QStringLiteral("the output stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
+        self->streaming = false;
+        self->notify(Event::Failed, QStringLiteral("the output stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
         break;
     case PW_STREAM_STATE_CONNECTING:
     case PW_STREAM_STATE_UNCONNECTED:
@@ -182,7 +183,29 @@ void PipeWireOutput::onCoreError(void* data, uint32_t id, int, int res, const ch
         return;
     }
     qCWarning(lcAudioOutput) << "sound server error" << res << message;
-    self->playing = false;
-    self->listener(Event::Failed, res == -EPIPE ? QStringLiteral("the sound server went away")
+    self->streaming = false;
+    self->notify(Event::Failed, res == -EPIPE ? QStringLiteral("the sound server went away")
                                                 : QStringLiteral("the sound server failed: %1").arg(QString::fromUtf8(message)));
+}
+
+void PipeWireOutput::notify(Event event, const QString& reason)
+{
+    const quint64 current = generation.load();
+    QMetaObject::invokeMethod(this, [this, current, event, reason] {
+        if (current != generation.load())
+            return;
+        switch (event) {
+        case Event::Playing:
+            emit playing();
+            break;
+        case Event::Stopped:
+            emit stopped(reason);
+            break;
+        case Event::Failed:
+            // The stream is of no more use: closed, to be opened anew.
+            close();
+            emit failed(reason);
+            break;
+        }
+    }, Qt::QueuedConnection);
 }

@@ -3,9 +3,9 @@
 #include <QAudioFormat>
 #include <QString>
 #include <atomic>
-#include <functional>
 
 #include "pipewireclient.h"
+#include "soundoutput.h"
 
 class VoiceTable;
 
@@ -18,49 +18,46 @@ class VoiceTable;
 //
 // The stream is linked to the default output by the session manager and
 // follows it; while there is no output device it stays unlinked and its
-// sounds are left to the owner's clock. Changes are told to the listener on
-// the client library's own (ordinary) thread.
-class PipeWireOutput {
+// sounds are left to the owner's clock. The client library reports changes
+// on its own thread; they reach the owner's thread as this object's signals,
+// those of a stream closed since dropped.
+class PipeWireOutput : public SoundOutput {
+    Q_OBJECT
 public:
-    enum class Event {
-        Playing,  // the stream is linked to a device and takes sound
-        Stopped,  // it played, and its device went away; it plays again when one comes
-        Failed,   // the stream or the server failed: close and open anew
-    };
-    using Listener = std::function<void(Event event, const QString& reason)>;
-
-    PipeWireOutput(VoiceTable& voices, const QAudioFormat& format, Listener listener);
-    ~PipeWireOutput();
-    PipeWireOutput(const PipeWireOutput&) = delete;
-    PipeWireOutput& operator=(const PipeWireOutput&) = delete;
+    PipeWireOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent = nullptr);
+    ~PipeWireOutput() override;
 
     // Connects to the server and asks for the stream; false, at once, when
-    // no PipeWire server answers. Playing follows once a device takes it.
-    bool open();
-    void close();
-    bool isOpen() const { return client.isOpen(); }
+    // no PipeWire server answers. The device is the session manager's choice.
+    bool open(const QAudioDevice& device = {}) override;
+    void close() override;
+    bool isOpen() const override { return client.isOpen(); }
+    QString destination() const override { return QStringLiteral("the PipeWire server"); }
 
-    // Any thread.
-    bool isPlaying() const { return playing.load(); }
+    bool isPlaying() const override { return streaming.load(); }
     // The graph's period as the stream last saw it, and the cycles that came
     // later than one and a half periods after the one before.
-    qint64 periodMicroseconds() const { return period.load(); }
-    int lateCycles() const { return late.load(); }
+    qint64 delayMicroseconds() const override { return period.load(); }
+    int underruns() const override { return late.load(); }
 
 private:
+    enum class Event { Playing, Stopped, Failed };
+    // Client library's thread: the event, on the owner's thread.
+    void notify(Event event, const QString& reason);
+
     static void onProcess(void* self);
     static void onStateChanged(void* self, pw_stream_state old, pw_stream_state state, const char* error);
     static void onCoreError(void* self, uint32_t id, int seq, int res, const char* message);
 
     VoiceTable& voices;
     const QAudioFormat format;
-    const Listener listener;
     PipeWireClient client;
     pw_stream* stream = nullptr;
     spa_hook coreListener{};
     spa_hook streamListener{};
 
-    std::atomic<bool> playing{false};
+    std::atomic<bool> streaming{false};
+    std::atomic<quint64> generation{0};  // events of a stream closed since are stale
     std::atomic<qint64> period{0};
     std::atomic<int> late{0};
     // Real-time thread only.

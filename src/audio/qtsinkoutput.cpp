@@ -28,20 +28,26 @@ constexpr qint64 RingMicroseconds = 80000;
 // replaced: Qt 6.4 drains a push-mode stream when it runs dry, and a drained
 // stream on PipeWire may never play again.
 constexpr int RestartMs = 100;
+// A new stream, filled, that has not started after this long never will: a
+// stream of Qt 6.4's that misses its start stays silent, while the server
+// starts a filled one within a few graph periods even on a busy machine.
+constexpr int FirstStartMs = 250;
 
 // A sink that takes nothing for this long is replaced by a new stream on its
 // device: a busy server takes nothing for a while and then goes on, but a
 // stream of Qt 6.4's may stay stuck after that. It is not a loss: a server
 // that went away fails the sink, which says so, or cannot open a new one.
-// Only a device that takes nothing from several new streams in a row is
-// taken as lost.
-constexpr int StallMs = 1000;
-constexpr int StallRestarts = 3;
+// Only a device that takes nothing from several new streams in a row (about
+// three seconds) is taken as lost. A busy server holds a stream that plays
+// for up to a few hundred milliseconds; a stuck one stays silent until it is
+// replaced, so the wait before a new stream is the hole it leaves.
+constexpr int StallMs = 300;
+constexpr int StallRestarts = 10;
 
 } // namespace
 
 QtSinkOutput::QtSinkOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent)
-    : QObject(parent)
+    : SoundOutput(parent)
     , voices(voices)
     , format(format)
     , ring(format.bytesForDuration(RingMicroseconds))
@@ -64,13 +70,29 @@ bool QtSinkOutput::open(const QAudioDevice& target)
     device = target;
     stallRestarts = 0;
     ring.consume(ring.available());  // mixed for an earlier stream: stale now
-    return openSink();
+    if (!openSink())
+        return false;
+    sounding = true;
+    emit playing();
+    return true;
 }
 
 void QtSinkOutput::close()
 {
+    sounding = false;
     feedTimer->stop();
     endSink();
+}
+
+QString QtSinkOutput::destination() const
+{
+    return QStringLiteral("Qt's audio sink on \"%1\"").arg(device.description());
+}
+
+void QtSinkOutput::fail(const QString& reason)
+{
+    close();
+    emit failed(reason);
 }
 
 // Opens a sink on the device and starts feeding it; false when it cannot.
@@ -84,8 +106,7 @@ bool QtSinkOutput::openSink()
             return;
         // A device that fails or goes away: the owner runs the sounds on.
         if (state == QAudio::StoppedState && opened->error() != QAudio::NoError) {
-            close();
-            emit lost(QStringLiteral("the output device failed"));
+            fail(QStringLiteral("the output device failed"));
         } else if (state == QAudio::IdleState && writtenBytes > 0) {
             // In push mode the sink falls idle only when its queue ran out.
             sinkRanDry();
@@ -127,8 +148,7 @@ void QtSinkOutput::restartSink()
 {
     endSink();
     if (!openSink()) {
-        close();
-        emit lost(QStringLiteral("the output device failed"));
+        fail(QStringLiteral("the output device failed"));
     }
 }
 
@@ -157,13 +177,14 @@ void QtSinkOutput::feed()
             waitingToStart = false;
             playedOnce = true;
         }
-    } else if (waitingToStart && playedOnce && lastProgress.elapsed() > RestartMs) {
+    } else if (waitingToStart && lastProgress.elapsed() > (playedOnce ? RestartMs : FirstStartMs)) {
+        qCDebug(lcAudioOutput) << (playedOnce ? "the stream ran dry and did not start again: a new stream"
+                                              : "a new stream did not start: another one");
         restartSink();
         return;
     } else if (lastProgress.elapsed() > StallMs) {
         if (stallRestarts == StallRestarts) {
-            close();
-            emit lost(QStringLiteral("the output device stopped taking sound"));
+            fail(QStringLiteral("the output device stopped taking sound"));
             return;
         }
         ++stallRestarts;

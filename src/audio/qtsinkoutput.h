@@ -11,6 +11,7 @@
 
 #include "mixring.h"
 #include "outputqueue.h"
+#include "soundoutput.h"
 
 class QIODevice;
 class QTimer;
@@ -26,27 +27,27 @@ class VoiceTable;
 // deleted. Qt 6.4's sink runs the event loop from its destructor, which
 // crashes at the end of a thread and re-enters this object during the run;
 // a stopped sink holds no stream, so keeping it costs little.
-class QtSinkOutput : public QObject {
+class QtSinkOutput : public SoundOutput {
     Q_OBJECT
 public:
     QtSinkOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent = nullptr);
     ~QtSinkOutput() override;
 
     // Opens a stream on the device and starts feeding it; false when the
-    // device takes none now.
-    bool open(const QAudioDevice& device);
-    void close();
-    bool isOpen() const { return sink != nullptr; }
+    // device takes none now. It fails (failed) when its device or its
+    // server goes away, and is closed then.
+    bool open(const QAudioDevice& device) override;
+    void close() override;
+    bool isOpen() const override { return sink != nullptr; }
+    QString destination() const override;
 
-    // Any thread: the queue target now, and how often the sink ran dry.
-    qint64 queueMicroseconds() const { return queueTarget.load(); }
-    int underruns() const { return underrunCount.load(); }
-
-signals:
-    // The sink failed: its device or its server went away. It is closed.
-    void lost(const QString& reason);
+    bool isPlaying() const override { return sounding.load(); }
+    // The queue target now, and how often the sink ran dry.
+    qint64 delayMicroseconds() const override { return queueTarget.load(); }
+    int underruns() const override { return underrunCount.load(); }
 
 private:
+    void fail(const QString& reason);
     bool openSink();
     void endSink();
     void restartSink();
@@ -75,6 +76,7 @@ private:
     MixRing ring;
     OutputQueue queue;
     QTimer* feedTimer = nullptr;
+    std::atomic<bool> sounding{false};
     std::atomic<qint64> queueTarget{0};
     std::atomic<int> underrunCount{0};
 };

@@ -2,7 +2,6 @@
 // while. Runs only under its own private PipeWire server, which it stops and
 // starts again, or holds.
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,22 +30,122 @@ class TestAudioRecovery : public QObject {
     Q_OBJECT
 private:
     TestMedia::Sounds sounds;
+    // The PulseAudio-compatible server started here in place of the one the
+    // run began with; it stays for the next case and ends with the test.
+    QProcess server;
 
-private slots:
-    void initTestCase() { QVERIFY(sounds.make()); }
+    void killServer(qint64 pid)
+    {
+        if (server.state() == QProcess::Running && server.processId() == pid) {
+            stopServer();
+            return;
+        }
+        ::kill(pid_t(pid), SIGTERM);
+    }
+    // In a build without a native output the default output is Qt's sink,
+    // whose own rows cover it; a second engine on it would find Qt's
+    // connection held by the ended thread of the first.
+    static bool defaultIsQtSink(AudioEngine::Output output)
+    {
+        return output == AudioEngine::Output::DefaultDevice && !AudioEngine::hasNativeOutput();
+    }
+    bool startServer()
+    {
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(QStringLiteral("pipewire-pulse"), QStringList());
+        return server.waitForStarted(20000);
+    }
+    void stopServer()
+    {
+        if (server.state() == QProcess::NotRunning)
+            return;
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
+        server.waitForFinished(5000);
+    }
 
-    // A server too busy to take sound for a while (a machine decoding the
-    // stage's video) has not gone away: no loss is reported, and the sound
-    // goes on at the device once the server does.
-    void stallIsNotALoss_data()
+    // Each case runs on both routes: PipeWire's own stream where it answers,
+    // and Qt's sink, the only one of a build without PipeWire.
+    static void routes()
     {
         QTest::addColumn<AudioEngine::Output>("output");
         QTest::newRow("default output") << AudioEngine::Output::DefaultDevice;
         QTest::newRow("Qt's sink") << AudioEngine::Output::PortableDevice;
     }
+
+private slots:
+    void initTestCase() { QVERIFY(sounds.make()); }
+    void cleanupTestCase() { stopServer(); }
+
+    // The sound carries on, unheard, and the output returns to the device by
+    // itself once the server is back, on either route. Qt's sink first: Qt's
+    // PulseAudio connection is made once per process, on the thread of the
+    // first sink, and reconnects only while that thread runs (the engine of
+    // an earlier case has ended its own); the build runs each test function
+    // in a process of its own.
+    void outputComesBackWithTheServer_data()
+    {
+        QTest::addColumn<AudioEngine::Output>("output");
+        QTest::addColumn<int>("awayMs");
+        QTest::newRow("Qt's sink, back at once") << AudioEngine::Output::PortableDevice << 0;
+        QTest::newRow("Qt's sink, back after 5 s") << AudioEngine::Output::PortableDevice << 5000;
+        QTest::newRow("default output, back at once") << AudioEngine::Output::DefaultDevice << 0;
+        QTest::newRow("default output, back after 5 s") << AudioEngine::Output::DefaultDevice << 5000;
+    }
+    void outputComesBackWithTheServer()
+    {
+        QFETCH(AudioEngine::Output, output);
+        QFETCH(int, awayMs);
+        if (defaultIsQtSink(output))
+            QSKIP("this build has no native output: the default output is Qt's sink");
+        const qint64 serverPid = server.state() == QProcess::Running
+            ? server.processId() : qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PULSE_PID");
+        QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
+        std::atomic<quint64> started{0};  // outlives the engine that reports to it
+        AudioEngine engine(output);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+        QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        engine.setStartObserver([&started](quint64 voice) { started = voice; });
+        const quint64 playing = engine.play(sounds.longWav, 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.load(), playing, 20000);
+        QCOMPARE(engine.voiceCount(), 1);
+
+        killServer(serverPid);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.isOnDevice(), 20000);
+        QCOMPARE(engine.voiceCount(), 1);
+
+        QTest::qWait(awayMs);  // how long the server stays away is the case
+        QVERIFY(startServer());
+        // Qt 6.4 tries its PulseAudio connection again once only, 3 s after
+        // it broke: a server back later than that is never found again by
+        // Qt's sink in this process (the operator was told of the loss).
+        if (output == AudioEngine::Output::PortableDevice && awayMs > 3000)
+            QEXPECT_FAIL("", "Qt 6.4 reconnects to a PulseAudio server once only, 3 s after the loss", Abort);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+
+        // A new sound plays there and ends after its length, and the output
+        // stays on the device meanwhile.
+        QSignalSpy lostAgain(&engine, &AudioEngine::outputLost);
+        const quint64 later = engine.play(sounds.shortWav, 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished.first().first().value<quint64>(), later);
+        QCOMPARE(engine.voiceCount(), 1);
+        QVERIFY(engine.isOnDevice());
+        QCOMPARE(lostAgain.size(), 0);
+        QCOMPARE(failed.size(), 0);
+        engine.setStartObserver({});
+    }
+    // A server too busy to take sound for a while (a machine decoding the
+    // stage's video) has not gone away: no loss is reported, and the sound
+    // goes on at the device once the server does.
+    void stallIsNotALoss_data() { routes(); }
     void stallIsNotALoss()
     {
         QFETCH(AudioEngine::Output, output);
+        if (defaultIsQtSink(output))
+            QSKIP("this build has no native output: the default output is Qt's sink");
         const qint64 serverPid = qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PID");
         QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
         std::atomic<quint64> started{0};  // outlives the engine that reports to it
@@ -69,46 +168,6 @@ private slots:
         engine.setStartObserver({});
     }
 
-    // The sound carries on, unheard, and the output returns to the device by
-    // itself once the server is back.
-    void outputComesBackWithTheServer()
-    {
-        const qint64 serverPid = qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PULSE_PID");
-        QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
-        std::atomic<quint64> started{0};  // outlives the engine that reports to it
-        AudioEngine engine;
-        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
-        QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
-        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
-        engine.setStartObserver([&started](quint64 voice) { started = voice; });
-        const quint64 playing = engine.play(sounds.longWav, 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(started.load(), playing, 20000);
-        QCOMPARE(engine.voiceCount(), 1);
-
-        // Whatever happens below, the server started here ends with the test.
-        QProcess server;
-        const auto stopServer = qScopeGuard([&server] {
-            server.terminate();
-            if (!server.waitForFinished(5000))
-                server.kill();
-            server.waitForFinished(5000);
-        });
-        ::kill(pid_t(serverPid), SIGTERM);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine.isOnDevice(), 20000);
-        QCOMPARE(engine.voiceCount(), 1);
-
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(QStringLiteral("pipewire-pulse"), QStringList());
-        QVERIFY(server.waitForStarted(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 60000);
-
-        // A new sound plays there and ends after its length.
-        engine.play(sounds.shortWav, 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
-        QCOMPARE(engine.voiceCount(), 1);
-        QCOMPARE(failed.size(), 0);
-        engine.setStartObserver({});
-    }
 };
 
 QTEST_GUILESS_MAIN(TestAudioRecovery)

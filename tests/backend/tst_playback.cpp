@@ -37,6 +37,14 @@ struct Deck {
     {
         QObject::connect(&playback, &Playback::statusReported, &playback,
                          [this](const QString& text) { statuses << text; });
+        // Without an output device the engine says so once at start
+        // (missingOutputIsToldOnceAtStart): the cases here begin after that.
+        if (!TestMedia::expectsOutputDevice()) {
+            QSignalSpy reported(&playback, &Playback::statusReported);
+            if (statuses.isEmpty())
+                reported.wait(20000);
+            statuses.clear();
+        }
     }
     bool play(int row) { return playback.start(&samples, row); }
     bool playing(int row) const { return samples.at(row)->isPlaying; }
@@ -113,6 +121,31 @@ private slots:
         QCOMPARE(deck.voices(), 0);
         QCOMPARE(changedRows(changed), (QList<int>{0, 0}));
         QCOMPARE(deck.statuses, QStringList());
+    }
+
+    // Without any sound output the operator is told once, at start, as a
+    // lost device is told; sounds still play and end, unheard, and the
+    // device asked for again meanwhile says nothing more. With an output
+    // nothing is said.
+    void missingOutputIsToldOnceAtStart()
+    {
+        Board board;
+        QStringList statuses;
+        connect(&board.backend, &SamplerBackend::statusMessageChanged, this,
+                [&] { statuses << statusOf(board.backend); });
+        board.samples.reset({sound(sounds.shortWav)});
+        AudioEngine& engine = board.playback.engine();
+        const QRegularExpression audioError(QStringLiteral("^Audio error: ."));
+        if (TestMedia::expectsOutputDevice())
+            QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(statuses.filter(audioError).size(), 1, 20000);
+
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        board.backend.playSample(0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTest::qWait(2500);  // longer than the engine waits to ask for a device again
+        QCOMPARE(statuses.filter(audioError).size(), TestMedia::expectsOutputDevice() ? 0 : 1);
     }
 
     // Grid and fixed samples are decoded after loading, and an imported

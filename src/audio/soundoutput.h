@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAudioDevice>
+#include <QObject>
+#include <QString>
+
+class QAudioFormat;
+class VoiceTable;
+
+// One way for the voices' sound to leave the engine. The output worker
+// makes one on its thread, drives it there and hears from it there:
+// - the native output (PipeWire's own stream, where it was built in) follows
+//   the system's default output by itself and ignores the device it is given;
+// - the portable output (Qt's audio sink) plays on the device it is given.
+class SoundOutput : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Asks for a stream; false, at once, when none can be had now. `playing`
+    // follows once a device takes sound (at once for the portable output).
+    virtual bool open(const QAudioDevice& device) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Where the sound goes, for the log ("sound goes to …").
+    virtual QString destination() const = 0;
+
+    // Any thread. Whether the output renders the voices itself just now,
+    // the output's own delay (queue or graph period), and how often it ran
+    // dry or came late.
+    virtual bool isPlaying() const = 0;
+    virtual qint64 delayMicroseconds() const = 0;
+    virtual int underruns() const = 0;
+
+signals:
+    // A device takes sound.
+    void playing();
+    // Its device went away; the output stays open and plays again when
+    // another takes it.
+    void stopped(const QString& reason);
+    // The output failed (its device or its server went away) and is closed;
+    // open it again to try anew.
+    void failed(const QString& reason);
+};
+
+// The native output, or nullptr where this build has none.
+SoundOutput* makeNativeOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent);
+// Whether this build has a native output at all.
+bool hasNativeOutput();
