@@ -47,7 +47,6 @@ VantreloTestCase {
     // here ignores where it sits.
     function quarters(image, root) {
         tryCompare(image, "status", Image.Ready, 20000)
-        waitForRendering(root)
         const grab = grabImage(root)
         const d = 0.2 * Math.min(image.width, image.height)
         const at = (x, y) => {
@@ -69,7 +68,6 @@ VantreloTestCase {
             const s = stage.surfaceAt(stage.activeSurfaceIndex)
             return s.mediaUrl === url && s.frameReady
         }, 20000, "the stage shows " + url)
-        waitForRendering(stage.contentItem)
         return { image: part(stage.surfaceAt(stage.activeSurfaceIndex), "stillImage"), backend: backend,
                  root: stage.contentItem }
     }
@@ -131,6 +129,8 @@ VantreloTestCase {
         const shown = onStage(urlOf("large-12000x8000.jpg"))
         compare(shown.image.status, Image.Ready)
         compare(callTexts(shown.backend).filter(c => c.startsWith("reportUnreadableStill")), [])
+        const longer = Math.max(shown.image.implicitWidth, shown.image.implicitHeight)
+        verify(longer <= Math.max(Screen.width, Screen.height), "decoded with a longer side of " + longer)
         const grab = grabImage(shown.root)
         compare(colourAt(grab, grab.width / 2, grab.height / 2), "yellow")
     }
