@@ -18,9 +18,9 @@ Item {
     property bool active: false
     property bool frameReady: false
     property int loadedGeneration: -1
-    // The longer side of the screen the stage is on (while the screen is not
-    // known yet, a full HD one's).
-    readonly property int decodeSide: Math.max(Screen.width, Screen.height) || 1920
+    // The longer side of the screen the stage is on, in device pixels (while
+    // the screen is not known yet, a full HD one's).
+    readonly property int decodeSide: Math.ceil(Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio) || 1920
 
     signal readyForCommit(int surfaceIndex)
 
@@ -114,13 +114,13 @@ Item {
     }
 
     // Decoded off the GUI thread, upright as the file says it stands, and no
-    // larger than the screen shows it (Qt multiplies by the pixel ratio): a
-    // full-size camera photo costs up to 400 MB, Qt refuses one over 128 MB,
-    // and freeing one stalls a step. The box is square, so it holds a photo
-    // whichever way it stands, and the same for both surfaces, so a still
-    // shown by one is Ready at once in the other. Qt 6.4 decodes Fit like
-    // Crop (covering the box, enlarging small images), so the default fill
-    // decodes and the item's size does the fitting.
+    // larger than the screen shows it: a full-size camera photo costs up to
+    // 400 MB, Qt refuses one over 128 MB, and freeing one stalls a step. The
+    // box is square, so it holds a photo whichever way it stands, and the
+    // same for both surfaces, so a still shown by one is Ready at once in
+    // the other. Qt 6.4 decodes Fit like Crop (covering the box, enlarging
+    // small images), so the default fill decodes and the item's size does
+    // the fitting.
     Image {
         id: stillImage
         objectName: "stillImage"

@@ -130,7 +130,8 @@ VantreloTestCase {
         compare(shown.image.status, Image.Ready)
         compare(callTexts(shown.backend).filter(c => c.startsWith("reportUnreadableStill")), [])
         const longer = Math.max(shown.image.implicitWidth, shown.image.implicitHeight)
-        verify(longer <= Math.max(Screen.width, Screen.height), "decoded with a longer side of " + longer)
+        verify(longer <= Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio,
+               "decoded with a longer side of " + longer)
         const grab = grabImage(shown.root)
         compare(colourAt(grab, grab.width / 2, grab.height / 2), "yellow")
     }
