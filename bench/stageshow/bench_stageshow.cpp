@@ -11,9 +11,9 @@
 //   soak   1,000 switches over stills and clips with sound: resident memory
 //          (and its peak), threads and descriptors every 100 switches.
 //          soak-large: the same with two 6000 × 4000 photos among the stills.
-//   stills next pressed 50 times every 300 ms over a still and a clip in
-//          turn, with 1920 × 1080 stills and with 6000 × 4000 photos, two
-//          rounds: the GUI thread's largest gap of each series.
+//   stills next pressed 50 times every 300 ms and every 1,000 ms over a
+//          still and a clip in turn, with 1920 × 1080 stills and with
+//          6000 × 4000 photos: the GUI thread's largest gap of each series.
 //          stills-busy: the same beside two busy loops per core.
 // The benchmark copies itself into the data folder and runs the copy, since
 // the program keeps its data beside its executable.
@@ -354,9 +354,9 @@ void runSteps(const Show& show)
 void runStillSteps(const Show& show)
 {
     out << "load average before: " << loadAverage() << "\n";
-    for (const QString round : {QStringLiteral("round 1, "), QStringLiteral("round 2, ")}) {
-        stepSeries(show, 3, 300, round + QStringLiteral("1920x1080 still <-> clip"));
-        stepSeries(show, 4, 300, round + QStringLiteral("6000x4000 still <-> clip"));
+    for (const int interval : {300, 1000}) {
+        stepSeries(show, 3, interval, QStringLiteral("1920x1080 still <-> clip"));
+        stepSeries(show, 4, interval, QStringLiteral("6000x4000 still <-> clip"));
     }
 }
 
