@@ -13,7 +13,8 @@
 //          soak-large: the same with two 6000 × 4000 photos among the stills.
 //   stills next pressed 50 times every 300 ms and every 1,000 ms over a
 //          still and a clip in turn, with 1920 × 1080 stills and with
-//          6000 × 4000 photos: the GUI thread's largest gap of each series.
+//          6000 × 4000 photos, then every 1,000 ms over stills only: the
+//          GUI thread's largest gap of each series.
 //          stills-busy: the same beside two busy loops per core.
 // The benchmark copies itself into the data folder and runs the copy, since
 // the program keeps its data beside its executable.
@@ -158,7 +159,9 @@ bool writeDataFolder(const QString& base)
                              slideJson(QStringLiteral("Mixed"), mixed),
                              slideJson(QStringLiteral("SmallStills"), stillsAndClips(QStringLiteral("SmallStills"), still)),
                              slideJson(QStringLiteral("LargeStills"), stillsAndClips(QStringLiteral("LargeStills"), photo)),
-                             slideJson(QStringLiteral("MixedLarge"), mixedLarge)};
+                             slideJson(QStringLiteral("MixedLarge"), mixedLarge),
+                             slideJson(QStringLiteral("Photos"),
+                                       numbered(base, QStringLiteral("Photos"), photo, QStringLiteral("photo-%1.jpg"), Steps + 1))};
     QJsonArray quick = library;
     // The other slots empty: no folder, media or catalog path.
     while (quick.size() < 12)
@@ -358,6 +361,8 @@ void runStillSteps(const Show& show)
         stepSeries(show, 3, interval, QStringLiteral("1920x1080 still <-> clip"));
         stepSeries(show, 4, interval, QStringLiteral("6000x4000 still <-> clip"));
     }
+    stepSeries(show, 1, 1000, QStringLiteral("stills only, 1920x1080 still <-> still"));
+    stepSeries(show, 6, 1000, QStringLiteral("stills only, 6000x4000 still <-> still"));
 }
 
 void runOpen(const Show& show)
