@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <execinfo.h>
 #include <pthread.h>
@@ -238,7 +239,8 @@ void watchStalls()
     }).detach();
 }
 
-// The largest gap between ticks of a 5 ms timer on the GUI thread.
+// The largest gap between ticks of a 5 ms timer on the GUI thread, over
+// the whole measure and since it was last taken.
 class GapMeter
 {
 public:
@@ -246,15 +248,22 @@ public:
     {
         ticker.setInterval(5);
         QObject::connect(&ticker, &QTimer::timeout, [this] {
-            largest = qMax(largest, sinceTick.restart());
+            const qint64 gap = sinceTick.restart();
+            largest = qMax(largest, gap);
+            recent = qMax(recent, gap);
             lastTickNs.store(clock.nsecsElapsed());
         });
     }
     void start()
     {
         largest = 0;
+        recent = 0;
         sinceTick.start();
         ticker.start();
+    }
+    qint64 takeRecent()
+    {
+        return std::exchange(recent, 0);
     }
     qint64 stop()
     {
@@ -267,6 +276,7 @@ private:
     QTimer ticker;
     QElapsedTimer sinceTick;
     qint64 largest = 0;
+    qint64 recent = 0;
 };
 
 struct Show
@@ -318,7 +328,8 @@ struct Show
 };
 
 // Opens quick slot `slot` and presses next Steps times, `interval` ms
-// apart; writes the GUI thread's largest gap meanwhile after `label`.
+// apart; writes after `label` the GUI thread's largest gap meanwhile, and
+// the figures of the largest gap of each step.
 void stepSeries(const Show& show, int slot, int interval, const QString& label)
 {
     show.call("playQuickSlide", slot);
@@ -329,15 +340,18 @@ void stepSeries(const Show& show, int slot, int interval, const QString& label)
     const int blockedBefore = blockedMessages.load();
     GapMeter meter;
     meter.start();
+    QList<double> stepGaps;
     for (int i = 0; i < Steps; ++i) {
         show.call("nextSlide");
         settle(interval);
+        stepGaps << double(meter.takeRecent());
     }
     QElapsedTimer last;
     last.start();
     const qint64 lastShown = show.waitShown(last, 5000);
     const qint64 gap = meter.stop();
-    out << label << ", next every " << interval << " ms: largest GUI gap " << gap << " ms; last media shown "
+    out << label << ", next every " << interval << " ms: largest GUI gap " << gap << " ms; per step "
+        << benchFigures(stepGaps, 0) << "; last media shown "
         << lastShown << " ms after the series; 'main thread blocked' " << (blockedMessages.load() - blockedBefore)
         << "; load " << loadAverage() << "\n";
     out.flush();
