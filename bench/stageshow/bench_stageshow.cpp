@@ -8,8 +8,14 @@
 //          takes to show.
 //   open   playQuickSlide to the first picture on the stage screen, with the
 //          stage closed before, a still first and a clip first (10 each).
-//   soak   1,000 switches over stills and clips with sound: resident memory,
-//          threads and descriptors at 0, 100, 500 and 1,000 switches.
+//   soak   1,000 switches over stills and clips with sound: resident memory
+//          (and its peak), threads and descriptors every 100 switches.
+//          soak-large: the same with two 6000 × 4000 photos among the stills.
+//   stills next pressed 50 times every 300 ms and every 1,000 ms over a
+//          still and a clip in turn, with 1920 × 1080 stills and with
+//          6000 × 4000 photos, then every 1,000 ms over stills only: the
+//          GUI thread's largest gap of each series.
+//          stills-busy: the same beside two busy loops per core.
 // The benchmark copies itself into the data folder and runs the copy, since
 // the program keeps its data beside its executable.
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,13 +38,17 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include <execinfo.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "../benchfigures.h"
+#include "../onset/cpuload.h"
 #include "startup.h"
 #include "testmedia.h"
 
@@ -87,15 +97,19 @@ QJsonObject slideJson(const QString& name, const QStringList& media)
                        {QStringLiteral("Sample"), QJsonValue(QJsonValue::Null)}};
 }
 
-// Copies `source` (in `folder`) under `count` numbered names into the
-// slide folder `slide`: the same media, a new file each time, as in a show.
+// Puts `source` (in `folder`) under `count` numbered names into the
+// slide folder `slide`: the same media, a new file each time, as in a show
+// (a hard link where the file system allows, so large photos cost no disk).
 QStringList numbered(const QString& base, const QString& slide, const QString& source, const QString& pattern, int count)
 {
     QStringList stored;
     QDir().mkpath(base + QStringLiteral("/Content/") + slide);
     for (int i = 0; i < count; ++i) {
         const QString relative = QStringLiteral("Content/%1/%2").arg(slide, pattern.arg(i, 2, 10, QLatin1Char('0')));
-        QFile::copy(source, base + QLatin1Char('/') + relative);
+        std::error_code failed;
+        std::filesystem::create_hard_link(source.toStdString(), (base + QLatin1Char('/') + relative).toStdString(), failed);
+        if (failed)
+            QFile::copy(source, base + QLatin1Char('/') + relative);
         stored << relative;
     }
     return stored;
@@ -110,7 +124,8 @@ bool writeDataFolder(const QString& base)
     const bool made =
         ffmpeg(media, QStringLiteral("-f lavfi -i testsrc2=s=1280x720:r=25:d=4 -f lavfi -i sine=frequency=440:sample_rate=48000:d=4 "
                                      "-c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac -shortest clip.mp4"))
-        && ffmpeg(media, QStringLiteral("-f lavfi -i testsrc2=s=1920x1080 -vf noise=alls=40:allf=t -frames:v 1 -q:v 3 still.jpg"));
+        && ffmpeg(media, QStringLiteral("-f lavfi -i testsrc2=s=1920x1080 -vf noise=alls=40:allf=t -frames:v 1 -q:v 3 still.jpg"))
+        && ffmpeg(media, QStringLiteral("-f lavfi -i testsrc2=s=6000x4000 -vf noise=alls=40:allf=t -frames:v 1 -q:v 3 photo.jpg"));
     if (!made)
         return false;
     const QString clip = media + QStringLiteral("/clip.mp4");
@@ -125,8 +140,29 @@ bool writeDataFolder(const QString& base)
         mixed << mixedStills.at(i);
         mixed << (i < 9 ? mixedClips.at(i) : numbered(base, QStringLiteral("Mixed"), clip, QStringLiteral("AGAIN_clip-%1.mp4"), 1).first());
     }
+    // The same with two of the stills 6000 × 4000 photos.
+    QStringList mixedLarge = mixed;
+    const QString photo = media + QStringLiteral("/photo.jpg");
+    const QStringList mixedPhotos = numbered(base, QStringLiteral("MixedLarge"), photo, QStringLiteral("photo-%1.jpg"), 2);
+    mixedLarge[0] = mixedPhotos.at(0);
+    mixedLarge[10] = mixedPhotos.at(1);
+    // A still and a clip in turn, Steps + 1 media: 1920 × 1080 stills, and
+    // 6000 × 4000 photos.
+    const auto stillsAndClips = [&](const QString& slide, const QString& still) {
+        const QStringList pictures = numbered(base, slide, still, QStringLiteral("still-%1.jpg"), Steps / 2 + 1);
+        const QStringList moving = numbered(base, slide, clip, QStringLiteral("clip-%1.mp4"), Steps / 2 + 1);
+        QStringList media;
+        for (int i = 0; i <= Steps; ++i)
+            media << (i % 2 == 0 ? pictures.at(i / 2) : moving.at(i / 2));
+        return media;
+    };
     const QJsonArray library{slideJson(QStringLiteral("Clips"), clips), slideJson(QStringLiteral("Stills"), stills),
-                             slideJson(QStringLiteral("Mixed"), mixed)};
+                             slideJson(QStringLiteral("Mixed"), mixed),
+                             slideJson(QStringLiteral("SmallStills"), stillsAndClips(QStringLiteral("SmallStills"), still)),
+                             slideJson(QStringLiteral("LargeStills"), stillsAndClips(QStringLiteral("LargeStills"), photo)),
+                             slideJson(QStringLiteral("MixedLarge"), mixedLarge),
+                             slideJson(QStringLiteral("Photos"),
+                                       numbered(base, QStringLiteral("Photos"), photo, QStringLiteral("photo-%1.jpg"), Steps + 1))};
     QJsonArray quick = library;
     // The other slots empty: no folder, media or catalog path.
     while (quick.size() < 12)
@@ -203,7 +239,8 @@ void watchStalls()
     }).detach();
 }
 
-// The largest gap between ticks of a 5 ms timer on the GUI thread.
+// The largest gap between ticks of a 5 ms timer on the GUI thread, over
+// the whole measure and since it was last taken.
 class GapMeter
 {
 public:
@@ -211,15 +248,22 @@ public:
     {
         ticker.setInterval(5);
         QObject::connect(&ticker, &QTimer::timeout, [this] {
-            largest = qMax(largest, sinceTick.restart());
+            const qint64 gap = sinceTick.restart();
+            largest = qMax(largest, gap);
+            recent = qMax(recent, gap);
             lastTickNs.store(clock.nsecsElapsed());
         });
     }
     void start()
     {
         largest = 0;
+        recent = 0;
         sinceTick.start();
         ticker.start();
+    }
+    qint64 takeRecent()
+    {
+        return std::exchange(recent, 0);
     }
     qint64 stop()
     {
@@ -232,6 +276,7 @@ private:
     QTimer ticker;
     QElapsedTimer sinceTick;
     qint64 largest = 0;
+    qint64 recent = 0;
 };
 
 struct Show
@@ -282,37 +327,56 @@ struct Show
     }
 };
 
+// Opens quick slot `slot` and presses next Steps times, `interval` ms
+// apart; writes after `label` the GUI thread's largest gap meanwhile, and
+// the figures of the largest gap of each step.
+void stepSeries(const Show& show, int slot, int interval, const QString& label)
+{
+    show.call("playQuickSlide", slot);
+    QElapsedTimer opened;
+    opened.start();
+    show.waitShown(opened, 10000);
+    settle(1500);
+    const int blockedBefore = blockedMessages.load();
+    GapMeter meter;
+    meter.start();
+    QList<double> stepGaps;
+    for (int i = 0; i < Steps; ++i) {
+        show.call("nextSlide");
+        settle(interval);
+        stepGaps << double(meter.takeRecent());
+    }
+    QElapsedTimer last;
+    last.start();
+    const qint64 lastShown = show.waitShown(last, 5000);
+    const qint64 gap = meter.stop();
+    out << label << ", next every " << interval << " ms: largest GUI gap " << gap << " ms; per step "
+        << benchFigures(stepGaps, 0) << "; last media shown "
+        << lastShown << " ms after the series; 'main thread blocked' " << (blockedMessages.load() - blockedBefore)
+        << "; load " << loadAverage() << "\n";
+    out.flush();
+    show.closeStage();
+}
+
 void runSteps(const Show& show)
 {
-    GapMeter meter;
     out << "load average before: " << loadAverage() << "\n";
     for (const int interval : {100, 300}) {
-        for (const int slot : {0, 1}) {
-            show.call("playQuickSlide", slot);
-            QElapsedTimer opened;
-            opened.start();
-            show.waitShown(opened, 10000);
-            settle(1500);
-            const int blockedBefore = blockedMessages.load();
-            meter.start();
-            QElapsedTimer series;
-            series.start();
-            for (int i = 0; i < Steps; ++i) {
-                show.call("nextSlide");
-                settle(interval);
-            }
-            QElapsedTimer last;
-            last.start();
-            const qint64 lastShown = show.waitShown(last, 5000);
-            const qint64 gap = meter.stop();
-            out << (slot == 0 ? "clip -> clip  " : "still -> still") << ", next every " << interval
-                << " ms: largest GUI gap " << gap << " ms; last media shown " << lastShown
-                << " ms after the series; 'main thread blocked' " << (blockedMessages.load() - blockedBefore)
-                << "; load " << loadAverage() << "\n";
-            out.flush();
-            show.closeStage();
-        }
+        stepSeries(show, 0, interval, QStringLiteral("clip -> clip  "));
+        stepSeries(show, 1, interval, QStringLiteral("still -> still"));
     }
+}
+
+// A still and a clip in turn, 1920 × 1080 stills beside 6000 × 4000 photos.
+void runStillSteps(const Show& show)
+{
+    out << "load average before: " << loadAverage() << "\n";
+    for (const int interval : {300, 1000}) {
+        stepSeries(show, 3, interval, QStringLiteral("1920x1080 still <-> clip"));
+        stepSeries(show, 4, interval, QStringLiteral("6000x4000 still <-> clip"));
+    }
+    stepSeries(show, 1, 1000, QStringLiteral("stills only, 1920x1080 still <-> still"));
+    stepSeries(show, 6, 1000, QStringLiteral("stills only, 6000x4000 still <-> still"));
 }
 
 void runOpen(const Show& show)
@@ -352,25 +416,32 @@ void runOpen(const Show& show)
 QString processFigures()
 {
     QFile status(QStringLiteral("/proc/self/status"));
-    QString rss, threads;
+    QString rss, peak, threads;
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("VmRSS:"))
                 rss = QString::fromLatin1(line.mid(6).trimmed());
+            else if (line.startsWith("VmHWM:"))
+                peak = QString::fromLatin1(line.mid(6).trimmed());
             else if (line.startsWith("Threads:"))
                 threads = QString::fromLatin1(line.mid(8).trimmed());
         }
     }
     const qsizetype fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
     const qint64 kib = rss.section(QLatin1Char(' '), 0, 0).toLongLong();
-    return QStringLiteral("RSS %1 MiB, %2 threads, %3 descriptors").arg(kib / 1024).arg(threads).arg(fds);
+    const qint64 peakKib = peak.section(QLatin1Char(' '), 0, 0).toLongLong();
+    return QStringLiteral("RSS %1 MiB (peak %2 MiB), %3 threads, %4 descriptors")
+        .arg(kib / 1024)
+        .arg(peakKib / 1024)
+        .arg(threads)
+        .arg(fds);
 }
 
-void runSoak(const Show& show)
+void runSoak(const Show& show, int slot)
 {
     GapMeter meter;
     out << "load average before: " << loadAverage() << "\n";
-    show.call("playQuickSlide", 2);
+    show.call("playQuickSlide", slot);
     QElapsedTimer opened;
     opened.start();
     show.waitShown(opened, 10000);
@@ -391,7 +462,7 @@ void runSoak(const Show& show)
         if (show.waitShown(since, 3000) < 0)
             ++notShown;
         settle(150);
-        if (done == 100 || done == 500 || done == SoakSwitches) {
+        if (done % 100 == 0) {
             out << "switch " << done << ": " << processFigures() << "; load " << loadAverage() << "\n";
             out.flush();
         }
@@ -421,10 +492,12 @@ int probe(int argc, char* argv[], const QString& mode)
                 << " screens\n";
             if (mode == QLatin1String("steps"))
                 runSteps(show);
+            else if (mode == QLatin1String("stills"))
+                runStillSteps(show);
             else if (mode == QLatin1String("open"))
                 runOpen(show);
             else
-                runSoak(show);
+                runSoak(show, mode == QLatin1String("soak-large") ? 5 : 2);
             out.flush();
             QCoreApplication::quit();
         });
@@ -438,11 +511,16 @@ int main(int argc, char* argv[])
     if (argc >= 3 && QByteArray(argv[1]) == "--probe")
         return probe(argc, argv, QString::fromLatin1(argv[2]));
 
-    const QString mode = argc >= 2 ? QString::fromLatin1(argv[1]) : QString();
-    if (mode != QLatin1String("steps") && mode != QLatin1String("open") && mode != QLatin1String("soak")) {
-        std::fprintf(stderr, "usage: bench_stageshow steps|open|soak\n");
+    QString mode = argc >= 2 ? QString::fromLatin1(argv[1]) : QString();
+    const QStringList modes{QStringLiteral("steps"), QStringLiteral("stills"), QStringLiteral("stills-busy"),
+                            QStringLiteral("open"), QStringLiteral("soak"), QStringLiteral("soak-large")};
+    if (!modes.contains(mode)) {
+        std::fprintf(stderr, "usage: bench_stageshow steps|stills|stills-busy|open|soak|soak-large\n");
         return 2;
     }
+    const bool busy = mode.endsWith(QLatin1String("-busy"));
+    if (busy)
+        mode.chop(5);
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     if (!folder.isValid() || !writeDataFolder(folder.path())) {
@@ -453,6 +531,13 @@ int main(int argc, char* argv[])
     if (!QFile::copy(QCoreApplication::applicationFilePath(), copy)) {
         out << "could not copy the benchmark into its data folder\n";
         return 1;
+    }
+    // The busy loops run in this process, beside the program.
+    CpuLoad load;
+    if (busy) {
+        load.start();
+        out << load.loops() << " busy loops\n";
+        out.flush();
     }
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -2,7 +2,7 @@
 # Runs bench_stageshow as a show runs: two screens (a 1280×900 control
 # screen and a 1920×1080 stage screen) on a private Xvfb with openbox, and a
 # private PipeWire dummy output for the clips' sound.
-#   bench/stageshow/run.sh steps|open|soak [build folder]
+#   bench/stageshow/run.sh steps|stills|stills-busy|open|soak|soak-large [build folder]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 mode="${1:-steps}"

@@ -38,6 +38,7 @@ Item {
             source: face.tile.isVideo ? "" : face.tile.fileUrl
             fillMode: Image.PreserveAspectCrop
             sourceSize: face.tile.pictureSize
+            autoTransform: true
             asynchronous: true
             visible: String(source) !== ""
         }

@@ -72,6 +72,7 @@ AppPanel {
             source: panel.previewIsVideo ? "" : panel.previewUrl
             fillMode: Image.PreserveAspectFit
             asynchronous: true
+            autoTransform: true
             sourceSize.width: width
             sourceSize.height: height
             visible: String(source) !== ""

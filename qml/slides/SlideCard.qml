@@ -81,6 +81,7 @@ Rectangle {
                     sourceSize.width: 72
                     sourceSize.height: 70
                     fillMode: Image.PreserveAspectCrop
+                    autoTransform: true
                     asynchronous: true
                     smooth: true
                 }

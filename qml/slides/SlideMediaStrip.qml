@@ -94,6 +94,7 @@ ListView {
                     sourceSize.width: 36
                     sourceSize.height: 48
                     fillMode: Image.PreserveAspectCrop
+                    autoTransform: true
                     asynchronous: true
                     smooth: true
                 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -26,6 +27,10 @@ int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& r
     boundAllocatorArenas();
     installLogFilter();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Stills decode at the stage screen's size, but a format that cannot
+    // decode scaled (BMP) is read whole first: room for 100 megapixels, one
+    // at a time on Qt's image loading thread, instead of Qt's 128 MB.
+    QImageReader::setAllocationLimit(512);
     // Widget support: the native file dialogs need it.
     QApplication app(argc, argv);
 

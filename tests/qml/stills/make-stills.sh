@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Writes the stills of the still tests into the folder given, once per build:
+#   orientation-N.jpg  a 300 × 200 picture of four coloured quarters (red,
+#                      green / blue, white, top to bottom) stored turned so
+#                      that it stands upright only when its EXIF orientation
+#                      N (1, 3, 6, 8) is applied;
+#   large-12000x8000.jpg  one flat yellow, 96 megapixels (small on disk).
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+convert -size 150x100 xc:red -size 150x100 xc:lime +append "$work/top.png"
+convert -size 150x100 xc:blue -size 150x100 xc:white +append "$work/bottom.png"
+convert "$work/top.png" "$work/bottom.png" -append "$work/upright.png"
+
+# ImageMagick writes no EXIF orientation, so each file gets an EXIF segment
+# of its own right after the start-of-image marker: a big-endian TIFF header
+# and one directory entry, Orientation (0x0112), SHORT, value N.
+for orientation in 1 3 6 8; do
+    case $orientation in
+        1) turn=0 ;;
+        3) turn=180 ;;
+        6) turn=270 ;; # shown turned a quarter clockwise
+        8) turn=90 ;;  # shown turned a quarter anticlockwise
+    esac
+    convert "$work/upright.png" -rotate "$turn" -quality 95 "$work/stored.jpg"
+    {
+        printf '\xff\xd8\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08'
+        printf '\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00'
+        printf "\\x0$orientation"
+        printf '\x00\x00\x00\x00\x00\x00'
+        tail -c +3 "$work/stored.jpg"
+    } > "$out/orientation-$orientation.jpg"
+done
+
+ffmpeg -v error -y -f lavfi -i color=c=yellow:s=12000x8000 -frames:v 1 -q:v 31 "$out/large-12000x8000.jpg"

@@ -1,0 +1,138 @@
+import QtQuick
+import QtTest
+import Vantrelo
+import VantreloTest
+import "../common"
+
+// Photos as a phone or camera stores them, in every place that shows a
+// still: each stands as its EXIF orientation says, and a 96-megapixel photo
+// shows on the stage. The stills are made at build time (make-stills.sh):
+// four coloured quarters, red and green over blue and white when upright.
+VantreloTestCase {
+    id: testCase
+    name: "Stills"
+
+    width: 900
+    height: 700
+
+    property string stills: ""
+
+    Component { id: backendComponent; FakeBackend {} }
+    Component { id: stageComponent; StageWindow {} }
+    Component { id: panelComponent; StagePanel {} }
+    Component { id: tileComponent; PreviewTileFace {} }
+    Component { id: libraryComponent; SlideLibrary {} }
+
+    FakeBackend { id: environment }
+
+    function initTestCase() {
+        const folder = environment.environment("VANTRELO_TEST_STILLS")
+        verify(folder !== "", "the build made the test stills")
+        stills = folder + "/"
+    }
+
+    function urlOf(file) { return "file://" + stills + file }
+
+    // A grabbed pixel by which primaries are on.
+    function colourAt(image, x, y) {
+        const p = image.pixel(Math.floor(x), Math.floor(y))
+        const names = ["black", "blue", "green", "cyan", "red", "magenta", "yellow", "white"]
+        return names[(p.r > 0.5 ? 4 : 0) + (p.g > 0.5 ? 2 : 0) + (p.b > 0.5 ? 1 : 0)]
+    }
+
+    // The four quarters around the middle of what an Image shows, top left,
+    // top right, bottom left, bottom right: near enough to the middle to lie
+    // inside the picture whether it is fitted or cropped into the item. The
+    // whole window is grabbed (`root`, its content item): an item's own grab
+    // here ignores where it sits.
+    function quarters(image, root) {
+        tryCompare(image, "status", Image.Ready, 20000)
+        const grab = grabImage(root)
+        const d = 0.2 * Math.min(image.width, image.height)
+        const at = (x, y) => {
+            const p = image.mapToItem(root, image.width / 2 + x, image.height / 2 + y)
+            return colourAt(grab, p.x, p.y)
+        }
+        return [at(-d, -d), at(d, -d), at(-d, d), at(d, d)]
+    }
+
+    // Each place shows `url` and hands back the Image that shows it and the
+    // content item of its window.
+    function onStage(url) {
+        const backend = createTemporaryObject(backendComponent, testCase)
+        const stage = createTemporaryObject(stageComponent, testCase, { backend: backend })
+        backend.setState({ currentMediaIsVideo: false, currentMediaRepeats: false, currentMediaUrl: url,
+                           stageActive: true })
+        backend.stageChanged()
+        tryVerify(() => {
+            const s = stage.surfaceAt(stage.activeSurfaceIndex)
+            return s.mediaUrl === url && s.frameReady
+        }, 20000, "the stage shows " + url)
+        return { image: part(stage.surfaceAt(stage.activeSurfaceIndex), "stillImage"), backend: backend,
+                 root: stage.contentItem }
+    }
+
+    function inPreview(url) {
+        const backend = createTemporaryObject(backendComponent, testCase)
+        const panel = createTemporaryObject(panelComponent, testCase, { backend: backend, width: 300, height: 215 })
+        backend.showStageMedia(url, "", "1/1", false)
+        return { image: part(panel, "previewStill"), root: testCase }
+    }
+
+    function onCueTile(url) {
+        const tile = { index: 0, fileName: "photo.jpg", fileUrl: url, isVideo: false, isCurrent: false,
+                       seen: false, pressed: false, hovered: false, previewHeight: 82,
+                       pictureSize: Qt.size(219, 123) }
+        const face = createTemporaryObject(tileComponent, testCase, { tile: tile, width: 146, height: 110 })
+        return { image: part(face, "picture"), root: testCase }
+    }
+
+    // The slide library with one slide holding the photo: its card's
+    // thumbnail or the tile of its media strip.
+    function inLibrary(url, onStrip) {
+        const backend = createTemporaryObject(backendComponent, testCase)
+        const path = url.substring("file://".length)
+        backend.setSlides(true, [{ folderName: "Photos", type: "Default", catalogPath: "Content/Photos",
+                                   mediaPaths: [path] }])
+        const library = createTemporaryObject(libraryComponent, testCase, { backend: backend, width: 800,
+                                                                            height: 430 })
+        const list = part(library, "cardList")
+        list.forceLayout()
+        tryVerify(() => delegates(list.contentItem, "stripLoader").every(l => !l.active || l.status === Loader.Ready),
+                  3000, "media strip built")
+        const card = delegates(list.contentItem, "slideCard")[0]
+        const image = onStrip ? part(delegates(card, "mediaTile")[0], "picture") : part(card, "thumbnailImage")
+        return { image: image, root: testCase }
+    }
+
+    function test_upright_data() {
+        const rows = []
+        for (const place of ["stage", "stage panel preview", "cue tile", "slide card", "slide media strip"]) {
+            for (const orientation of [1, 3, 6, 8])
+                rows.push({ tag: place + ", orientation " + orientation, place: place, orientation: orientation })
+        }
+        return rows
+    }
+
+    function test_upright(data) {
+        const url = urlOf("orientation-" + data.orientation + ".jpg")
+        const shown = data.place === "stage" ? onStage(url)
+                    : data.place === "stage panel preview" ? inPreview(url)
+                    : data.place === "cue tile" ? onCueTile(url)
+                    : inLibrary(url, data.place === "slide media strip")
+        compare(quarters(shown.image, shown.root), ["red", "green", "blue", "white"])
+    }
+
+    // Qt refuses to allocate more than 128 MB for one image; the stage
+    // decodes a photo no larger than its screen shows it.
+    function test_largePhotoOnStage() {
+        const shown = onStage(urlOf("large-12000x8000.jpg"))
+        compare(shown.image.status, Image.Ready)
+        compare(callTexts(shown.backend).filter(c => c.startsWith("reportUnreadableStill")), [])
+        const longer = Math.max(shown.image.implicitWidth, shown.image.implicitHeight)
+        verify(longer <= Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio,
+               "decoded with a longer side of " + longer)
+        const grab = grabImage(shown.root)
+        compare(colourAt(grab, grab.width / 2, grab.height / 2), "yellow")
+    }
+}
