@@ -153,6 +153,7 @@ private slots:
         QTemporaryDir source;
         ScriptedChooser chooser;
         SamplerBackend backend(data.path(), nullptr, &chooser);
+        QVERIFY(waitForAudioStart(backend));
         // A folder in the file's place: no write can replace it.
         QVERIFY(QDir(data.path()).mkpath("SaveData/samples.json"));
         backend.saveAll();

@@ -189,7 +189,7 @@ private slots:
                 statuses.clear();
                 backend.updateSample(edit % 3, QStringLiteral("Renamed %1").arg(edit), 0.5, false, "#ffffff");
                 flushSaves(backend);
-                    QTRY_VERIFY2(statuses.contains("Could not save samples.json."), qPrintable(statuses.join(", ")));
+                QTRY_VERIFY2(statuses.contains("Could not save samples.json."), qPrintable(statuses.join(", ")));
                 QCOMPARE(sampleNamesIn(samplesFile), SampleNames);
                 QCOMPARE(sampleNamesIn(samplesFile + ".bak"), SampleNames);
             }

@@ -10,21 +10,6 @@
 #include "testmedia.h"
 #include "testtime.h"
 
-namespace {
-
-// Waits until the audio engine is on its device or, without one, has said
-// so on the status line (once, at start): a test that reads the status line
-// afterwards is not overtaken by that report.
-bool waitForAudioStart(SamplerBackend& backend)
-{
-    const AudioEngine& engine = playbackOf(backend).engine();
-    return QTest::qWaitFor([&] {
-        return engine.isOnDevice() || statusOf(backend).startsWith(QLatin1String("Audio error: "));
-    }, 20000);
-}
-
-} // namespace
-
 class TestHostRoad : public QObject {
     Q_OBJECT
 private slots:
