@@ -5,6 +5,7 @@
 
 #include "audio/pcmcache.h"
 #include "backend/samplerbackend.h"
+#include "audiostart.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "samplelayout.h"

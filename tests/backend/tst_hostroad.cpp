@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "backend/samplerbackend.h"
+#include "audiostart.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "rawpeer.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-#include <QTest>
 
 #include "audio/audioengine.h"
 #include "audio/pcmbuffer.h"
@@ -35,17 +34,6 @@ inline void flushSaves(QObject& owner)
 inline QString statusOf(const SamplerBackend& backend)
 {
     return backend.property("statusMessage").toString();
-}
-
-// Waits until the audio engine is on its device or, without one, has said
-// so on the status line (once, at start): a test that reads the status line
-// after waiting on events is not overtaken by that report.
-inline bool waitForAudioStart(SamplerBackend& backend)
-{
-    const AudioEngine& engine = playbackOf(backend).engine();
-    return QTest::qWaitFor([&] {
-        return engine.isOnDevice() || statusOf(backend).startsWith(QLatin1String("Audio error: "));
-    }, 20000);
 }
 
 // Puts a known text on the status line through a real operation (a message
