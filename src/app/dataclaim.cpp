@@ -2,26 +2,53 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QString>
 
 #include "store/datafolderlock.h"
+#include "store/jsonfile.h"
+
+namespace {
+
+// Why this copy does not start: a running copy holds the folder, or its lock
+// file is in a state that the operator must clear.
+QString refusal(const DataFolderLock& lock, DataFolderLock::Claim claim, const QString& dataFolder)
+{
+    const QString name = QApplication::applicationDisplayName();
+    const QString folder = QDir::toNativeSeparators(dataFolder);
+    const QString closes = QStringLiteral("This copy closes without loading or changing anything.");
+    if (claim == DataFolderLock::Claim::InUse) {
+        const QString holder = lock.holderProcessId() > 0
+            ? QStringLiteral(" (process %1)").arg(lock.holderProcessId())
+            : QString();
+        return QStringLiteral("%1 is already running on the data folder %2%3. %4").arg(name, folder, holder, closes);
+    }
+    const QString file = QDir::toNativeSeparators(lock.fileName());
+    return QStringLiteral("%1 cannot claim the data folder %2: its lock file %3 %4. "
+                          "When no copy of the program runs on this folder, remove that file and start again. %5")
+        .arg(name, folder, file, lock.problem(), closes);
+}
+
+} // namespace
 
 bool claimDataFolder(DataFolderLock& lock, const QString& dataFolder)
 {
-    if (lock.claim() != DataFolderLock::Claim::InUse)
+    const DataFolderLock::Claim claim = lock.claim();
+    if (claim == DataFolderLock::Claim::Held) {
+        // No other copy can be saving now.
+        removeInterruptedWrites(QFileInfo(lock.fileName()).absolutePath());
+        return true;
+    }
+    if (claim == DataFolderLock::Claim::Unavailable)
         return true;
 
-    const QString name = QApplication::applicationDisplayName();
-    const QString text = QStringLiteral("%1 is already running on the data folder %2 (process %3). "
-                                        "This copy closes without loading or changing anything.")
-                             .arg(name, QDir::toNativeSeparators(dataFolder))
-                             .arg(lock.holderProcessId());
+    const QString text = refusal(lock, claim, dataFolder);
     qCritical().noquote() << text;
     // Shown under the application's own event loop, not a dialog's: a
     // termination request (quit) acts only while that loop runs, and then
     // closes the message as its button does.
-    QMessageBox message(QMessageBox::Critical, name, text, QMessageBox::Ok);
+    QMessageBox message(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
     QObject::connect(&message, &QMessageBox::finished, qApp, &QCoreApplication::quit);
     message.show();
     QApplication::exec();

@@ -33,8 +33,10 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     savedHost = loadHostText(layout.saveData());
     emit savedHostChanged();
     // Told now rather than at the first edit, in the middle of a show.
-    if (!isWritableFolder(layout.saveData()))
-        setStatus(QStringLiteral("Changes will not be saved: the SaveData folder cannot be written."));
+    if (!isWritableFolder(layout.saveData())) {
+        cannotSaveNotice = QStringLiteral("Changes will not be saved: the SaveData folder cannot be written.");
+        setStatus(cannotSaveNotice);
+    }
     playback.preloadSamples(*catalog.samplesModel());
     playback.preloadSamples(*catalog.fixedSamplesModel());
 }
@@ -63,9 +65,17 @@ void SamplerBackend::setSavedHost(const QString& text)
 
 void SamplerBackend::setStatus(const QString& text)
 {
-    if (text == statusText)
+    // The notice that nothing can be saved stays on the line after each
+    // later message while it holds, so that the next message (the sound
+    // output failing at start, say) never hides it.
+    if (!cannotSaveNotice.isEmpty() && text != cannotSaveNotice && isWritableFolder(layout.saveData()))
+        cannotSaveNotice.clear();
+    QString line = text;
+    if (!cannotSaveNotice.isEmpty() && text != cannotSaveNotice)
+        line = text.isEmpty() ? cannotSaveNotice : text + QStringLiteral(" \u00b7 ") + cannotSaveNotice;
+    if (line == statusText)
         return;
-    statusText = text;
+    statusText = line;
     emit statusMessageChanged();
 }
 

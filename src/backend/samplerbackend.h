@@ -152,6 +152,8 @@ signals:
 private:
     bool settingsMode = false;
     QString statusText;
+    // Set while the SaveData folder cannot be written; kept on the status line.
+    QString cannotSaveNotice;
     QString savedHost;
 
     const StorageLayout layout;

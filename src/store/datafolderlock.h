@@ -1,18 +1,23 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
-// One running program per data folder: a lock file in SaveData, taken before
-// anything is loaded and held until after the last save.
+// One running program per data folder: the lock file "instance.lock" in
+// SaveData, taken before anything is loaded and held until after the last
+// save.
 //
-// Whether the holder still runs is decided by the operating system's own lock
-// on that file (flock; on Windows the open file, which cannot be deleted),
-// which ends with the holder's process however it ends. So a lock left by a
-// killed or crashed run is taken over at the next start, also when its
-// process id has since gone to another process (even to another copy of this
-// program, which the lock file's process id and name alone cannot tell), and
-// a run of any length is never mistaken for a dead one.
+// The operating system's lock on that file alone decides who holds the
+// folder (flock; on Windows the file open without shared writing), and it
+// ends with the holder's process however that ends. The file itself is
+// never removed: removing it is what let two starts both hold a lock, one on
+// the removed file and one on its successor. So a run that was killed leaves
+// a file that the next start simply locks, whatever process id it names.
+//
+// Only a plain file is ever opened (never followed through a symbolic link,
+// never a named pipe or a device, which could hang the start), and only its
+// first bytes are ever read. A lock file in a state no run leaves (a folder,
+// a link, a pipe, one this user may not open) is not taken over: removing it
+// is for the operator, and problem() says what is wrong.
 //
 // Thread: the GUI thread, which takes it before the backend exists and
 // releases it (destroys it) after the backend is gone.
@@ -20,19 +25,31 @@ class DataFolderLock {
 public:
     enum class Claim {
         Held,         // this run holds the folder
-        InUse,        // another running program holds it
-        Unavailable,  // the lock file cannot be made (a read-only folder, say)
+        InUse,        // a running copy holds it
+        BadLockFile,  // the lock file is in a state no run leaves: problem() says what
+        Unavailable,  // no lock file can be made (a read-only folder, say)
     };
 
     explicit DataFolderLock(const QString& saveDataFolder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     Claim claim();
-    // The process id that the holder wrote, after InUse; 0 when unknown.
-    qint64 holderProcessId() const;
-    QString fileName() const { return lock.fileName(); }
+    // After InUse: the running holder's process id, 0 when unknown.
+    qint64 holderProcessId() const { return holderPid; }
+    // After BadLockFile: what is wrong with the lock file, to follow its
+    // path in a sentence ("is a folder, not a file").
+    QString problem() const { return problemText; }
+    QString fileName() const { return path; }
 
 private:
-    Claim takeOverDeadHolder();
+    Claim fail(const QString& problem);
+    Claim unavailable(const QString& reason);
 
-    QLockFile lock;
+    QString path;
+    QString problemText;
+    qint64 holderPid = 0;
+    // The open lock file while held (a file descriptor, or a Windows handle).
+    qintptr handle = -1;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_WIN
@@ -93,4 +94,21 @@ QJsonDocument readJsonDocument(const QString& path)
         qCWarning(lcStore) << "could not read" << candidate << ":" << error.errorString() << "at" << error.offset;
     }
     return {};
+}
+
+int removeInterruptedWrites(const QString& folder)
+{
+    // The save file's temporary name: the target's name, a dot and six
+    // random letters or digits, renamed over the target when the write ends.
+    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.json\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.json.??????")},
+                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (temporaryName.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
+    if (removed > 0)
+        qCInfo(lcStore) << "removed" << removed << "temporary files of saves cut off in" << folder;
+    return removed;
 }

@@ -16,3 +16,9 @@ bool writeJsonDocument(const QString& path, const QJsonDocument& document);
 // The document of the file, else of its backup; a null document when neither
 // opens and parses.
 QJsonDocument readJsonDocument(const QString& path);
+
+// Removes what writes cut off by a kill left beside the JSON files of
+// folder: the all-or-nothing write's temporary files, "<name>.json.XXXXXX".
+// Only while no write can be at work there: the caller holds the data
+// folder. Returns how many it removed.
+int removeInterruptedWrites(const QString& folder);

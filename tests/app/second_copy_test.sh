@@ -2,7 +2,9 @@
 # One program per data folder, with the real executable: a second copy started
 # on a folder in use says so in its log, ends without loading or changing
 # anything, and the first runs on and saves; a lock left by a run killed with
-# SIGKILL does not stop the next start.
+# SIGKILL does not stop the next start, which removes what the saves it cut
+# off left; a lock file in a state no run leaves is told for what it is,
+# without a hang, and never as a running copy.
 set -u
 app="$1"
 export QT_QPA_PLATFORM=offscreen
@@ -13,9 +15,9 @@ work=$(mktemp -d)
 trap 'for p in $(jobs -p); do kill -9 "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 data="$work/data"
 
-start() { # log file -> the program's pid in $started
+start() { # log file [command to run the program under] -> the program's pid in $started
     # The scene graph announces itself once the main window is shown.
-    QT_LOGGING_RULES="qt.scenegraph.general=true" "$data/Vantrelo" 2>"$1" &
+    QT_LOGGING_RULES="qt.scenegraph.general=true" ${2:-} "$data/Vantrelo" 2>"$1" &
     started=$!
 }
 # The log file may not be there yet when a copy has just been started.
@@ -35,6 +37,9 @@ JSON
 start "$work/first.txt"; first=$started
 await 'shown "$work/first.txt" || ! alive "$first"'
 check "the first copy starts" 'alive "$first" && shown "$work/first.txt"'
+
+# What a save cut off by a kill leaves; only a start that holds the folder removes it.
+printf '[]' > "$data/SaveData/samples.json.AbCdEf"
 before=$(snapshot)
 
 start "$work/second.txt"; second=$started
@@ -58,7 +63,8 @@ await '! alive "$first"'
 wait "$first"; rc=$?
 check "the first copy exits cleanly (got $rc)" '[ "$rc" = 0 ]'
 check "the first copy saved its sample" 'grep -q "\"sampleName\": \"Gong\"" "$data/SaveData/samples.json"'
-check "the first copy released the folder" '[ ! -e "$data/SaveData/instance.lock" ]'
+check "the first copy released the folder, leaving its file" \
+    '[ -f "$data/SaveData/instance.lock" ] && flock -n "$data/SaveData/instance.lock" true'
 
 # 2. A run killed with SIGKILL leaves its lock; the next start is not stopped by it.
 start "$work/killed.txt"; killed=$started
@@ -69,10 +75,67 @@ start "$work/next.txt"; next=$started
 await 'shown "$work/next.txt" || ! alive "$next"'
 check "the next start comes up" 'alive "$next" && shown "$work/next.txt"'
 check "the next start was not refused" '! grep -q "already running" "$work/next.txt"'
+check "the next start removed what a cut-off save left" '[ ! -e "$data/SaveData/samples.json.AbCdEf" ]'
 kill -TERM "$next"
 await '! alive "$next"'
 wait "$next"; rc=$?
 check "the next start exits cleanly (got $rc)" '[ "$rc" = 0 ]'
 check "the sample survived it all" 'grep -q "\"sampleName\": \"Gong\"" "$data/SaveData/samples.json"'
+
+# 3. The lock file in each state, the start's outcome: the window, or a message
+# and exit code 1 without loading anything; never a hang, never "already
+# running" without a live holder. Prints the time to the window or message.
+lock="$data/SaveData/instance.lock"
+# Holds the lock as a running copy would: util-linux flock, sleeping.
+holdLock() { flock -n "$lock" sleep 600 & holder=$!; await '! flock -n "$lock" true'; printf '%s\n' "$holder" > "$lock"; }
+# name, state (a command that makes the lock file), outcome (window or refused),
+# pattern the log must hold, command to run the program under (optional).
+lockState() {
+    local name=$1 outcome=$3 pattern=${4:-} under=${5:-} t0 ms rc code=0
+    [ "$outcome" = refused ] && code=1
+    rm -rf "$lock"
+    eval "$2"
+    log="$work/state-$RANDOM.txt"
+    t0=$(date +%s%N)
+    start "$log" "$under"; local copy=$started
+    await 'shown "$log" || grep -q "already running\|cannot claim" "$log" 2>/dev/null || ! alive "$copy"'
+    ms=$((($(date +%s%N) - t0) / 1000000))
+    echo "   $name: $outcome after $ms ms (load $(cut -d' ' -f1 /proc/loadavg)) $(grep -m1 "already running\|cannot claim" "$log")"
+    if [ "$outcome" = window ]; then
+        check "$name: the window comes up" 'shown "$log"'
+        check "$name: no refusal" '! grep -q "already running\|cannot claim" "$log"'
+    else
+        check "$name: the start ends at a message, loading nothing" '! shown "$log" && ! grep -q "vantrelo.stage" "$log"'
+        check "$name: the message says: $pattern" 'grep -q -- "$pattern" "$log"'
+    fi
+    [ "$outcome" = refused ] && [ -z "${holder:-}" ] && check "$name: not taken for a running copy" '! grep -q "already running" "$log"'
+    kill -TERM "$copy" 2>/dev/null
+    await '! alive "$copy"'
+    if alive "$copy"; then kill -9 "$copy"; fi
+    wait "$copy"; rc=$?
+    check "$name: exit code $code (got $rc)" '[ "$rc" = "$code" ]'
+}
+gone=999999999
+lockState "no lock file" ':' window
+lockState "a dead run's file" 'printf "%s\n" "$gone" > "$lock"' window
+check "a dead run's file now names the new run" '[ "$(head -c 20 "$lock")" != "$gone" ]'
+lockState "a 1 GiB file" 'truncate -s 1G "$lock"' window
+check "the 1 GiB file is left as it was" '[ "$(stat -c %s "$lock")" = 1073741824 ]'
+lockState "a folder" 'mkdir "$lock"' refused "its lock file $lock is a folder, not a file"
+lockState "a broken symbolic link" 'ln -s "$work/nothing" "$lock"' refused "its lock file $lock is a symbolic link"
+lockState "a link to the zero device" 'ln -s /dev/zero "$lock"' refused "its lock file $lock is a symbolic link"
+lockState "a named pipe" 'mkfifo "$lock"' refused "its lock file $lock is a named pipe"
+if [ "$(id -u)" = 0 ]; then
+    # Another user's file that this one may not open: the program runs as nobody.
+    chmod 755 "$work"; chown -R nobody "$data"
+    lockState "another user's unreadable file" 'printf "%s\n" "$gone" > "$lock"; chown root "$lock"; chmod 600 "$lock"' \
+        refused "its lock file $lock cannot be opened by this user" "setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$data"
+    chown -R root "$data"
+else
+    echo "skip: another user's unreadable file needs root, to run the program as another user"
+fi
+lockState "held by a running process" 'holdLock' refused "already running on the data folder $data (process "
+check "held by a running process: the message names it" 'grep -q "(process $holder)" "$log"'
+kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
 
 exit "$fail"

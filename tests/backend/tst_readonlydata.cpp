@@ -65,6 +65,28 @@ private slots:
         if (mount)
             QCOMPARE(data.files(), filesBefore);
     }
+
+    // A later message (the sound output failing at start, say) does not hide
+    // the notice while it holds; once the folder can be written it goes.
+    void noticeStaysWhileTrue()
+    {
+        if (!privateMounts)
+            QSKIP("needs mounts of its own: run as root where mounting is allowed");
+        DataFolder data;
+        auto mount = std::make_unique<ReadOnlyMount>(data.filePath(QStringLiteral("SaveData")));
+        if (!mount->isMounted())
+            QSKIP("could not mount the folder read-only here");
+        SamplerBackend backend(data.path(), nullptr);
+        QCOMPARE(statusOf(backend), CannotSave);
+
+        const QString message = markStatus(backend);
+        QVERIFY(message.startsWith(QStringLiteral("Host is not connected.")));
+        QVERIFY2(message.endsWith(QStringLiteral(" \u00b7 ") + CannotSave), qPrintable(message));
+
+        mount.reset();
+        const QString later = markStatus(backend);
+        QVERIFY2(!later.contains(CannotSave), qPrintable(later));
+    }
 };
 
 int main(int argc, char* argv[])

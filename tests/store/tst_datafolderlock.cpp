@@ -1,7 +1,10 @@
 // One program per data folder: a live holder keeps the folder, a dead one
-// never does, also when its process id now names a running copy of this
-// program; a folder that cannot hold a lock does not stop the start.
+// never does, whatever its lock file names or holds; a folder that cannot
+// hold a lock does not stop the start. Lock files in states no run leaves,
+// and a start's outcome on each, are tried with the real program
+// (tests/app/second_copy_test.sh).
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,20 +21,11 @@ namespace {
 
 bool privateMounts = false;
 
-// What a killed run leaves: its lock file without the operating system's
-// lock, naming a process id that is gone, or that now names a running
-// process of this very program (this one), as after the id went to a new copy.
-void leaveDeadLock(const QString& saveData, bool idReused)
+constexpr qint64 OneGiB = qint64(1) << 30;
+
+QByteArray processIdLine()
 {
-    QByteArray leftOver;
-    {
-        DataFolderLock killed(saveData);
-        QCOMPARE(killed.claim(), Claim::Held);
-        leftOver = readFile(killed.fileName());
-    }
-    if (!idReused)
-        leftOver.replace(0, leftOver.indexOf('\n'), "999999999");  // above any process id
-    QVERIFY(writeFile(QDir(saveData).filePath(QStringLiteral("instance.lock")), leftOver));
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n';
 }
 
 } // namespace
@@ -45,37 +39,56 @@ private slots:
         const QString saveData = dir.filePath(QStringLiteral("SaveData"));  // made by the claim
         std::optional<DataFolderLock> first(std::in_place, saveData);
         QCOMPARE(first->claim(), Claim::Held);
-        const QByteArray held = readFile(first->fileName());
+        QCOMPARE(readFile(first->fileName()), processIdLine());
 
         DataFolderLock second(saveData);
         QCOMPARE(second.claim(), Claim::InUse);
         QCOMPARE(second.holderProcessId(), QCoreApplication::applicationPid());
-        QCOMPARE(readFile(first->fileName()), held);
+        QCOMPARE(readFile(first->fileName()), processIdLine());
 
+        // Released by closing, never by removing the file.
         first.reset();
-        QVERIFY(!QFileInfo::exists(second.fileName()));
+        QVERIFY(QFileInfo(second.fileName()).isFile());
         QCOMPARE(second.claim(), Claim::Held);
     }
 
     void deadHolderNeverBlocks_data()
     {
-        QTest::addColumn<bool>("idReused");
-        QTest::newRow("process gone") << false;
-        QTest::newRow("process id reused by this program") << true;
+        QTest::addColumn<QByteArray>("left");    // the lock file's content; a GiB of zeros when "huge"
+        QTest::addColumn<QByteArray>("after");  // its content once taken over; unchanged when empty
+        QTest::newRow("process gone") << QByteArray("999999999\n") << processIdLine();
+        QTest::newRow("process id reused by this program") << processIdLine() << processIdLine();
+        QTest::newRow("no process id") << QByteArray() << processIdLine();
+        QTest::newRow("another program's format")
+            << QByteArray("999999999\nVELMORANTE SAMPLER\nstage-pc\n") << processIdLine();
+        // Not one this program made: locked as it is, never read whole nor rewritten.
+        QTest::newRow("huge") << QByteArray("huge") << QByteArray();
     }
 
     void deadHolderNeverBlocks()
     {
-        QFETCH(bool, idReused);
+        QFETCH(QByteArray, left);
+        QFETCH(QByteArray, after);
         QTemporaryDir dir;
         const QString saveData = dir.filePath(QStringLiteral("SaveData"));
-        leaveDeadLock(saveData, idReused);
-        if (QTest::currentTestFailed())
-            return;
+        const QString lockFile = QDir(saveData).filePath(QStringLiteral("instance.lock"));
+        QVERIFY(writeFile(lockFile, left == "huge" ? QByteArray() : left));
+        if (left == "huge")
+            QVERIFY(QFile::resize(lockFile, OneGiB));
 
         DataFolderLock next(saveData);
+        QElapsedTimer clock;
+        clock.start();
         QCOMPARE(next.claim(), Claim::Held);
-        QCOMPARE(next.holderProcessId(), QCoreApplication::applicationPid());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        if (after.isEmpty())
+            QCOMPARE(QFileInfo(lockFile).size(), OneGiB);
+        else
+            QCOMPARE(readFile(lockFile), after);
+
+        DataFolderLock third(saveData);
+        QCOMPARE(third.claim(), Claim::InUse);
+        QCOMPARE(third.holderProcessId(), after.isEmpty() ? 0 : QCoreApplication::applicationPid());
     }
 
     void folderThatCannotHoldTheLock()
@@ -87,33 +100,38 @@ private slots:
         QCOMPARE(lock.claim(), Claim::Unavailable);
     }
 
-    // A read-only folder, also one that still holds the lock of a run killed
-    // before it became read-only: nothing can be locked, nor saved, there.
-    void readOnlyFolderDoesNotStopTheStart_data()
+    // A read-only folder: with no lock file nothing can be locked, nor
+    // saved, there; the file a killed run left before it became read-only
+    // is locked as it is.
+    void readOnlyFolder_data()
     {
         QTest::addColumn<bool>("deadLock");
-        QTest::newRow("no lock file") << false;
-        QTest::newRow("lock of a killed run") << true;
+        QTest::addColumn<Claim>("claim");
+        QTest::newRow("no lock file") << false << Claim::Unavailable;
+        QTest::newRow("lock of a killed run") << true << Claim::Held;
     }
 
-    void readOnlyFolderDoesNotStopTheStart()
+    void readOnlyFolder()
     {
         QFETCH(bool, deadLock);
+        QFETCH(Claim, claim);
         if (!privateMounts)
             QSKIP("needs mounts of its own: run as root where mounting is allowed");
         QTemporaryDir dir;
         const QString saveData = dir.filePath(QStringLiteral("SaveData"));
         QVERIFY(QDir().mkpath(saveData));
         if (deadLock)
-            leaveDeadLock(saveData, true);
-        if (QTest::currentTestFailed())
-            return;
+            QVERIFY(writeFile(QDir(saveData).filePath(QStringLiteral("instance.lock")), "999999999\n"));
         ReadOnlyMount readOnly(saveData);
         if (!readOnly.isMounted())
             QSKIP("could not mount the folder read-only here");
 
         DataFolderLock lock(saveData);
-        QCOMPARE(lock.claim(), Claim::Unavailable);
+        QCOMPARE(lock.claim(), claim);
+        if (claim == Claim::Held) {
+            DataFolderLock second(saveData);
+            QCOMPARE(second.claim(), Claim::InUse);
+        }
     }
 };
 

@@ -106,6 +106,28 @@ private slots:
         else
             QCOMPARE(document.toJson(QJsonDocument::Compact), expected);
     }
+
+    // What a kill in the middle of a save leaves goes, and only that: the
+    // files, their backups, other names of the same shape and what is not a
+    // plain file stay.
+    void interruptedWritesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QStringList leftOver{QStringLiteral("samples.json.AbCdEf"), QStringLiteral("eightslides.json.x1Y2z3")};
+        const QStringList kept{QStringLiteral("samples.json"),          QStringLiteral("samples.json.bak"),
+                               QStringLiteral("samples.json.bak.tmp"),  QStringLiteral("samples.json.AbCdEfG"),
+                               QStringLiteral("samples.json.Ab-dEf"),   QStringLiteral("host.txt.AbCdEf"),
+                               QStringLiteral("samples.jsonx.AbCdEf")};
+        for (const QString& name : leftOver + kept)
+            QVERIFY(writeFile(dir.filePath(name), "[]"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("slides.json.Folder")));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("samples.json")), dir.filePath(QStringLiteral("fixedsamples.json.Linked"))));
+
+        QCOMPARE(removeInterruptedWrites(dir.path()), int(leftOver.size()));
+        QStringList expected = kept + QStringList{QStringLiteral("slides.json.Folder"), QStringLiteral("fixedsamples.json.Linked")};
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestJsonFile)
