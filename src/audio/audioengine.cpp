@@ -21,8 +21,9 @@ constexpr qint64 WholeSoundSeconds = 5 * 60;
 constexpr qint64 StreamAheadSeconds = 10;
 
 // How often the default device is offered again while the sound runs on the
-// clock: a device unplugged and plugged back in mid-show comes back by itself.
-constexpr int DeviceRetryMs = 1000;
+// clock, for the output's own retries: a device unplugged and plugged back in
+// mid-show comes back by itself.
+constexpr int DeviceRetryMs = 250;
 
 // How often voices that ended are taken and told, while any play.
 constexpr int EndedCheckMs = 10;
@@ -91,6 +92,7 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     worker->moveToThread(outputThread.get());
     connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);
+    connect(worker, &OutputWorker::outputRestored, this, &AudioEngine::outputRestored);
     if (output != Output::Clock) {
         deviceRetry = new QTimer(this);
         deviceRetry->setInterval(DeviceRetryMs);
@@ -140,7 +142,7 @@ void AudioEngine::offerDefaultDevice()
     if (device.isNull())
         return;
     OutputWorker* target = worker;
-    QMetaObject::invokeMethod(target, [target, device] { target->tryDevice(device); });
+    QMetaObject::invokeMethod(target, [target, device] { target->offerDevice(device); });
 }
 
 quint64 AudioEngine::play(const QString& filePath, float gain)

@@ -24,9 +24,10 @@ class QTimer;
 //
 // Thread: created, called and destroyed on one thread (the GUI thread). Its
 // signals arrive on that thread: the ends of voices from its own timer,
-// never inside a call to it; outputLost queued from the output. It shares
-// only the voice table (see VoiceTable) and the PCM cache (under its lock)
-// with its threads.
+// never inside a call to it; outputLost and outputRestored queued from the
+// output. It shares only the voice table (see VoiceTable) and the PCM cache
+// (under its lock) with its threads. A sound server that is missing at start,
+// late or restarted is taken by itself once it answers.
 class AudioEngine : public QObject {
     Q_OBJECT
 public:
@@ -66,8 +67,11 @@ public:
 signals:
     void voiceFinished(quint64 voice);
     void voiceFailed(quint64 voice, const QString& errorText);
-    // The output device or its server went away; sounds run on, unheard.
+    // The output device or its server went away, or there was none at
+    // start; sounds run on, unheard.
     void outputLost(const QString& reason);
+    // After a loss: the sound is heard again, on `destination`.
+    void outputRestored(const QString& destination);
 
 private:
     void offerDefaultDevice();

@@ -13,8 +13,9 @@ namespace {
 // The clock renders in these steps when there is no device.
 constexpr int ClockIntervalMs = 10;
 
-// How often the native output is opened again while its server is gone.
-constexpr int ReconnectMs = 1000;
+// How often an output is opened again while none is open. A server that
+// comes back is heard within this, plus its own start, of its first cycle.
+constexpr int RetryMs = 200;
 
 } // namespace
 
@@ -37,67 +38,79 @@ void OutputWorker::start()
 {
     // The clock and the portable output render on this thread.
     raiseCurrentThreadForAudio();
-    if (route == Route::Clock) {
-        startClock();
-        return;
-    }
-    if (route == Route::Native) {
-        if (SoundOutput* candidate = makeNativeOutput(voices, format, this)) {
-            // Until a device takes the stream, the clock runs the sounds.
-            startClock();
-            if (candidate->open(device)) {
-                native = true;
-                use(candidate);
-                reconnect = new QTimer(this);
-                reconnect->setInterval(ReconnectMs);
-                connect(reconnect, &QTimer::timeout, this, &OutputWorker::openNative);
-                qCInfo(lcAudioOutput).noquote() << "sound goes to" << candidate->destination();
-                return;
-            }
-            // No native server here: the portable output for the whole run.
-            delete candidate;
-        }
-    }
-    SoundOutput* portable = new QtSinkOutput(voices, format, this);
-    use(portable);
-    if (!device.isNull() && portable->open(device)) {
-        qCInfo(lcAudioOutput).noquote() << "sound goes to" << portable->destination();
-        return;
-    }
+    // Until a device takes sound, the clock runs the sounds.
     startClock();
+    if (route == Route::Clock)
+        return;
+    if (route == Route::Native)
+        nativeOutput = makeNativeOutput(voices, format, this);
+    portableOutput = new QtSinkOutput(voices, format, this);
+    for (SoundOutput* candidate : {nativeOutput, portableOutput}) {
+        if (!candidate)
+            continue;
+        // Only the output open emits: one closed since says nothing more.
+        connect(candidate, &SoundOutput::playing, this, &OutputWorker::arrive);
+        connect(candidate, &SoundOutput::stopped, this, &OutputWorker::lose);
+        connect(candidate, &SoundOutput::failed, this, &OutputWorker::failed);
+    }
+    retry = new QTimer(this);
+    retry->setInterval(RetryMs);
+    connect(retry, &QTimer::timeout, this, &OutputWorker::retryOutput);
+    if (openOutput())
+        return;
     const QString reason = device.isNull() ? QStringLiteral("no sound output device was found")
                                            : QStringLiteral("the output device took no sound");
     qCWarning(lcAudioOutput).noquote() << "sound goes to no device:" << reason;
+    lossTold = true;
     emit outputLost(reason);
     emit deviceLost();
+    retry->start();
 }
 
-// The output the worker keeps for the whole run.
-void OutputWorker::use(SoundOutput* chosen)
+// The first output that opens, native first; false, with the retries left
+// running, when none does.
+bool OutputWorker::openOutput()
 {
-    output = chosen;
-    connect(chosen, &SoundOutput::playing, this, &OutputWorker::arrive);
-    connect(chosen, &SoundOutput::stopped, this, &OutputWorker::lose);
-    connect(chosen, &SoundOutput::failed, this, &OutputWorker::failed);
+    for (SoundOutput* candidate : {nativeOutput, portableOutput}) {
+        if (!candidate)
+            continue;
+        // Set first: the portable output says it plays from inside open().
+        output = candidate;
+        native = candidate == nativeOutput;
+        if (candidate->open(device)) {
+            retry->stop();
+            qCInfo(lcAudioOutput).noquote() << "sound goes to" << candidate->destination();
+            return true;
+        }
+    }
+    return false;
+}
+
+void OutputWorker::retryOutput()
+{
+    const SoundOutput* current = output.load();
+    if (current && current->isOpen())
+        retry->stop();
+    else
+        openOutput();
 }
 
 void OutputWorker::stop()
 {
-    if (reconnect)
-        reconnect->stop();
-    if (SoundOutput* current = output.load())
-        current->close();
+    if (retry)
+        retry->stop();
+    for (SoundOutput* candidate : {nativeOutput, portableOutput}) {
+        if (candidate)
+            candidate->close();
+    }
     stopClock();
     onDevice = false;
 }
 
-void OutputWorker::tryDevice(const QAudioDevice& candidate)
+void OutputWorker::offerDevice(const QAudioDevice& candidate)
 {
-    SoundOutput* current = output.load();
-    if (onDevice || native || !current || candidate.isNull())
-        return;
-    if (current->open(candidate))
-        qCInfo(lcAudioOutput).noquote() << "sound goes to" << current->destination();
+    if (!candidate.isNull())
+        device = candidate;
 }
 
 qint64 OutputWorker::queueMicroseconds() const
@@ -112,30 +125,37 @@ int OutputWorker::underruns() const
     return current ? current->underruns() : 0;
 }
 
-void OutputWorker::openNative()
-{
-    if (output.load()->open(device))
-        reconnect->stop();
-}
-
-// The output closed: the clock runs the sounds until it is open again, by
-// the native output's own retries or a device offered to the portable one.
+// The output closed: the clock runs the sounds until one is open again.
 void OutputWorker::failed(const QString& reason)
 {
-    lose(reason);
-    if (reconnect)
-        reconnect->start();
+    // An output that never played (the portable one tried while its server
+    // is away) fails often: a note for the debug log only.
+    if (onDevice)
+        qCInfo(lcAudioOutput).noquote() << "the output closed:" << reason;
     else
-        emit deviceLost();
+        qCDebug(lcAudioOutput).noquote() << "the output closed:" << reason;
+    lose(reason);
+    emit deviceLost();
+    if (retry)
+        retry->start();
 }
 
-// The output plays on a device: the clock hands over.
+// The output plays on a device: the clock hands over, and a loss told
+// before is followed by the news of the return.
 void OutputWorker::arrive()
 {
-    if (native && !onDevice)
-        qCInfo(lcAudioOutput) << "the PipeWire stream plays on a device";
-    onDevice = true;
+    const SoundOutput* current = output.load();
     stopClock();
+    if (!onDevice.exchange(true) && current) {
+        const QString destination = current->destination();
+        if (lossTold) {
+            lossTold = false;
+            qCInfo(lcAudioOutput).noquote() << "sound is back on" << destination;
+            emit outputRestored(destination);
+        } else if (native) {
+            qCInfo(lcAudioOutput).noquote() << "sound plays on" << destination;
+        }
+    }
     emit deviceRestored();
 }
 
@@ -146,6 +166,7 @@ void OutputWorker::lose(const QString& reason)
     startClock();
     if (!onDevice.exchange(false))
         return;
+    lossTold = true;
     emit outputLost(reason);
 }
 

@@ -13,26 +13,28 @@ class SoundOutput;
 class QTimer;
 class VoiceTable;
 
-// Lives on the engine's output thread and keeps the voices sounding through
-// one output for the whole run:
+// Lives on the engine's output thread and keeps the voices sounding for the
+// whole run, through the first output that opens, in this order:
 // - native: a PipeWire stream mixed in the server's own real-time cycle
-//   (Linux, where the client library was built in and a PipeWire server
-//   answers at start); it reconnects by itself when the server comes back;
-// - portable: Qt's audio sink on a device, fed from this thread;
-// - the clock: without a device the voices advance in real time, unheard,
+//   (Linux, where the client library was built in);
+// - portable: a sink on a device, fed from this thread;
+// - the clock: without an output the voices advance in real time, unheard,
 //   so that sounds still end after their length.
-// A device offered later (tryDevice, portable only) takes over from the
-// clock, so a device that failed mid-show can come back.
+// Whenever no output is open (none at start, or a server or device that went
+// away) both are tried again every quarter second, native first, so that a
+// sound server that starts late or is restarted is taken by itself, by the
+// native output wherever it answers.
 //
 // A device that goes away, or a server that does, is a loss, told once per
-// loss; a device that only stops taking sound for a while (a busy server)
-// is not: the sound goes on when the server does.
+// loss; the sound back on a device afterwards is told once too. A device that
+// only stops taking sound for a while (a busy server) is no loss: the sound
+// goes on when the server does.
 class OutputWorker : public QObject {
     Q_OBJECT
 public:
     enum class Route {
         Native,    // the native output where it can be had, else the portable one
-        Portable,  // Qt's sink only
+        Portable,  // the portable output only
         Clock,     // no output at all: the voices run unheard, by design
     };
 
@@ -44,9 +46,9 @@ public:
     void start();
     // Ends the output; the voices stay where they are.
     void stop();
-    // Moves the portable output from the clock onto the device when it
-    // opens there.
-    void tryDevice(const QAudioDevice& device);
+    // The device the portable output opens next; tried at once when no
+    // output is open.
+    void offerDevice(const QAudioDevice& device);
 
     // Any thread.
     bool isOnDevice() const { return onDevice.load(); }
@@ -58,16 +60,19 @@ public:
     int underruns() const;
 
 signals:
-    // The output runs on the clock and wants a device offered (portable).
+    // The voices run on the clock and a device is wanted for the portable
+    // output (offerDevice), until deviceRestored.
     void deviceLost();
     void deviceRestored();
     // The device that played the sound, or its server, went away (once per
     // loss), or there was none to start with (once).
     void outputLost(const QString& reason);
+    // A device plays the sound again after a loss was told: where it goes.
+    void outputRestored(const QString& destination);
 
 private:
-    void use(SoundOutput* chosen);
-    void openNative();
+    bool openOutput();
+    void retryOutput();
     void failed(const QString& reason);
     void lose(const QString& reason);
     void arrive();
@@ -76,15 +81,18 @@ private:
     void advanceClock();
 
     VoiceTable& voices;
-    const QAudioDevice device;
+    QAudioDevice device;  // for the portable output
     const QAudioFormat format;
     const Route route;
-    std::atomic<SoundOutput*> output{nullptr};  // set once, at start
-    QTimer* reconnect = nullptr;   // opens the native output again while the server is gone
+    SoundOutput* nativeOutput = nullptr;
+    SoundOutput* portableOutput = nullptr;
+    std::atomic<SoundOutput*> output{nullptr};  // the one open, or the last one that was
+    QTimer* retry = nullptr;  // opens an output again while none is open
     QTimer* clock = nullptr;
     QElapsedTimer clockTime;
     qint64 clockFrames = 0;
     QByteArray unheard;
+    bool lossTold = false;  // the return is told only after a loss was
     std::atomic<bool> onDevice{false};
     std::atomic<bool> native{false};
 };

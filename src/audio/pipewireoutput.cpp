@@ -1,6 +1,8 @@
 #include "pipewireoutput.h"
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -60,7 +62,30 @@ bool PipeWireOutput::open(const QAudioDevice&)
         return e;
     }();
     pw_core_add_listener(client.connection(), &coreListener, &coreEvents, this);
+    // The registry names the device the session manager links the stream to.
+    static const pw_registry_events registryEvents = [] {
+        pw_registry_events e;
+        std::memset(&e, 0, sizeof e);
+        e.version = PW_VERSION_REGISTRY_EVENTS;
+        e.global = &PipeWireOutput::onGlobal;
+        e.global_remove = &PipeWireOutput::onGlobalRemoved;
+        return e;
+    }();
+    registry = pw_core_get_registry(client.connection(), PW_VERSION_REGISTRY, 0);
+    if (registry)
+        pw_registry_add_listener(registry, &registryListener, &registryEvents, this);
+    const bool connected = registry && connectStream();
+    client.unlock();
+    if (!connected) {
+        close();
+        return false;
+    }
+    return true;
+}
 
+// The loop locked.
+bool PipeWireOutput::connectStream()
+{
     const QByteArray latency = QByteArray::number(PeriodFrames) + '/' + QByteArray::number(format.sampleRate());
     const QByteArray application = QCoreApplication::applicationName().toUtf8();
     stream = pw_stream_new(client.connection(), "samples",
@@ -93,23 +118,67 @@ bool PipeWireOutput::open(const QAudioDevice&)
     const spa_pod* params[1] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
     const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS
                                        | PW_STREAM_FLAG_RT_PROCESS);
-    const bool connected = stream && pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0;
-    client.unlock();
-    if (!connected) {
-        close();
-        return false;
-    }
-    return true;
+    return stream && pw_stream_connect(stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0;
 }
 
 void PipeWireOutput::close()
 {
     ++generation;
-    client.close(stream);
+    client.close(stream);  // the registry goes with the connection
     stream = nullptr;
+    registry = nullptr;
     streaming = false;
+    refused = false;
+    targets = PipeWireTargets();
     std::memset(&coreListener, 0, sizeof coreListener);
     std::memset(&streamListener, 0, sizeof streamListener);
+    std::memset(&registryListener, 0, sizeof registryListener);
+    const QMutexLocker locker(&targetLock);
+    target.clear();
+}
+
+QString PipeWireOutput::destination() const
+{
+    const QMutexLocker locker(&targetLock);
+    return target.isEmpty() ? QStringLiteral("the default output") : target;
+}
+
+void PipeWireOutput::onGlobal(void* data, uint32_t id, uint32_t, const char* type, uint32_t, const spa_dict* props)
+{
+    auto* self = static_cast<PipeWireOutput*>(data);
+    if (!props)
+        return;
+    if (std::strcmp(type, PW_TYPE_INTERFACE_Node) == 0) {
+        const char* name = spa_dict_lookup(props, PW_KEY_NODE_DESCRIPTION);
+        if (!name)
+            name = spa_dict_lookup(props, PW_KEY_NODE_NICK);
+        if (!name)
+            name = spa_dict_lookup(props, PW_KEY_NODE_NAME);
+        self->targets.addNode(id, QString::fromUtf8(name ? name : ""));
+    } else if (std::strcmp(type, PW_TYPE_INTERFACE_Link) == 0) {
+        const char* from = spa_dict_lookup(props, PW_KEY_LINK_OUTPUT_NODE);
+        const char* to = spa_dict_lookup(props, PW_KEY_LINK_INPUT_NODE);
+        if (!from || !to)
+            return;
+        self->targets.addLink(id, uint32_t(std::strtoul(from, nullptr, 10)), uint32_t(std::strtoul(to, nullptr, 10)));
+    } else {
+        return;
+    }
+    self->findTarget();
+}
+
+void PipeWireOutput::onGlobalRemoved(void* data, uint32_t id)
+{
+    auto* self = static_cast<PipeWireOutput*>(data);
+    self->targets.remove(id);
+    self->findTarget();
+}
+
+void PipeWireOutput::findTarget()
+{
+    const QString found = stream ? targets.fedBy(pw_stream_get_node_id(stream)) : QString();
+    const QMutexLocker locker(&targetLock);
+    target = found;
 }
 
 // The real-time thread, once per graph cycle: never waits, never allocates.
@@ -155,6 +224,8 @@ void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state
     auto* self = static_cast<PipeWireOutput*>(data);
     switch (state) {
     case PW_STREAM_STATE_STREAMING:
+        self->findTarget();
+        self->refused = false;
         self->streaming = true;
         self->notify(Event::Playing, QString());
         break;
@@ -164,6 +235,7 @@ void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state
             self->notify(Event::Stopped, QStringLiteral("the output device went away"));
         break;
     case PW_STREAM_STATE_ERROR:
+        // A refusal for want of a device is told right after (onCoreError).
         self->streaming = false;
         self->notify(Event::Failed, QStringLiteral("the output stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
         break;
@@ -176,10 +248,14 @@ void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state
 void PipeWireOutput::onCoreError(void* data, uint32_t id, int, int res, const char* message)
 {
     auto* self = static_cast<PipeWireOutput*>(data);
-    // Errors of other objects (a link without a device, say) leave the
-    // connection as it is.
+    // Errors of other objects leave the connection as it is. The session
+    // manager refuses a stream it finds no device for (a server just
+    // starting has none yet), and links it all the same once one comes: the
+    // stream waits for it rather than be made anew, later.
     if (id != PW_ID_CORE) {
         qCDebug(lcAudioOutput) << "sound server note" << res << message;
+        if (res == -ENOENT)
+            self->refused = true;
         return;
     }
     qCWarning(lcAudioOutput) << "sound server error" << res << message;
@@ -202,6 +278,16 @@ void PipeWireOutput::notify(Event event, const QString& reason)
             emit stopped(reason);
             break;
         case Event::Failed:
+            // The refusal is told in the same event as the error, just after
+            // it: with the loop locked, that event has been handled whole.
+            if (client.isOpen()) {
+                client.lock();
+                client.unlock();
+            }
+            if (refused && !streaming) {
+                qCDebug(lcAudioOutput) << "the stream waits for an output device";
+                return;
+            }
             // The stream is of no more use: closed, to be opened anew.
             close();
             emit failed(reason);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAudioFormat>
+#include <QMutex>
 #include <QString>
 #include <atomic>
 
 #include "pipewireclient.h"
+#include "pipewiretargets.h"
 #include "soundoutput.h"
 
 class VoiceTable;
@@ -28,11 +30,13 @@ public:
     ~PipeWireOutput() override;
 
     // Connects to the server and asks for the stream; false, at once, when
-    // no PipeWire server answers. The device is the session manager's choice.
+    // no PipeWire server answers. The device is the session manager's
+    // choice; while the server has none, the stream waits for one.
     bool open(const QAudioDevice& device = {}) override;
     void close() override;
     bool isOpen() const override { return client.isOpen(); }
-    QString destination() const override { return QStringLiteral("the PipeWire server"); }
+    // The device the stream is linked to, by the server's name for it.
+    QString destination() const override;
 
     bool isPlaying() const override { return streaming.load(); }
     // The graph's period as the stream last saw it, and the cycles that came
@@ -48,6 +52,12 @@ private:
     static void onProcess(void* self);
     static void onStateChanged(void* self, pw_stream_state old, pw_stream_state state, const char* error);
     static void onCoreError(void* self, uint32_t id, int seq, int res, const char* message);
+    static void onGlobal(void* self, uint32_t id, uint32_t permissions, const char* type, uint32_t version,
+                         const spa_dict* props);
+    static void onGlobalRemoved(void* self, uint32_t id);
+    bool connectStream();
+    // Client library's thread: what the stream feeds now.
+    void findTarget();
 
     VoiceTable& voices;
     const QAudioFormat format;
@@ -55,8 +65,16 @@ private:
     pw_stream* stream = nullptr;
     spa_hook coreListener{};
     spa_hook streamListener{};
+    pw_registry* registry = nullptr;
+    spa_hook registryListener{};
+    PipeWireTargets targets;  // client library's thread only
+    mutable QMutex targetLock;
+    QString target;  // the device's name, empty while unknown
 
     std::atomic<bool> streaming{false};
+    // The session manager found no device for the stream, which has not
+    // played since: its errors until it does are that refusal again.
+    std::atomic<bool> refused{false};
     std::atomic<quint64> generation{0};  // events of a stream closed since are stale
     std::atomic<qint64> period{0};
     std::atomic<int> late{0};

@@ -67,6 +67,8 @@ QtSinkOutput::~QtSinkOutput()
 bool QtSinkOutput::open(const QAudioDevice& target)
 {
     close();
+    if (target.isNull())
+        return false;
     device = target;
     stallRestarts = 0;
     ring.consume(ring.available());  // mixed for an earlier stream: stale now

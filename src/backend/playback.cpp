@@ -1,6 +1,7 @@
 #include "playback.h"
 
 #include <QFileInfo>
+#include <utility>
 
 #include "backendconstants.h"
 #include "backendlog.h"
@@ -26,7 +27,15 @@ Playback::Playback(const StorageLayout& layout, QObject* parent)
     // Sounds carry on by the clock, unheard: the operator must know.
     connect(&sound, &AudioEngine::outputLost, this, [this](const QString& reason) {
         qCWarning(lcAudio) << "output lost:" << reason;
-        emit statusReported(QStringLiteral("Audio error: ") + reason);
+        lossText = QStringLiteral("Audio error: ") + reason;
+        emit statusReported(lossText);
+    });
+    // The operator learns that the loss is over, unless another message has
+    // taken the status line since.
+    connect(&sound, &AudioEngine::outputRestored, this, [this](const QString& destination) {
+        qCInfo(lcAudio).noquote() << "sound is back on" << destination;
+        emit statusReplaced(std::exchange(lossText, QString()),
+                            QStringLiteral("Sound is back on %1.").arg(destination));
     });
 }
 

@@ -15,11 +15,14 @@
 // came from, in start order, the rows' "playing" flags, the cap on sounds at
 // once, "stop other sounds", the cue sounds of slide media, preloading and
 // the pause state. Status texts for the operator go out through
-// statusReported; the owner shows them.
+// statusReported; the owner shows them. The news that the sound is back goes
+// out through statusReplaced, meant to replace the loss only while the
+// status line still shows it.
 //
 // Thread: owned by the GUI thread, which makes every call. The engine
 // reports the ends of voices on it from its timer (never inside a call made
-// to the engine) and a lost output queued from its output. It takes no lock.
+// to the engine) and a lost or restored output queued from its output. It
+// takes no lock.
 class Playback : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +60,8 @@ public:
 
 signals:
     void statusReported(const QString& text);
+    // `text` in place of `previous`, where the status line still shows it.
+    void statusReplaced(const QString& previous, const QString& text);
     void pausedChanged(bool paused);
 
 private:
@@ -74,4 +79,5 @@ private:
     AudioEngine sound;
     QList<Entry> active;
     bool paused = false;
+    QString lossText;  // the last loss told, until the sound is back
 };

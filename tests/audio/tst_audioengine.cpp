@@ -16,6 +16,7 @@
 #include "audio/pcmcache.h"
 #include "audio/voicetable.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ private slots:
     {
         AudioEngine engine;
         if (TestMedia::expectsOutputDevice())
-            QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 5000);
+            VANTRELO_TRY_VERIFY(engine.isOnDevice());
         else
             QVERIFY(!engine.isOnDevice());
     }
@@ -88,20 +89,26 @@ private slots:
         worker.start();
         QCOMPARE(lost.size(), 1);
         QVERIFY(!worker.isOnDevice());
-        worker.tryDevice(QAudioDevice());
+        QSignalSpy lossOver(&worker, &OutputWorker::outputRestored);
+        worker.offerDevice(QAudioDevice());
         QVERIFY(!worker.isOnDevice());
 
         voices.add(silence(), 1.0f);
         if (!TestMedia::expectsOutputDevice()) {
-            QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);  // the clock ends it
+            VANTRELO_TRY_COMPARE(ended.count(), 1);  // the clock ends it
             return;
         }
-        worker.tryDevice(QMediaDevices::defaultAudioOutput());
-        QVERIFY(worker.isOnDevice());
+        // The worker opens the device offered by itself, and tells the
+        // return of the sound it said at start it had not.
+        worker.offerDevice(QMediaDevices::defaultAudioOutput());
+        VANTRELO_TRY_VERIFY(worker.isOnDevice());
         QCOMPARE(restored.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);  // the device ends it
-        worker.tryDevice(QMediaDevices::defaultAudioOutput());  // already there: nothing
+        QCOMPARE(lossOver.size(), 1);
+        VANTRELO_TRY_COMPARE(ended.count(), 1);  // the device ends it
+        worker.offerDevice(QMediaDevices::defaultAudioOutput());  // already there: nothing
+        QTest::qWait(300);
         QCOMPARE(restored.size(), 1);
+        QCOMPARE(lossOver.size(), 1);
     }
 
     // The output thread held up past the sink's queue: the sink runs dry
@@ -122,14 +129,14 @@ private slots:
         const qint64 queueBefore = worker.queueMicroseconds();
 
         QThread::msleep(200);  // the worker lives on this thread
-        QTRY_VERIFY_WITH_TIMEOUT(worker.underruns() > before, 2000);
+        VANTRELO_TRY_VERIFY(worker.underruns() > before);
         QVERIFY(worker.queueMicroseconds() > queueBefore);
         // One step per underrun, and never back.
         QCOMPARE(worker.queueMicroseconds(),
                  OutputQueue::StepMicroseconds[qMin(worker.underruns(), OutputQueue::StepCount - 1)]);
 
         voices.add(silence(), 1.0f);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 3000);
+        VANTRELO_TRY_COMPARE(ended.count(), 1);
         QVERIFY(worker.isOnDevice());
         QVERIFY(worker.queueMicroseconds() > queueBefore);
     }
@@ -154,7 +161,7 @@ private slots:
         clock.start();
         const quint64 voice = engine.play(file, 1.0f);
         QCOMPARE(engine.voiceCount(), 1);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(TestTime::ceiling()));
         QVERIFY2(clock.elapsed() >= 230, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().value<quint64>(), voice);
@@ -192,7 +199,7 @@ private slots:
         }
         QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
         const quint64 voice = engine.play(sounds.garbageMp3, 1.0f);
-        QVERIFY(failed.wait(20000));
+        QVERIFY(failed.wait(TestTime::ceiling()));
         QCOMPARE(failed.first().at(0).value<quint64>(), voice);
         QVERIFY(!failed.first().at(1).toString().isEmpty());
         QCOMPARE(engine.voiceCount(), 0);
@@ -208,7 +215,7 @@ private slots:
         QCOMPARE(finished.size(), 0);
         QCOMPARE(engine.voiceCount(), 1);
         engine.setPaused(voice, false);
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(TestTime::ceiling()));
     }
 
     // The caller's thread is blocked (a file dialog, ffprobe, a copy): the
@@ -242,7 +249,7 @@ private slots:
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         engine.play(sounds.shortMp3, 1.0f);
         engine.play(sounds.shortMp3, 1.0f);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 5000);
+        VANTRELO_TRY_COMPARE(finished.size(), 2);
         QCOMPARE(engine.pcmCache().byteSize(), decoded);
         QCOMPARE(engine.pcmCache().fileCount(), 1);
     }
@@ -266,7 +273,7 @@ private slots:
         DecodeQueue queue(output, cache);
         const PcmCache::Lookup lookup = cache.acquire(sounds.shortWav);
         queue.enqueue(sounds.shortWav, lookup.buffer, true);
-        QTRY_VERIFY_WITH_TIMEOUT(!lookup.buffer->isDecoding(), 5000);
+        VANTRELO_TRY_VERIFY(!lookup.buffer->isDecoding());
 
         QCOMPARE(lookup.buffer->state(), PcmBuffer::State::Complete);
         const qint64 frames = lookup.buffer->frames();
@@ -298,7 +305,7 @@ private slots:
         queue.enqueue(sounds.longWav, lookup.buffer, true);
         voices.add(lookup.buffer, 1.0f);
         const qint64 room = limits.streamFrames + PcmBuffer::BlockFrames;
-        QTRY_VERIFY_WITH_TIMEOUT(lookup.buffer->frames() >= limits.streamFrames, 10000);
+        VANTRELO_TRY_VERIFY(lookup.buffer->frames() >= limits.streamFrames);
         QTest::qWait(300);
         QVERIFY2(lookup.buffer->frames() <= room, qPrintable(QString::number(lookup.buffer->frames())));
         QVERIFY(lookup.buffer->isStreamed());
@@ -326,7 +333,7 @@ private slots:
             unplayed = again.buffer;
         }
         QCOMPARE(queue.jobCount(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(queue.jobCount(), 0, 10000);
+        VANTRELO_TRY_COMPARE(queue.jobCount(), 0);
         QVERIFY(unplayed.expired());
     }
 
@@ -361,7 +368,7 @@ private slots:
         std::atomic<quint64> reported{0};
         engine.setStartObserver([&reported](quint64 voice) { reported = voice; });
         const quint64 voice = engine.play(sounds.shortWav, 1.0f);
-        QTRY_COMPARE_WITH_TIMEOUT(reported.load(), voice, 5000);
+        VANTRELO_TRY_COMPARE(reported.load(), voice);
         engine.setStartObserver({});
     }
 };

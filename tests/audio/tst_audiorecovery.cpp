@@ -1,15 +1,19 @@
-// The audio server goes away mid-sound and comes back, or only stalls a
-// while. Runs only under its own private PipeWire server, which it stops and
-// starts again, or holds.
+// The audio server goes away mid-sound and comes back, whole or only its
+// output, starts after the program, or only stalls a while. Runs only under
+// its own private PipeWire server, which it stops and starts again, or holds.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 
 #include "audio/audioengine.h"
+#include "monitorrecorder.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 namespace {
 
@@ -53,16 +57,36 @@ private:
     {
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(QStringLiteral("pipewire-pulse"), QStringList());
-        return server.waitForStarted(20000);
+        return server.waitForStarted(TestTime::ceiling());
     }
     void stopServer()
     {
         if (server.state() == QProcess::NotRunning)
             return;
         server.terminate();
-        if (!server.waitForFinished(5000))
+        if (!server.waitForFinished(TestTime::scaled(5000)))
             server.kill();
-        server.waitForFinished(5000);
+        server.waitForFinished(TestTime::scaled(5000));
+    }
+
+    // Ends all the private server's processes, or starts them all again:
+    // see run-with-pipewire.sh.
+    static QString serversScript() { return qEnvironmentVariable("VANTRELO_AUDIO_SERVERS"); }
+    static QStringList serversCommand(const QString& what)
+    {
+        return {serversScript(), QStringLiteral("--servers"), what};
+    }
+
+    // The first frame of sound at the output's monitor, or -1.
+    static qint64 firstSound(const MonitorRecorder& recorder)
+    {
+        const std::vector<float>& samples = recorder.samples();
+        const qint64 frames = recorder.frames();
+        for (qint64 i = 0; i < frames; ++i) {
+            if (std::fabs(samples[size_t(i)]) > 0.01f)
+                return i;
+        }
+        return -1;
     }
 
     // Each case runs on both routes: PipeWire's own stream where it answers,
@@ -104,16 +128,16 @@ private slots:
         QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
         std::atomic<quint64> started{0};  // outlives the engine that reports to it
         AudioEngine engine(output);
-        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+        VANTRELO_TRY_VERIFY(engine.isOnDevice());
         QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         engine.setStartObserver([&started](quint64 voice) { started = voice; });
         const quint64 playing = engine.play(sounds.longWav, 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(started.load(), playing, 20000);
+        VANTRELO_TRY_COMPARE(started.load(), playing);
         QCOMPARE(engine.voiceCount(), 1);
 
         killServer(serverPid);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine.isOnDevice(), 20000);
+        VANTRELO_TRY_VERIFY(!engine.isOnDevice());
         QCOMPARE(engine.voiceCount(), 1);
 
         QTest::qWait(awayMs);  // how long the server stays away is the case
@@ -123,13 +147,14 @@ private slots:
         // Qt's sink in this process (the operator was told of the loss).
         if (output == AudioEngine::Output::PortableDevice && awayMs > 3000)
             QEXPECT_FAIL("", "Qt 6.4 reconnects to a PulseAudio server once only, 3 s after the loss", Abort);
-        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+        // Back within a second of the server; far more is a failure.
+        VANTRELO_TRY_VERIFY_WITHIN(engine.isOnDevice(), 20000);
 
         // A new sound plays there and ends after its length, and the output
         // stays on the device meanwhile.
         QSignalSpy lostAgain(&engine, &AudioEngine::outputLost);
         const quint64 later = engine.play(sounds.shortWav, 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        VANTRELO_TRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().value<quint64>(), later);
         QCOMPARE(engine.voiceCount(), 1);
         QVERIFY(engine.isOnDevice());
@@ -137,6 +162,79 @@ private slots:
         QCOMPARE(failed.size(), 0);
         engine.setStartObserver({});
     }
+    // The whole server (pipewire, wireplumber and pipewire-pulse) ends while
+    // a sound plays and starts again after a while, or starts only after the
+    // engine did: the sound is heard at the output within a second of the
+    // graph's first cycle, and the return is told once, after the loss.
+    void soundComesBackWithTheWholeServer_data()
+    {
+        QTest::addColumn<AudioEngine::Output>("output");
+        QTest::addColumn<int>("awayMs");  // -1: no server until 5 s after the engine started
+        const QList<QPair<const char*, AudioEngine::Output>> outputs{
+            {"native", AudioEngine::Output::DefaultDevice}, {"portable", AudioEngine::Output::PortableDevice}};
+        for (const auto& [name, output] : outputs) {
+            for (const int away : {0, 2000, 5000})
+                QTest::addRow("%s_back_after_%ds", name, away / 1000) << output << away;
+            QTest::addRow("%s_late_server", name) << output << -1;
+        }
+    }
+    void soundComesBackWithTheWholeServer()
+    {
+        QFETCH(AudioEngine::Output, output);
+        QFETCH(int, awayMs);
+        if (defaultIsQtSink(output))
+            QSKIP("this build has no native output: the default output is Qt's sink");
+        QVERIFY2(TestMedia::expectsOutputDevice() && !serversScript().isEmpty(),
+                 "run me through run-with-pipewire.sh");
+        const bool late = awayMs < 0;
+        if (late)
+            QCOMPARE(QProcess::execute(QStringLiteral("bash"), serversCommand(QStringLiteral("stop"))), 0);
+        std::atomic<quint64> started{0};  // outlives the engine that reports to it
+        AudioEngine engine(output);
+        QSignalSpy lost(&engine, &AudioEngine::outputLost);
+        QSignalSpy restored(&engine, &AudioEngine::outputRestored);
+        // 30 s: it plays on, unheard, while the server is away.
+        const quint64 playing = engine.play(sounds.longWav, 0.5);
+        if (!late) {
+            engine.setStartObserver([&started](quint64 voice) { started = voice; });
+            VANTRELO_TRY_VERIFY(engine.isOnDevice());
+            VANTRELO_TRY_COMPARE(started.load(), playing);
+            QCOMPARE(QProcess::execute(QStringLiteral("bash"), serversCommand(QStringLiteral("stop"))), 0);
+        }
+        VANTRELO_TRY_COMPARE(lost.size(), 1);
+        QVERIFY(!engine.isOnDevice());
+        QTest::qWait(late ? 5000 : awayMs);  // how long the server stays away is the case
+
+        // The recorder connects as soon as the server listens, before the
+        // output it records exists: its first cycle is the graph's first.
+        QProcess starting;
+        starting.setProcessChannelMode(QProcess::ForwardedChannels);
+        starting.start(QStringLiteral("bash"), serversCommand(QStringLiteral("start")));
+        MonitorRecorder recorder(60);
+        VANTRELO_TRY_VERIFY(recorder.start(QStringLiteral("2048/48000")));
+        VANTRELO_TRY_VERIFY(recorder.frames() > 0);
+        QElapsedTimer waited;
+        waited.start();
+        qint64 heard = -1;
+        while ((heard = firstSound(recorder)) < 0 && waited.elapsed() < TestTime::scaled(10000))
+            QTest::qWait(20);
+        const double afterMs = heard < 0 ? -1.0 : (recorder.frameTimeNs(heard) - recorder.frameTimeNs(0)) / 1e6;
+        qInfo("sound heard %.1f ms after the graph's first cycle", afterMs);
+        if (output == AudioEngine::Output::PortableDevice && (late || awayMs > 0))
+            QEXPECT_FAIL("", "Qt 6.4's sink finds a PulseAudio server again once only, 3 s after it broke, "
+                             "and never one that was not there at start", Abort);
+        QVERIFY2(heard >= 0 && afterMs <= TestTime::scaled(1000),
+                 qPrintable(QStringLiteral("sound %1 ms after the graph's first cycle").arg(afterMs)));
+        VANTRELO_TRY_COMPARE(restored.size(), 1);
+        QVERIFY(engine.isOnDevice());
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(starting.state() == QProcess::NotRunning || starting.waitForFinished(TestTime::ceiling()));
+        QCOMPARE(starting.exitCode(), 0);
+        recorder.stop();
+        engine.setStartObserver({});
+        QCOMPARE(engine.voiceCount(), 1);
+    }
+
     // A server too busy to take sound for a while (a machine decoding the
     // stage's video) has not gone away: no loss is reported, and the sound
     // goes on at the device once the server does.
@@ -150,18 +248,18 @@ private slots:
         QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
         std::atomic<quint64> started{0};  // outlives the engine that reports to it
         AudioEngine engine(output);
-        QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+        VANTRELO_TRY_VERIFY(engine.isOnDevice());
         QSignalSpy lost(&engine, &AudioEngine::outputLost);
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         engine.setStartObserver([&started](quint64 voice) { started = voice; });
         const quint64 playing = engine.play(sounds.longWav, 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(started.load(), playing, 20000);
+        VANTRELO_TRY_COMPARE(started.load(), playing);
         {
             const HeldProcess held{pid_t(serverPid)};
             QTest::qWait(1500);
         }
         const quint64 later = engine.play(sounds.shortWav, 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        VANTRELO_TRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().value<quint64>(), later);
         QCOMPARE(lost.size(), 0);
         QVERIFY(engine.isOnDevice());

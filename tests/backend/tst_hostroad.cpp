@@ -51,11 +51,11 @@ private slots:
 
         const QString address = QStringLiteral("127.0.0.1:%1").arg(peer.port());
         backend.connectHost(address);
-        QTRY_VERIFY(!peer.request().isEmpty());
+        VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
         // The field edited after Connect changes neither the request nor "host.txt".
         backend.setSavedHost(QStringLiteral("10.9.9.9:81"));
         peer.acceptUpgrade();
-        QTRY_VERIFY(backend.property("connected").toBool());
+        VANTRELO_TRY_VERIFY(backend.property("connected").toBool());
         QCOMPARE(statusOf(backend), QStringLiteral("Host connected. Sent HOST / HSFALSE."));
         QFile hostFile(data.filePath("SaveData/host.txt"));
         QVERIFY(hostFile.open(QIODevice::ReadOnly));
@@ -64,27 +64,27 @@ private slots:
         // "OK" and "NO" fired from their buttons tell the host.
         backend.playFixedSample(1, false);
         backend.playFixedSample(2, false);
-        QTRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE", "RIGHT", "WRONG"}));
+        VANTRELO_TRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE", "RIGHT", "WRONG"}));
         QCOMPARE(statusOf(backend), QStringLiteral("Sent to host: WRONG"));
         backend.stopAllSamples();
 
         // Only the whole, exact text of a player's call plays "P1", in edit mode too.
         peer.write(hostFrame(0x81, QStringLiteral("Игрок 1 ").toUtf8()));
-        QTRY_COMPARE(statusOf(backend), QStringLiteral("Received from host: Игрок 1 "));
+        VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Received from host: Игрок 1 "));
         QVERIFY(!p1Playing());
         peer.write(hostFrame(0x81, QStringLiteral("Игрок 1").toUtf8()));
-        QTRY_COMPARE(statusOf(backend), QStringLiteral("Received from host: Игрок 1. Playing P1."));
+        VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Received from host: Игрок 1. Playing P1."));
         QVERIFY(p1Playing());
         backend.stopAllSamples();
         backend.setSettingsMode(true);
         peer.write(hostFrame(0x81, QStringLiteral("Игрок 2").toUtf8()));
-        QTRY_COMPARE(statusOf(backend), QStringLiteral("Received from host: Игрок 2. Playing P1."));
+        VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Received from host: Игрок 2. Playing P1."));
         QVERIFY(p1Playing());
 
         backend.disconnectHost();
         QVERIFY(!backend.property("connected").toBool());
         peer.write(hostFrame(0x88, "\x03\xE8"));
-        QTRY_COMPARE(statusOf(backend), QStringLiteral("Host disconnected."));
+        VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Host disconnected."));
     }
 };
 

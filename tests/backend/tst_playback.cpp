@@ -42,7 +42,7 @@ struct Deck {
         if (!TestMedia::expectsOutputDevice()) {
             QSignalSpy reported(&playback, &Playback::statusReported);
             if (statuses.isEmpty())
-                reported.wait(20000);
+                reported.wait(TestTime::ceiling());
             statuses.clear();
         }
     }
@@ -109,14 +109,14 @@ private slots:
         Deck deck;
         deck.samples.reset({sound(file)});
         if (TestMedia::expectsOutputDevice())
-            QTRY_VERIFY(deck.playback.engine().isOnDevice());
+            VANTRELO_TRY_VERIFY(deck.playback.engine().isOnDevice());
         QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
 
         QVERIFY(deck.play(0));
         QVERIFY(deck.playing(0));
         QCOMPARE(deck.count(0), 1);
         QCOMPARE(deck.voices(), 1);
-        QTRY_VERIFY(!deck.playing(0));
+        VANTRELO_TRY_VERIFY(!deck.playing(0));
         QCOMPARE(deck.count(0), 0);
         QCOMPARE(deck.voices(), 0);
         QCOMPARE(changedRows(changed), (QList<int>{0, 0}));
@@ -137,13 +137,13 @@ private slots:
         AudioEngine& engine = board.playback.engine();
         const QRegularExpression audioError(QStringLiteral("^Audio error: ."));
         if (TestMedia::expectsOutputDevice())
-            QTRY_VERIFY_WITH_TIMEOUT(engine.isOnDevice(), 20000);
+            VANTRELO_TRY_VERIFY(engine.isOnDevice());
         else
-            QTRY_COMPARE_WITH_TIMEOUT(statuses.filter(audioError).size(), 1, 20000);
+            VANTRELO_TRY_COMPARE(statuses.filter(audioError).size(), 1);
 
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         board.backend.playSample(0);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        VANTRELO_TRY_COMPARE(finished.size(), 1);
         QTest::qWait(2500);  // longer than the engine waits to ask for a device again
         QCOMPARE(statuses.filter(audioError).size(), TestMedia::expectsOutputDevice() ? 0 : 1);
     }
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(cache.fileCount(), 2);
         // Nearly 0.25 s each (resampling may drop a frame or two).
         const qint64 quarterSecond = playback.engine().outputFormat().bytesForDuration(240000);
-        QTRY_VERIFY(allDecoded(playback, {folder.filePath(QStringLiteral("Samples/a.wav")),
+        VANTRELO_TRY_VERIFY(allDecoded(playback, {folder.filePath(QStringLiteral("Samples/a.wav")),
                                           folder.filePath(QStringLiteral("Samples/2fixed-sample.mp3"))}));
         const qint64 decoded = cache.byteSize();
         QVERIFY(decoded >= 2 * quarterSecond);
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(QFile::copy(sounds.shortWav, folder.filePath(QStringLiteral("Samples/b.wav"))));
         playback.preloadSample(QStringLiteral("Samples/b.wav"));
         QCOMPARE(cache.fileCount(), 3);
-        QTRY_VERIFY(cache.byteSize() >= decoded + quarterSecond);
+        VANTRELO_TRY_VERIFY(cache.byteSize() >= decoded + quarterSecond);
     }
 
     void longSoundPlaysUntilStopped()
@@ -206,7 +206,7 @@ private slots:
         deck.samples.reset({sound(sounds.garbageMp3)});
         deck.play(0);
         QVERIFY(deck.playing(0));
-        QTRY_VERIFY(!deck.playing(0));
+        VANTRELO_TRY_VERIFY(!deck.playing(0));
         const QString status = deck.lastStatus();
         QVERIFY2(status.startsWith(QStringLiteral("Audio error: ")) && status.size() > 13, qPrintable(status));
         QCOMPARE(deck.count(0), 0);
@@ -357,7 +357,7 @@ private slots:
         slide.media = {{QStringLiteral("a.png"), {sound(sounds.shortWav), true, false}}};
         deck.playback.playMediaCue(slide, 0);
         QCOMPARE(deck.voices(), 1);
-        QTRY_COMPARE(deck.cueModels(), 0);
+        VANTRELO_TRY_COMPARE(deck.cueModels(), 0);
         QCOMPARE(deck.voices(), 0);
     }
 
@@ -379,12 +379,12 @@ private slots:
         board.backend.togglePause();  // row 0 held
         board.backend.playSample(1);  // plays at once
         QVERIFY(!board.backend.property("audioPaused").toBool());
-        QTRY_VERIFY(!board.playing(1));
+        VANTRELO_TRY_VERIFY(!board.playing(1));
         QVERIFY(board.playing(0));  // still held
 
         board.backend.togglePause();
         board.backend.togglePause();  // resumes all
-        QTRY_VERIFY(!board.playing(0));
+        VANTRELO_TRY_VERIFY(!board.playing(0));
 
         // Stopping the last sound while paused clears the state.
         board.backend.playSample(2);
@@ -402,9 +402,9 @@ private slots:
         // The two plays must start 120 ms apart: a sound still decoding, or
         // an output not open yet, would start both together.
         deck.playback.preloadSamples(deck.samples);
-        QTRY_VERIFY(allDecoded(deck.playback, {sounds.shortWav}));
+        VANTRELO_TRY_VERIFY(allDecoded(deck.playback, {sounds.shortWav}));
         if (TestMedia::expectsOutputDevice())
-            QTRY_VERIFY(deck.playback.engine().isOnDevice());
+            VANTRELO_TRY_VERIFY(deck.playback.engine().isOnDevice());
         QSignalSpy changed(&deck.samples, &QAbstractItemModel::dataChanged);
         // The tile's flag at each change, with the sounds still running then:
         // read as it happens, since a busy machine may end both sounds
@@ -417,7 +417,7 @@ private slots:
         deck.play(0);
         const bool overlapped = deck.count(0) == 2;
         QVERIFY(deck.playing(0));
-        QTRY_VERIFY(!deck.playing(0));
+        VANTRELO_TRY_VERIFY(!deck.playing(0));
         QCOMPARE(deck.count(0), 0);
         // Never cleared while a sound of the tile still ran.
         for (const auto& [playing, running] : std::as_const(marks))

@@ -68,7 +68,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         // Under load decoding can outlast the rounds; the cache grows until it ends.
-        QTRY_VERIFY(allDecoded(playback, {blip, sounds.shortWav, sounds.longWav, sounds.shortMp3}));
+        VANTRELO_TRY_VERIFY(allDecoded(playback, {blip, sounds.shortWav, sounds.longWav, sounds.shortMp3}));
         const qint64 cachedBytes = engine.pcmCache().byteSize();
         const qint64 startBytes = residentBytes();
         QSignalSpy ended(&engine, &AudioEngine::voiceFinished);

@@ -120,7 +120,7 @@ private slots:
         link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2/")
                                      .arg(tls ? "wss" : "ws")
                                      .arg(host.server.serverPort()));
-        QTRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE"}));
+        VANTRELO_TRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE"}));
         QVERIFY(link.statuses.contains(Accepted));
         QVERIFY(link.host.isConnected());
 
@@ -135,29 +135,29 @@ private slots:
         QTest::qWait(PingSeconds * 1000 + 500);
         pinger.stop();
         QVERIFY(pings >= 2);
-        QTRY_COMPARE(host.pongs, pings);
+        VANTRELO_TRY_COMPARE(host.pongs, pings);
         QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
 
         QVERIFY(link.host.sendText(QStringLiteral("RIGHT")));
         QVERIFY(link.host.sendText(QStringLiteral("WRONG")));
-        QTRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE", "RIGHT", "WRONG"}));
+        VANTRELO_TRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE", "RIGHT", "WRONG"}));
 
         for (const QString& text : {QStringLiteral("Игрок 1"), QStringLiteral("Игрок 2"), QStringLiteral("hello")})
             host.client->sendTextMessage(text);
-        QTRY_COMPARE(link.texts, (QStringList{"Игрок 1", "Игрок 2", "hello"}));
+        VANTRELO_TRY_COMPARE(link.texts, (QStringList{"Игрок 1", "Игрок 2", "hello"}));
 
         // A burst larger than the socket's read buffer arrives whole, in order.
         const int burst = 3000;
         for (int i = 0; i < burst; ++i)
             host.client->sendTextMessage(QStringLiteral("burst %1 ").arg(i) + QString(40, QLatin1Char('x')));
-        QTRY_COMPARE(link.texts.filter(QStringLiteral("burst")).size(), burst);
+        VANTRELO_TRY_COMPARE(link.texts.filter(QStringLiteral("burst")).size(), burst);
         QVERIFY(link.texts.last().startsWith(QStringLiteral("burst %1 ").arg(burst - 1)));
 
         link.host.disconnectFromHost();
-        QTRY_VERIFY(host.closed);
+        VANTRELO_TRY_VERIFY(host.closed);
         QCOMPARE(host.closeCode, QWebSocketProtocol::CloseCodeNormal);
-        QTRY_COMPARE(link.status(), Disconnected);
+        VANTRELO_TRY_COMPARE(link.status(), Disconnected);
         QVERIFY(!link.host.isConnected());
     }
 
@@ -171,7 +171,7 @@ private slots:
         Link link;
         link.host.connectTo(QStringLiteral("wss://127.0.0.1:%1").arg(host.server.serverPort()));
         const QString refused = QStringLiteral("Host connection error: The certificate is self-signed, and untrusted");
-        QTRY_VERIFY(link.statuses.contains(refused));
+        VANTRELO_TRY_VERIFY(link.statuses.contains(refused));
         QTest::qWait(300);
         QCOMPARE(link.status(), refused);
         QVERIFY(!link.host.isConnected());
@@ -197,29 +197,29 @@ private slots:
             while (python.canReadLine())
                 lines << QString::fromUtf8(python.readLine()).trimmed();
         });
-        QTRY_VERIFY(!lines.filter(QRegularExpression("^PORT ")).isEmpty());
+        VANTRELO_TRY_VERIFY(!lines.filter(QRegularExpression("^PORT ")).isEmpty());
         const QString port = lines.filter(QRegularExpression("^PORT ")).first().mid(5);
 
         Link link;
         link.host.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port));
-        QTRY_COMPARE(lines.filter(QRegularExpression("^RECV ")), (QStringList{"RECV HOST", "RECV HSFALSE"}));
+        VANTRELO_TRY_COMPARE(lines.filter(QRegularExpression("^RECV ")), (QStringList{"RECV HOST", "RECV HSFALSE"}));
         QVERIFY(link.host.isConnected());
 
-        QTRY_VERIFY(lines.contains(QStringLiteral("PONG %1").arg(PingSeconds)));
+        VANTRELO_TRY_VERIFY(lines.contains(QStringLiteral("PONG %1").arg(PingSeconds)));
         QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
 
         QVERIFY(link.host.sendText(QStringLiteral("RIGHT")));
         QVERIFY(link.host.sendText(QStringLiteral("WRONG")));
-        QTRY_COMPARE(lines.filter(QRegularExpression("^RECV ")),
+        VANTRELO_TRY_COMPARE(lines.filter(QRegularExpression("^RECV ")),
                      (QStringList{"RECV HOST", "RECV HSFALSE", "RECV RIGHT", "RECV WRONG"}));
 
         python.write(QStringLiteral("SEND Игрок 1\n").toUtf8());
-        QTRY_COMPARE(link.texts, QStringList{"Игрок 1"});
+        VANTRELO_TRY_COMPARE(link.texts, QStringList{"Игрок 1"});
 
         link.host.disconnectFromHost();
-        QTRY_VERIFY(lines.contains(QStringLiteral("CLOSED 1000")));
-        QTRY_COMPARE(link.status(), Disconnected);
+        VANTRELO_TRY_VERIFY(lines.contains(QStringLiteral("CLOSED 1000")));
+        VANTRELO_TRY_COMPARE(link.status(), Disconnected);
     }
 };
 

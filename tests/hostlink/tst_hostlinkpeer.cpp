@@ -41,10 +41,10 @@ QString address(const RawPeer& peer, const QString& rest = {})
 #define OPEN_LINK(link, peer)                                              \
     do {                                                                   \
         (link).host.connectTo(address(peer));                         \
-        QTRY_VERIFY(!(peer).request().isEmpty());                          \
+        VANTRELO_TRY_VERIFY(!(peer).request().isEmpty());                          \
         (peer).acceptUpgrade();                                            \
-        QTRY_VERIFY((link).host.isConnected());                         \
-        QTRY_COMPARE((peer).texts(), (QStringList{"HOST", "HSFALSE"}));    \
+        VANTRELO_TRY_VERIFY((link).host.isConnected());                         \
+        VANTRELO_TRY_COMPARE((peer).texts(), (QStringList{"HOST", "HSFALSE"}));    \
     } while (false)
 
 class TestHostLinkPeer : public QObject {
@@ -56,7 +56,7 @@ private slots:
         Link link;
         link.host.connectTo(QStringLiteral("  ws://127.0.0.1:%1/path?x=1  ").arg(peer.port()));
         QCOMPARE(link.status(), QStringLiteral("Connecting to host 127.0.0.1:%1...").arg(peer.port()));
-        QTRY_VERIFY(!peer.request().isEmpty());
+        VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
         QCOMPARE(link.status(), Upgrading);
 
         const QByteArray key = peer.key();
@@ -84,7 +84,7 @@ private slots:
         // Every request draws a fresh key.
         RawPeer second;
         link.host.connectTo(address(second));
-        QTRY_VERIFY(!second.request().isEmpty());
+        VANTRELO_TRY_VERIFY(!second.request().isEmpty());
         QVERIFY(second.key() != key);
     }
 
@@ -96,7 +96,7 @@ private slots:
         Link link;
         link.host.connectTo(QStringLiteral("[::1]:%1").arg(peer.port()));
         QCOMPARE(link.status(), QStringLiteral("Connecting to host ::1:%1...").arg(peer.port()));
-        QTRY_VERIFY(!peer.request().isEmpty());
+        VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
         QVERIFY(peer.request().contains("\r\nHost: [::1]:" + QByteArray::number(peer.port()) + "\r\n"));
         QVERIFY(peer.request().contains("\r\nOrigin: http://[::1]\r\n"));
     }
@@ -107,17 +107,17 @@ private slots:
         Link link;
         const QString text = address(peer);
         link.host.connectTo(text);
-        QTRY_VERIFY(!peer.request().isEmpty());
+        VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
         peer.acceptUpgrade(hostFrame(0x81, "hello"));
 
-        QTRY_COMPARE(link.texts, QStringList{"hello"});
+        VANTRELO_TRY_COMPARE(link.texts, QStringList{"hello"});
         QCOMPARE(link.status(), Accepted);
         QVERIFY(link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
         QCOMPARE(link.accepted, QStringList{text});
         QVERIFY(peer.request().contains("\r\nHost: " + text.toUtf8() + "\r\n"));
 
-        QTRY_COMPARE(peer.frames().size(), 2);
+        VANTRELO_TRY_COMPARE(peer.frames().size(), 2);
         for (const RawPeer::Frame& frame : peer.frames()) {
             QCOMPARE(frame.firstByte, quint8(0x81));
             QVERIFY(frame.masked);
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE"}));
 
         QVERIFY(link.host.sendText(QStringLiteral("RIGHT")));
-        QTRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE", "RIGHT"}));
+        VANTRELO_TRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE", "RIGHT"}));
 
         // Bad input never touches an open link.
         link.host.connectTo(QStringLiteral("host:abc"));
@@ -139,7 +139,7 @@ private slots:
         link.host.connectTo(address(next));
         QCOMPARE(link.statuses, (QStringList{Disconnected, QStringLiteral("Connecting to host 127.0.0.1:%1...").arg(next.port())}));
         QCOMPARE(link.connectionChanges.size(), 2);
-        QTRY_VERIFY(peer.closed);
+        VANTRELO_TRY_VERIFY(peer.closed);
     }
 
     // The one socket carries TLS for "wss" only: a plain address after a TLS
@@ -150,10 +150,10 @@ private slots:
         RawPeer plainPeer;
         Link link;
         link.host.connectTo(QStringLiteral("wss://127.0.0.1:%1").arg(tlsPeer.port()));
-        QTRY_VERIFY(!tlsPeer.received.isEmpty());
+        VANTRELO_TRY_VERIFY(!tlsPeer.received.isEmpty());
         QVERIFY(!tlsPeer.received.startsWith("GET "));
         link.host.connectTo(address(plainPeer));
-        QTRY_VERIFY(!plainPeer.request().isEmpty());
+        VANTRELO_TRY_VERIFY(!plainPeer.request().isEmpty());
         QVERIFY(plainPeer.received.startsWith("GET / HTTP/1.1\r\n"));
     }
 
@@ -211,10 +211,10 @@ private slots:
         RawPeer peer;
         Link link;
         link.host.connectTo(address(peer));
-        QTRY_VERIFY(!peer.request().isEmpty());
+        VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
         peer.reply(reply);
-        QTRY_VERIFY(peer.closed);
-        QTRY_COMPARE(link.status(), Rejected);
+        VANTRELO_TRY_VERIFY(peer.closed);
+        VANTRELO_TRY_COMPARE(link.status(), Rejected);
         QVERIFY(link.statuses.contains(Rejected));
         QVERIFY(link.texts.isEmpty());
         QVERIFY(!link.host.isConnected());
@@ -307,12 +307,12 @@ private slots:
         if (closeCode < 0) {
             // A marker behind the frames shows that all of them were taken.
             peer.write(hostFrame(0x81, "end"));
-            QTRY_COMPARE(link.texts.value(link.texts.size() - 1), QStringLiteral("end"));
+            VANTRELO_TRY_COMPARE(link.texts.value(link.texts.size() - 1), QStringLiteral("end"));
             QCOMPARE(link.texts.mid(0, link.texts.size() - 1), received);
             QVERIFY(link.host.isConnected());
         } else {
-            QTRY_VERIFY(peer.closed);
-            QTRY_COMPARE(link.status(), Disconnected);
+            VANTRELO_TRY_VERIFY(peer.closed);
+            VANTRELO_TRY_COMPARE(link.status(), Disconnected);
             QVERIFY(!link.host.isConnected());
             QCOMPARE(link.texts, received);
             const RawPeer::Frame last = peer.frames().last();
@@ -354,7 +354,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             flood += hostFrame(0x81, QStringLiteral("Игрок %1").arg(1 + i % 2).toUtf8());
         peer.write(flood);
-        QTRY_COMPARE(link.texts.size(), count);
+        VANTRELO_TRY_COMPARE(link.texts.size(), count);
 
         QVERIFY(perTurn.size() >= count / HostFramesPerTurn);
         for (auto it = perTurn.cbegin(); it != perTurn.cend(); ++it)
@@ -382,7 +382,7 @@ private slots:
         QVERIFY(peer.writeSteadily(flood + hostFrame(0x81, "end")));
         flood.clear();
         flood.squeeze();
-        QTRY_COMPARE(link.texts, QStringList{"end"});
+        VANTRELO_TRY_COMPARE(link.texts, QStringList{"end"});
 
         const qint64 grown = residentBytes() - before;
         QVERIFY2(grown < 4 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes more").arg(grown)));
@@ -395,7 +395,7 @@ private slots:
         Link link;
         OPEN_LINK(link, peer);
         peer.close();
-        QTRY_COMPARE(link.status(), Disconnected);
+        VANTRELO_TRY_COMPARE(link.status(), Disconnected);
         QVERIFY(!link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 3);  // accepted, error, disconnected
     }
@@ -408,15 +408,15 @@ private slots:
         link.host.disconnectFromHost();
         QVERIFY(!link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 2);
-        QTRY_COMPARE(peer.frames().size(), 3);
+        VANTRELO_TRY_COMPARE(peer.frames().size(), 3);
         QCOMPARE(peer.frames().last().firstByte, quint8(0x88));
         QVERIFY(peer.frames().last().masked);
         QCOMPARE(peer.frames().last().payload, QByteArray("\x03\xE8"));
 
         // Messages after the close are no longer acted on; the host's close ends it.
         peer.write(hostFrame(0x81, "late") + hostFrame(0x89, "p") + hostFrame(0x88, "\x03\xE8"));
-        QTRY_VERIFY(peer.closed);
-        QTRY_COMPARE(link.status(), Disconnected);
+        VANTRELO_TRY_VERIFY(peer.closed);
+        VANTRELO_TRY_COMPARE(link.status(), Disconnected);
         QVERIFY(link.texts.isEmpty());
         QCOMPARE(peer.frames().size(), 3);
     }
@@ -429,7 +429,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         link.host.disconnectFromHost();
-        QTRY_VERIFY(peer.closed);
+        VANTRELO_TRY_VERIFY(peer.closed);
         // A coarse timer may fire 5 % early.
         QVERIFY2(clock.elapsed() >= 2800, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(link.status(), Disconnected);
@@ -463,7 +463,7 @@ private slots:
         Link link;
         link.host.connectTo(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(peer.port()));
         if (waitForTcp) {
-            QTRY_VERIFY(peer.hasConnection());
+            VANTRELO_TRY_VERIFY(peer.hasConnection());
             QTest::qWait(50);
         }
         link.host.disconnectFromHost();
@@ -485,7 +485,7 @@ private slots:
         }
         Link link;
         link.host.connectTo(QStringLiteral("127.0.0.1:%1").arg(port));
-        QTRY_VERIFY(link.status().startsWith(QStringLiteral("Host connection error: ")));
+        VANTRELO_TRY_VERIFY(link.status().startsWith(QStringLiteral("Host connection error: ")));
         QVERIFY(link.status().size() > 23);
         QVERIFY(!link.host.isConnected());
         QCOMPARE(link.connectionChanges.size(), 1);
@@ -512,12 +512,12 @@ private slots:
         });
         clock.start();
         link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(peer.port()));
-        QTRY_COMPARE(link.status(), TimedOut);
+        VANTRELO_TRY_COMPARE(link.status(), TimedOut);
         // Never early (a coarse timer could be, by up to 5 %), and late only
         // by as much as a busy machine holds up the event loop.
         QVERIFY2(firedAt >= 7000 && firedAt < 7000 + TestTime::scaled(500), qPrintable(QString::number(firedAt)));
         QVERIFY(!link.host.isConnected());
-        QTRY_VERIFY(peer.closed);
+        VANTRELO_TRY_VERIFY(peer.closed);
         QTest::qWait(200);
         QCOMPARE(link.status(), TimedOut);
     }

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "backendprobe.h"
+#include "testtime.h"
 
 // Waits until the audio engine is on its device or, without one, has said
 // so on the status line (once, at start): a test that reads the status line
@@ -12,5 +13,5 @@ inline bool waitForAudioStart(SamplerBackend& backend)
     const AudioEngine& engine = playbackOf(backend).engine();
     return QTest::qWaitFor([&] {
         return engine.isOnDevice() || statusOf(backend).startsWith(QLatin1String("Audio error: "));
-    }, 20000);
+    }, TestTime::ceiling());
 }

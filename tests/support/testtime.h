@@ -32,11 +32,13 @@ inline int ceiling()
 
 } // namespace TestTime
 
-// Qt 6.4 fixes the default wait of the QTRY_ macros at 5 s: here it is the
-// ceiling.
-#undef QTRY_VERIFY
-#undef QTRY_VERIFY2
-#undef QTRY_COMPARE
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, TestTime::ceiling())
-#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, TestTime::ceiling())
-#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, TestTime::ceiling())
+// Waits for an event up to the ceiling (Qt 6.4's own QTRY_ macros give up
+// after a fixed 5 s); the _WITHIN forms take a limit of the test's own, in
+// ms, stretched by the factor as well.
+#define VANTRELO_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, TestTime::ceiling())
+#define VANTRELO_TRY_VERIFY2(expr, messageExpression) \
+    QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, TestTime::ceiling())
+#define VANTRELO_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, TestTime::ceiling())
+#define VANTRELO_TRY_VERIFY_WITHIN(expr, ms) QTRY_VERIFY_WITH_TIMEOUT(expr, TestTime::scaled(ms))
+#define VANTRELO_TRY_COMPARE_WITHIN(expr, expected, ms) \
+    QTRY_COMPARE_WITH_TIMEOUT(expr, expected, TestTime::scaled(ms))
