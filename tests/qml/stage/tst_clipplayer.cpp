@@ -7,8 +7,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include "clipplayer.h"
-#include "clipworker.h"
+#include "clips/clipplayer.h"
+#include "clips/clipworker.h"
 #include "testmedia.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QUrl>
 #include <QVideoSink>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -29,7 +28,6 @@ class ClipWorker;
 class ClipPlayer : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QVideoSink* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     Q_PROPERTY(bool loops READ loops WRITE setLoops NOTIFY loopsChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
