@@ -39,9 +39,10 @@ public:
     explicit AudioEngine(Output output = Output::DefaultDevice, QObject* parent = nullptr);
     ~AudioEngine() override;
 
-    // Starts a voice of the file at `gain` (0 to 1). A file not decoded yet
-    // is decoded now and starts as soon as its first frames exist.
-    quint64 play(const QString& filePath, float gain);
+    // Starts a voice of the file at `gain` (0 to 1), `startMs` into it. A
+    // file not decoded yet is decoded now and starts as soon as its first
+    // frames (those from `startMs` on) exist.
+    quint64 play(const QString& filePath, float gain, qint64 startMs = 0);
     // A voice that has already ended is ignored.
     void stop(quint64 voice);
     void setPaused(quint64 voice, bool paused);

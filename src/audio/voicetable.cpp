@@ -22,7 +22,7 @@ VoiceTable::VoiceTable(const QAudioFormat& format)
 
 VoiceTable::~VoiceTable() = default;
 
-quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
+quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 startFrame)
 {
     const quint64 voice = ++lastId;
     Command command;
@@ -30,6 +30,7 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
     command.voice = voice;
     command.buffer = buffer.get();
     command.gain = gain;
+    command.startFrame = qMax<qint64>(0, startFrame);
     entries.insert(voice, Entry{std::move(buffer), false});
     send(command);
     return voice;
@@ -164,7 +165,7 @@ void VoiceTable::applyCommands()
                     return;
                 break;
             }
-            voices[size_t(voiceCount++)] = Voice{command->voice, command->buffer, 0, command->gain};
+            voices[size_t(voiceCount++)] = Voice{command->voice, command->buffer, command->startFrame, command->gain};
             break;
         case Command::Kind::Remove:
             if (voice && !voice->gone) {

@@ -40,7 +40,9 @@ public:
     VoiceTable& operator=(const VoiceTable&) = delete;
 
     // Owner side: one thread at a time. Nothing here waits for the renderer.
-    quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain);
+    // A voice from `startFrame` of the buffer on (a clip's sound joined
+    // mid-clip).
+    quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 startFrame = 0);
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
     // Voices that have neither ended nor been stopped.
@@ -66,6 +68,7 @@ private:
         quint64 voice = 0;
         PcmBuffer* buffer = nullptr;
         float gain = 1.0f;
+        qint64 startFrame = 0;
     };
     struct Report {
         enum class Kind : quint8 { Finished, Failed, Stopped, Refused };

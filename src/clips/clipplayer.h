@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "clipchannel.h"
+#include "clipsound.h"
 
 class ClipWorker;
 
@@ -24,6 +25,12 @@ class ClipWorker;
 // request. Pictures arrive on a thread of their own and reach `videoSink`
 // (a VideoOutput's) on this thread, only those of the clip last asked for.
 //
+// The media player plays the picture only. The clip's sound track is a voice
+// of `sound` (none: silent), heard while the player is not muted: started
+// with the picture (also mid-clip, from where the picture is), paused and
+// resumed with it, started again at each pass of a looping clip, and
+// stopped at once when the clip is muted, ends, is emptied or replaced.
+//
 // Lives on the interface's thread; owns the two threads.
 class ClipPlayer : public QObject
 {
@@ -31,6 +38,7 @@ class ClipPlayer : public QObject
     Q_PROPERTY(QVideoSink* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     Q_PROPERTY(bool loops READ loops WRITE setLoops NOTIFY loopsChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(ClipSound* sound READ sound WRITE setSound NOTIFY soundChanged)
     Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
     Q_PROPERTY(bool switching READ switching NOTIFY switchingChanged)
     Q_PROPERTY(QMediaPlayer::PlaybackState playbackState READ playbackState NOTIFY playbackStateChanged)
@@ -50,6 +58,8 @@ public:
     void setLoops(bool loops);
     bool muted() const { return m_muted; }
     void setMuted(bool muted);
+    ClipSound* sound() const { return m_sound.data(); }
+    void setSound(ClipSound* sound);
     // The clip asked for; empty for none.
     QUrl source() const { return m_source; }
     // The player has not yet taken the clip asked for.
@@ -81,6 +91,7 @@ signals:
     void videoSinkChanged();
     void loopsChanged();
     void mutedChanged();
+    void soundChanged();
     void sourceChanged();
     void switchingChanged();
     void playbackStateChanged();
@@ -105,6 +116,8 @@ private:
     void setDuration(qint64 duration);
     void setHasAudio(bool hasAudio);
     void setError(const QString& error);
+    void followSound();
+    void stopVoice();
 
     std::shared_ptr<ClipChannel> m_channel;
     // The player's thread, and the thread its pictures arrive on: the player
@@ -122,4 +135,13 @@ private:
     bool m_switching = false;
     // The player's state as this side shows it (its serials unused).
     ClipReport m_shown;
+
+    QPointer<ClipSound> m_sound;
+    // The voice of the clip's sound (0: none), whether it is held, and the
+    // pass of a looping clip it belongs to.
+    quint64 m_voice = 0;
+    bool m_voicePaused = false;
+    int m_voicePass = 0;
+    // The clip whose sound was prepared.
+    QUrl m_prepared;
 };

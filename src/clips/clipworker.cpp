@@ -1,17 +1,5 @@
 #include "clipworker.h"
 
-namespace {
-
-// About how long a waiting player's sound takes to reach the output after
-// its play(): it starts this much before the other's end, so that its sound
-// follows on.
-constexpr qint64 HandOverLeadMs = 200;
-// Positions are reported about every 100 ms; a hand-over further off than
-// this waits for the next report.
-constexpr qint64 HandOverWindowMs = 250;
-
-} // namespace
-
 ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel)
     : m_channel(std::move(channel))
 {
@@ -20,103 +8,37 @@ ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel)
 
 ClipWorker::~ClipWorker()
 {
-    // Stopping one player reports its position, which would look at the
-    // other, perhaps gone already.
-    for (QMediaPlayer* p : m_players) {
-        if (p)
-            disconnect(p, nullptr, this, nullptr);
-    }
-    for (int i = 0; i < 2; ++i) {
-        QMediaPlayer* p = m_players[i];
-        if (!p)
-            continue;
-        // Tearing down a player that played sound can crash inside the
-        // multimedia plugin unless it is stopped and detached first.
-        p->stop();
-        p->setSource(QUrl());
-        p->setAudioOutput(nullptr);
-        p->setVideoSink(nullptr);
-        delete p;
-        delete m_outputs[i];
-    }
+    if (!m_player)
+        return;
+    disconnect(m_player, nullptr, this, nullptr);
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_player->setVideoSink(nullptr);
+    delete m_player;
 }
 
-void ClipWorker::start(QVideoSink* pictures, QVideoSink* standbyPictures)
+void ClipWorker::start(QVideoSink* pictures)
 {
-    m_handOverTimer = new QTimer(this);
-    m_handOverTimer->setSingleShot(true);
-    m_handOverTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_handOverTimer, &QTimer::timeout, this, &ClipWorker::handOver);
-    QVideoSink* sinks[2] = {pictures, standbyPictures};
-    for (int i = 0; i < 2; ++i) {
-        auto* p = new QMediaPlayer(this);
-        m_players[i] = p;
-        m_outputs[i] = new QAudioOutput(this);
-        p->setAudioOutput(m_outputs[i]);
-        p->setVideoSink(sinks[i]);
-        // Only the player on screen is reported; the waiting one's own
-        // events change nothing the interface sees.
-        const auto changed = [this, p] {
-            if (p == player())
-                reportSoon();
-        };
-        connect(p, &QMediaPlayer::playbackStateChanged, this, changed);
-        connect(p, &QMediaPlayer::durationChanged, this, changed);
-        connect(p, &QMediaPlayer::errorOccurred, this, changed);
-        connect(p, &QMediaPlayer::hasAudioChanged, this, [this, p] {
-            if (p != player())
-                return;
-            prepareStandby();
-            reportSoon();
-        });
-        connect(p, &QMediaPlayer::mediaStatusChanged, this, [this, p] {
-            if (p != player()) {
-                // Its end may be reported after it went back to waiting.
-                if (p->mediaStatus() == QMediaPlayer::EndOfMedia && !m_handingOver)
-                    rewind(p);
-                return;
-            }
-            prepareStandby();
-            loopIfAtEnd();
-            reportSoon();
-        });
-        connect(p, &QMediaPlayer::positionChanged, this, [this, p] {
-            if (p != player())
-                return;
-            scheduleHandOver();
-            loopIfAtEnd();
-            reportSoon();
-        });
-    }
+    m_player = new QMediaPlayer(this);
+    m_player->setVideoSink(pictures);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &ClipWorker::reportSoon);
+    connect(m_player, &QMediaPlayer::durationChanged, this, &ClipWorker::reportSoon);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &ClipWorker::reportSoon);
+    connect(m_player, &QMediaPlayer::hasAudioChanged, this, &ClipWorker::reportSoon);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this] {
+        loopIfAtEnd();
+        reportSoon();
+    });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this] {
+        loopIfAtEnd();
+        reportSoon();
+    });
     takeRequest();
-}
-
-bool ClipWorker::atEnd(QMediaPlayer::PlaybackState state, QMediaPlayer::MediaStatus status, qint64 position,
-                       qint64 duration)
-{
-    if (status == QMediaPlayer::EndOfMedia)
-        return true;
-    return state == QMediaPlayer::PlayingState && duration > 0 && position >= duration;
-}
-
-bool ClipWorker::attachesSoundAfresh(QMediaPlayer::PlaybackState state, bool hasAudio)
-{
-    return hasAudio && state == QMediaPlayer::PausedState;
-}
-
-qint64 ClipWorker::handOverDelay(qint64 position, qint64 duration)
-{
-    if (duration <= 0)
-        return -1;
-    const qint64 delay = duration - HandOverLeadMs - position;
-    if (delay > HandOverWindowMs)
-        return -1;
-    return std::max<qint64>(0, delay);
 }
 
 void ClipWorker::takeRequest()
 {
-    if (!m_players[0])
+    if (!m_player)
         return;
     const ClipRequest want = m_channel->take();
     if (want.sourceSerial != m_applied.sourceSerial) {
@@ -126,27 +48,16 @@ void ClipWorker::takeRequest()
         m_applied.playSerial = -1;
         load(want.source, want.sourceSerial);
     }
-    if (want.loops != m_applied.loops) {
-        m_applied.loops = want.loops;
-        if (want.loops)
-            prepareStandby();
-        else
-            releaseStandby();
-    }
-    for (QAudioOutput* output : m_outputs) {
-        if (want.muted != output->isMuted())
-            output->setMuted(want.muted);
-    }
+    m_loop.setLoops(want.loops);
     if (want.seekSerial != m_applied.seekSerial) {
         m_applied.seekSerial = want.seekSerial;
-        if (!player()->source().isEmpty()) {
-            finishHandOver();
-            player()->setPosition(want.seekTo);
+        if (!m_player->source().isEmpty()) {
+            m_loop.reset();
+            m_player->setPosition(want.seekTo);
         }
     }
     if (want.playSerial != m_applied.playSerial) {
         m_applied.playSerial = want.playSerial;
-        finishHandOver();
         setPlaying(want.playing);
     }
     m_applied.version = want.version;
@@ -155,144 +66,47 @@ void ClipWorker::takeRequest()
 
 void ClipWorker::load(const QUrl& source, int sourceSerial)
 {
-    m_handOverTimer->stop();
-    m_handingOver = false;
-    for (QMediaPlayer* p : m_players) {
-        if (!p->source().isEmpty()) {
-            // Silent at once; emptying may then take a while (the pipeline
-            // waits for its threads), which holds only this thread.
-            p->pause();
-            p->setSource(QUrl());
-        }
+    m_loop.reset();
+    m_loop.clearPasses();
+    if (!m_player->source().isEmpty()) {
+        // Still at once; emptying may then take a while (the pipeline waits
+        // for its threads), which holds only this thread.
+        m_player->pause();
+        m_player->setSource(QUrl());
     }
     m_channel->setPictureSource(sourceSerial);
-    m_channel->showPicturesOf(m_current);
     if (!source.isEmpty())
-        player()->setSource(source);
+        m_player->setSource(source);
 }
 
 void ClipWorker::setPlaying(bool playing)
 {
-    if (player()->source().isEmpty())
+    if (m_player->source().isEmpty())
         return;
-    const QMediaPlayer::PlaybackState state = player()->playbackState();
+    const QMediaPlayer::PlaybackState state = m_player->playbackState();
     if (playing) {
-        if (attachesSoundAfresh(state, player()->hasAudio()))
-            attachSoundAfresh(m_current);
-        player()->play();
+        m_player->play();
     } else if (state == QMediaPlayer::PlayingState
-               || (state == QMediaPlayer::StoppedState && player()->mediaStatus() != QMediaPlayer::EndOfMedia)) {
+               || (state == QMediaPlayer::StoppedState && m_player->mediaStatus() != QMediaPlayer::EndOfMedia)) {
         // A clip just loaded is paused at once, which shows its first
         // picture. A clip that ended keeps its last picture: pausing it
         // would show its first again.
-        player()->pause();
+        m_player->pause();
     }
-}
-
-void ClipWorker::attachSoundAfresh(int index)
-{
-    m_players[index]->setAudioOutput(nullptr);
-    m_players[index]->setAudioOutput(m_outputs[index]);
-}
-
-// A looping clip with sound, once loaded: the other player loads it too and
-// waits on its first picture (paused from stopped: it never started, so it
-// resumes).
-void ClipWorker::prepareStandby()
-{
-    const QMediaPlayer::MediaStatus status = player()->mediaStatus();
-    if (!m_applied.loops || m_handingOver || !player()->hasAudio() || player()->source().isEmpty()
-        || (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia)
-        || !standby()->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
-        return;
-    standby()->setSource(player()->source());
-    standby()->pause();
-}
-
-void ClipWorker::releaseStandby()
-{
-    m_handOverTimer->stop();
-    finishHandOver();
-    if (standby()->source().isEmpty())
-        return;
-    standby()->pause();
-    standby()->setSource(QUrl());
-}
-
-bool ClipWorker::standbyReady() const
-{
-    const QMediaPlayer* s = standby();
-    return !s->source().isEmpty() && s->source() == player()->source()
-        && s->playbackState() == QMediaPlayer::PausedState
-        && (s->mediaStatus() == QMediaPlayer::LoadedMedia || s->mediaStatus() == QMediaPlayer::BufferedMedia);
-}
-
-void ClipWorker::scheduleHandOver()
-{
-    if (!m_applied.loops || m_handingOver || m_handOverTimer->isActive()
-        || player()->playbackState() != QMediaPlayer::PlayingState || !standbyReady())
-        return;
-    const qint64 delay = handOverDelay(player()->position(), player()->duration());
-    if (delay >= 0)
-        m_handOverTimer->start(int(delay));
-}
-
-// The waiting player starts the next pass; its pictures are shown from its
-// first one on, the other plays its end meanwhile.
-void ClipWorker::handOver()
-{
-    if (!m_applied.loops || m_handingOver || player()->playbackState() != QMediaPlayer::PlayingState
-        || !standbyReady() || m_channel->overtaken(m_applied.sourceSerial))
-        return;
-    m_handingOver = true;
-    const int next = 1 - m_current;
-    m_channel->handPicturesTo(next);
-    // Paused on its first picture, its sound clock ran on.
-    attachSoundAfresh(next);
-    m_players[next]->play();
-}
-
-// The player that started the pass is now the one on screen; the other goes
-// back to its first picture and waits.
-void ClipWorker::finishHandOver()
-{
-    if (!m_handingOver)
-        return;
-    m_handingOver = false;
-    QMediaPlayer* ended = player();
-    m_current = 1 - m_current;
-    m_channel->showPicturesOf(m_current);
-    rewind(ended);
-    reportSoon();
-}
-
-void ClipWorker::rewind(QMediaPlayer* waiting)
-{
-    waiting->setPosition(0);
-    waiting->pause();
 }
 
 void ClipWorker::loopIfAtEnd()
 {
-    if (!m_applied.loops || player()->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
+    if (m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
         return;
-    if (!atEnd(player()->playbackState(), player()->mediaStatus(), player()->position(), player()->duration()))
+    const ClipLoop::Report now{m_player->playbackState(), m_player->mediaStatus(), m_player->position(),
+                               m_player->duration()};
+    if (!m_loop.rewindAt(now))
         return;
-    m_handOverTimer->stop();
-    if (!m_handingOver)
-        handOver();
-    if (m_handingOver) {
-        finishHandOver();
-        return;
-    }
-    // After the seek back to the beginning the audio sink keeps the clock of
-    // the pass before and drops every later sample as late: the picture
-    // comes back, the sound never does. An output attached afresh starts
-    // with a clock of its own.
-    player()->setPosition(0);
-    if (player()->hasAudio())
-        attachSoundAfresh(m_current);
-    player()->play();
+    m_player->setPosition(0);
+    m_player->play();
+    // The interface starts the pass's sound as soon as it hears of it.
+    report();
 }
 
 // Once the player's signals of one event have all arrived: the end of a
@@ -312,11 +126,15 @@ void ClipWorker::report()
     ClipReport r;
     r.version = m_applied.version;
     r.sourceSerial = m_applied.sourceSerial;
-    r.state = player()->playbackState();
-    r.status = player()->mediaStatus();
-    r.position = player()->position();
-    r.duration = player()->duration();
-    r.hasAudio = player()->hasAudio();
-    r.error = player()->errorString();
+    r.state = m_player->playbackState();
+    r.status = m_player->mediaStatus();
+    // The end of a pass that has already started again is none.
+    if (r.status == QMediaPlayer::EndOfMedia && m_loop.awaitingPass())
+        r.status = QMediaPlayer::BufferedMedia;
+    r.position = m_player->position();
+    r.duration = m_player->duration();
+    r.hasAudio = m_player->hasAudio();
+    r.error = m_player->errorString();
+    r.pass = m_loop.passes();
     emit reported(r);
 }

@@ -1,6 +1,7 @@
 // The clip player follows requests at once, ends on the newest, lets only the
 // pictures of the clip last asked for reach its sink, and loops a clip by
 // itself; its static rules as tables.
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,7 +9,6 @@
 #include <QVideoSink>
 
 #include "clips/clipplayer.h"
-#include "clips/clipworker.h"
 #include "testmedia.h"
 
 namespace {
@@ -35,12 +35,7 @@ private slots:
     void clipPlayedOnceEndsAndStays();
     void destroyedWhileLoading();
     void destroyedWhileLoopingWithSound();
-    void atEnd_data();
-    void atEnd();
-    void attachesSoundAfresh_data();
-    void attachesSoundAfresh();
-    void handOverDelay_data();
-    void handOverDelay();
+    void mutedLoopingClipMakesOnePlayer();
 
 private:
     QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
@@ -257,75 +252,31 @@ void TestClipPlayer::destroyedWhileLoopingWithSound()
     }
 }
 
-void TestClipPlayer::atEnd_data()
+// The process's threads now: a media pipeline brings about fourteen.
+static int threadCount()
 {
-    QTest::addColumn<int>("state");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<qint64>("position");
-    QTest::addColumn<qint64>("duration");
-    QTest::addColumn<bool>("atEnd");
-    using P = QMediaPlayer;
-    QTest::newRow("end of media") << int(P::StoppedState) << int(P::EndOfMedia) << qint64(1500) << qint64(1500) << true;
-    QTest::newRow("playing at the end, status stuck") << int(P::PlayingState) << int(P::BufferedMedia) << qint64(1500)
-                                                      << qint64(1500) << true;
-    QTest::newRow("playing before the end") << int(P::PlayingState) << int(P::BufferedMedia) << qint64(1460)
-                                            << qint64(1500) << false;
-    QTest::newRow("paused at the end") << int(P::PausedState) << int(P::BufferedMedia) << qint64(1500)
-                                       << qint64(1500) << false;
-    QTest::newRow("duration not known yet") << int(P::PlayingState) << int(P::LoadingMedia) << qint64(0) << qint64(0)
-                                            << false;
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-void TestClipPlayer::atEnd()
+void TestClipPlayer::mutedLoopingClipMakesOnePlayer()
 {
-    QFETCH(int, state);
-    QFETCH(int, status);
-    QFETCH(qint64, position);
-    QFETCH(qint64, duration);
-    QFETCH(bool, atEnd);
-    QCOMPARE(ClipWorker::atEnd(QMediaPlayer::PlaybackState(state), QMediaPlayer::MediaStatus(status), position,
-                               duration),
-             atEnd);
-}
+#ifndef Q_OS_LINUX
+    QSKIP("counts the threads in /proc");
+#endif
+    // The control: the clip with sound played once.
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio() && player->position() > 200, Ceiling);
+    const int once = threadCount();
+    player->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), Ceiling);
 
-void TestClipPlayer::attachesSoundAfresh_data()
-{
-    QTest::addColumn<int>("state");
-    QTest::addColumn<bool>("hasAudio");
-    QTest::addColumn<bool>("afresh");
-    QTest::newRow("paused with sound") << int(QMediaPlayer::PausedState) << true << true;
-    QTest::newRow("paused, silent clip") << int(QMediaPlayer::PausedState) << false << false;
-    QTest::newRow("playing with sound") << int(QMediaPlayer::PlayingState) << true << false;
-    QTest::newRow("ended with sound") << int(QMediaPlayer::StoppedState) << true << false;
-}
-
-void TestClipPlayer::attachesSoundAfresh()
-{
-    QFETCH(int, state);
-    QFETCH(bool, hasAudio);
-    QFETCH(bool, afresh);
-    QCOMPARE(ClipWorker::attachesSoundAfresh(QMediaPlayer::PlaybackState(state), hasAudio), afresh);
-}
-
-void TestClipPlayer::handOverDelay_data()
-{
-    QTest::addColumn<qint64>("position");
-    QTest::addColumn<qint64>("duration");
-    QTest::addColumn<qint64>("delay");
-    QTest::newRow("far from the end") << qint64(500) << qint64(1500) << qint64(-1);
-    QTest::newRow("within the next report") << qint64(1100) << qint64(1500) << qint64(200);
-    QTest::newRow("at the lead") << qint64(1300) << qint64(1500) << qint64(0);
-    QTest::newRow("past the lead") << qint64(1450) << qint64(1500) << qint64(0);
-    QTest::newRow("shorter than the lead") << qint64(0) << qint64(150) << qint64(0);
-    QTest::newRow("duration not known yet") << qint64(0) << qint64(0) << qint64(-1);
-}
-
-void TestClipPlayer::handOverDelay()
-{
-    QFETCH(qint64, position);
-    QFETCH(qint64, duration);
-    QFETCH(qint64, delay);
-    QCOMPARE(ClipWorker::handOverDelay(position, duration), delay);
+    // Muted and looping, as the stage panel's preview plays it: no second
+    // pipeline waits for the next pass.
+    player->setLoops(true);
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 2, Ceiling);
+    const int looping = threadCount();
+    QVERIFY2(looping < once + 6, qPrintable(QStringLiteral("%1 threads looping, %2 played once").arg(looping).arg(once)));
 }
 
 QTEST_MAIN(TestClipPlayer)
