@@ -81,25 +81,26 @@ void StageClipSound::copied(const QString& clipPath, bool ok)
             continue;
         }
         const qint64 from = w.startMs + (w.paused ? 0 : w.asked.elapsed());
-        const quint64 engineVoice = engine.play(it->wav, 1.0f, from);
+        const quint64 engineVoice = engine.play(it->wav, 1.0f, from, w.loops);
         voices[w.voice] = engineVoice;
         if (w.paused)
             engine.setPaused(engineVoice, true);
     }
 }
 
-quint64 StageClipSound::start(const QUrl& clip, qint64 startMs)
+quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
 {
     const quint64 voice = ++lastVoice;
     Track& t = track(clip.toLocalFile());
     switch (t.state) {
     case Track::State::Ready:
-        voices.insert(voice, engine.play(t.wav, 1.0f, startMs));
+        voices.insert(voice, engine.play(t.wav, 1.0f, startMs, loops));
         break;
     case Track::State::Copying: {
         Waiting w;
         w.voice = voice;
         w.startMs = startMs;
+        w.loops = loops;
         w.asked.start();
         t.waiting.append(w);
         voices.insert(voice, 0);

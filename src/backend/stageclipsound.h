@@ -32,7 +32,7 @@ public:
     ~StageClipSound() override;
 
     void prepare(const QUrl& clip) override;
-    quint64 start(const QUrl& clip, qint64 startMs) override;
+    quint64 start(const QUrl& clip, qint64 startMs, bool loops) override;
     void stop(quint64 voice) override;
     void setPaused(quint64 voice, bool paused) override;
 
@@ -42,6 +42,7 @@ private:
     {
         quint64 voice = 0;
         qint64 startMs = 0;
+        bool loops = false;
         QElapsedTimer asked;
         bool paused = false;
     };

@@ -42,6 +42,19 @@ public:
     // position has reached its length (one stuck on its last frame).
     static bool atEnd(const Report& report);
 
+    // Whether a looping clip's sound, a voice that loops by itself and has
+    // played `soundMs` since the start of its track, starts again with a new
+    // pass of the picture of `durationMs`. The picture's restart takes a
+    // while (the player seeks back and shows its first picture again), the
+    // sound's none: a sound that has just begun its own next pass, or is
+    // about to, carries on rather than stopping for a hole; one further off
+    // starts again with the picture.
+    static bool restartsSound(qint64 soundMs, qint64 durationMs);
+    // How far a sound may be ahead of its picture's new pass, or behind it,
+    // and carry on.
+    static constexpr qint64 SoundLeadMs = 300;
+    static constexpr qint64 SoundLagMs = 100;
+
 private:
     bool m_loops = false;
     // Rewound, and no report of the new pass seen yet: the end of media and

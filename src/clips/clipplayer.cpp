@@ -1,5 +1,6 @@
 #include "clipplayer.h"
 
+#include "cliploop.h"
 #include "clipworker.h"
 
 ClipPlayer::ClipPlayer(QObject* parent)
@@ -70,6 +71,12 @@ void ClipPlayer::setLoops(bool loops)
         return;
     m_loops = loops;
     ask([loops](ClipRequest& r) { r.loops = loops; });
+    // A playing voice goes on from where it is, looping or not as the clip.
+    if (m_voice && !m_voicePaused) {
+        const qint64 at = m_shown.duration > 0 ? voicePlayedMs() % m_shown.duration : m_shown.position;
+        stopVoice();
+        startVoice(at);
+    }
     emit loopsChanged();
 }
 
@@ -211,9 +218,14 @@ void ClipPlayer::followSound()
         stopVoice();
         return;
     }
-    // The next pass of a looping clip: its sound starts again with its picture.
-    if (m_voice && m_voicePass != m_shown.pass)
-        stopVoice();
+    // The next pass of a looping clip: its sound starts again with its
+    // picture, unless its own next pass has just begun.
+    if (m_voice && m_voicePass != m_shown.pass) {
+        if (m_voiceLoops && !ClipLoop::restartsSound(voicePlayedMs(), m_shown.duration))
+            m_voicePass = m_shown.pass;
+        else
+            stopVoice();
+    }
     const bool playing = m_shown.state == QMediaPlayer::PlayingState;
     if (!m_voice) {
         if (!playing)
@@ -221,15 +233,31 @@ void ClipPlayer::followSound()
         // From where the picture is; from the beginning on a new pass, or on
         // a clip that ended and plays again.
         const bool fromStart = m_shown.pass != m_voicePass || m_shown.status == QMediaPlayer::EndOfMedia;
-        m_voice = m_sound->start(m_source, fromStart ? 0 : m_shown.position);
-        m_voicePaused = false;
-        m_voicePass = m_shown.pass;
+        startVoice(fromStart ? 0 : m_shown.position);
         return;
     }
     if (m_voicePaused == playing) {
         m_voicePaused = !playing;
         m_sound->setPaused(m_voice, m_voicePaused);
+        if (m_voicePaused)
+            m_voiceFromMs = voicePlayedMs();
+        m_voiceRunning.start();
     }
+}
+
+void ClipPlayer::startVoice(qint64 fromMs)
+{
+    m_voiceLoops = m_loops;
+    m_voice = m_sound->start(m_source, fromMs, m_voiceLoops);
+    m_voicePaused = false;
+    m_voicePass = m_shown.pass;
+    m_voiceFromMs = fromMs;
+    m_voiceRunning.start();
+}
+
+qint64 ClipPlayer::voicePlayedMs() const
+{
+    return m_voiceFromMs + (m_voicePaused ? 0 : m_voiceRunning.elapsed());
 }
 
 void ClipPlayer::stopVoice()

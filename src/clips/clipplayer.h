@@ -2,6 +2,7 @@
 
 #include <QMediaPlayer>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
@@ -28,8 +29,8 @@ class ClipWorker;
 // The media player plays the picture only. The clip's sound track is a voice
 // of `sound` (none: silent), heard while the player is not muted: started
 // with the picture (also mid-clip, from where the picture is), paused and
-// resumed with it, started again at each pass of a looping clip, and
-// stopped at once when the clip is muted, ends, is emptied or replaced.
+// resumed with it, started again at each pass of a looping clip (unless it
+// has just begun its own next pass, see ClipLoop), and stopped at once when the clip is muted, ends, is emptied or replaced.
 //
 // Lives on the interface's thread; owns the two threads.
 class ClipPlayer : public QObject
@@ -117,7 +118,10 @@ private:
     void setHasAudio(bool hasAudio);
     void setError(const QString& error);
     void followSound();
+    void startVoice(qint64 fromMs);
     void stopVoice();
+    // How much of its track the voice has played (looping included).
+    qint64 voicePlayedMs() const;
 
     std::shared_ptr<ClipChannel> m_channel;
     // The player's thread, and the thread its pictures arrive on: the player
@@ -141,7 +145,12 @@ private:
     // pass of a looping clip it belongs to.
     quint64 m_voice = 0;
     bool m_voicePaused = false;
+    bool m_voiceLoops = false;
     int m_voicePass = 0;
+    // The voice's place in its track when it last started or resumed, and
+    // the time since.
+    qint64 m_voiceFromMs = 0;
+    QElapsedTimer m_voiceRunning;
     // The clip whose sound was prepared.
     QUrl m_prepared;
 };

@@ -18,9 +18,10 @@ public:
 
     // Has the clip's sound track decoded ahead, so that it starts from memory.
     virtual void prepare(const QUrl& clip) = 0;
-    // Starts the clip's sound track `startMs` in; returns its voice. A clip
-    // without a sound track gives a voice that ends unheard.
-    virtual quint64 start(const QUrl& clip, qint64 startMs) = 0;
+    // Starts the clip's sound track `startMs` in, to play once or to loop
+    // without a gap until stopped; returns its voice. A clip without a sound
+    // track gives a voice that ends unheard.
+    virtual quint64 start(const QUrl& clip, qint64 startMs, bool loops) = 0;
     // A voice that has ended already is ignored.
     virtual void stop(quint64 voice) = 0;
     virtual void setPaused(quint64 voice, bool paused) = 0;

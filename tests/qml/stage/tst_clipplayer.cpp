@@ -13,6 +13,32 @@
 
 namespace {
 
+// Records what the player asks of its clip's sound, one line a call.
+class RecordedSound : public ClipSound
+{
+public:
+    QStringList calls;
+    int running = 0;
+    void prepare(const QUrl&) override { calls << QStringLiteral("prepare"); }
+    quint64 start(const QUrl&, qint64 startMs, bool loops) override
+    {
+        calls << QStringLiteral("start %1%2").arg(startMs == 0 ? QStringLiteral("at the beginning") : QStringLiteral("inside"),
+                                               loops ? QStringLiteral(", looping") : QString());
+        ++running;
+        return quint64(calls.size());
+    }
+    void stop(quint64) override
+    {
+        calls << QStringLiteral("stop");
+        --running;
+    }
+    void setPaused(quint64, bool paused) override { calls << (paused ? QStringLiteral("pause") : QStringLiteral("resume")); }
+    int count(const QString& prefix) const
+    {
+        return int(std::count_if(calls.begin(), calls.end(), [&](const QString& c) { return c.startsWith(prefix); }));
+    }
+};
+
 // What a wait for the player may take at most: far above its usual time,
 // so that a busy machine does not fail it.
 constexpr int Ceiling = 60000;
@@ -36,6 +62,7 @@ private slots:
     void destroyedWhileLoading();
     void destroyedWhileLoopingWithSound();
     void mutedLoopingClipMakesOnePlayer();
+    void soundFollowsThePicture();
 
 private:
     QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
@@ -277,6 +304,46 @@ void TestClipPlayer::mutedLoopingClipMakesOnePlayer()
     QTRY_VERIFY_WITH_TIMEOUT(wraps >= 2, Ceiling);
     const int looping = threadCount();
     QVERIFY2(looping < once + 6, qPrintable(QStringLiteral("%1 threads looping, %2 played once").arg(looping).arg(once)));
+}
+
+void TestClipPlayer::soundFollowsThePicture()
+{
+    RecordedSound sound;
+    player->setSound(&sound);
+    // Muted: made ready, never heard.
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio() && player->position() > 100, Ceiling);
+    player->pause();
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, Ceiling);
+    QCOMPARE(sound.calls, QStringList{QStringLiteral("prepare")});
+    // Heard from where the picture is, held and resumed with it.
+    player->setMuted(false);
+    QCOMPARE(sound.calls.size(), 1);
+    player->resume();
+    player->pause();
+    player->resume();
+    QCOMPARE(sound.calls.mid(1), (QStringList{QStringLiteral("start inside"), QStringLiteral("pause"),
+                                               QStringLiteral("resume")}));
+    // Played once, its sound ends with its last picture.
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, Ceiling);
+    QCOMPARE(sound.running, 0);
+
+    // Looping: one voice that loops, started again at most once a pass.
+    sound.calls.clear();
+    player->setLoops(true);
+    player->restart();
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 3, Ceiling);
+    QCOMPARE(sound.running, 1);
+    QVERIFY2(sound.count(QStringLiteral("start at the beginning, looping")) >= 1, qPrintable(sound.calls.join(", ")));
+    QVERIFY2(sound.count(QStringLiteral("start")) <= wraps + 1, qPrintable(sound.calls.join(", ")));
+    // Muted, or emptied: silent at once.
+    player->setMuted(true);
+    QCOMPARE(sound.running, 0);
+    player->setMuted(false);
+    QCOMPARE(sound.running, 1);
+    player->release();
+    QCOMPARE(sound.running, 0);
+    player->setSound(nullptr);
 }
 
 QTEST_MAIN(TestClipPlayer)
