@@ -6,8 +6,10 @@
 # white), opened by a click
 # on the slot. The output's monitor is recorded, and a patch of the stage
 # screen's pixels is read 100 times a second. Reports the seconds of sound
-# heard against the seconds played, and each restart's seam: how long the
-# last picture stood, read from the pixels.
+# heard against the seconds played, the silences at the restarts (holes of
+# 50 ms or more, one per restart at most, 0 for a restart without one), and
+# both sides of each restart in the pixels: how long the pass's last picture
+# stood, and how long the next pass's white first picture stood.
 #   bench/stageloop/run.sh [seconds, 600] [build folder]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -88,8 +90,14 @@ for l in heard + [True]:
         run = 0
     else:
         run += 1
-print("played %.1f s (from the first sound to the end); sound heard %.1f s; silences over 50 ms: %d, longest %d ms"
-      % (len(heard) / 100, sum(heard) / 100, len(silences), max(silences, default=0)))
+print("played %.1f s (from the first sound to the end); sound heard %.1f s (%.1f %%); silences over 50 ms: %d, longest %d ms"
+      % (len(heard) / 100, sum(heard) / 100, 100 * sum(heard) / max(1, len(heard)), len(silences), max(silences, default=0)))
+restarts = max(1, int(len(heard) / 150))
+holes = sorted(silences + [0] * max(0, restarts - len(silences)))
+def pick(values, p):
+    return values[min(len(values) - 1, int(len(values) * p))] if values else 0
+print("sound holes of 50 ms or more at %d of %d restarts; per restart median %d ms, p95 %d ms, longest %d ms"
+      % (len(silences), restarts, pick(holes, 0.5), pick(holes, 0.95), pick(holes, 1)))
 times, sums, white = [], [], []
 for line in open(work + "/pixels.log"):
     m = re.search(r"pts_time:\s*([\d.]+).*checksum:([0-9A-F]+).*mean:\[(\d+)", line)
@@ -112,6 +120,10 @@ def pct(values, p):
 span = times[changed[-1]] - since
 print("pixels: %d restarts seen in %.0f s (%.0f expected); seam (the last picture standing at a restart): "
       "median %d ms, p95 %d ms, longest %d ms" % (len(seams), span, span / 1.5, pct(seams, 0.5), pct(seams, 0.95), pct(seams, 1)))
+firsts = sorted(round((times[k] - times[i]) * 1000) for i, k in zip(changed, changed[1:])
+                if white[i] and not white[i - 1] and times[i] >= since)
+print("first picture (the white one) standing at a restart: median %d ms, p95 %d ms, longest %d ms (%d seen)"
+      % (pct(firsts, 0.5), pct(firsts, 0.95), pct(firsts, 1), len(firsts)))
 print("pictures: %d changes, %.1f a second (the clip has 25); any picture standing over 60 ms: %d, longest %d ms"
       % (len(gaps), len(gaps) / span if span else 0, sum(g > 60 for g in gaps), max(gaps, default=0)))
 print("load average before %s, after %s" % (sys.argv[4], sys.argv[5]))

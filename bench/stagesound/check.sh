@@ -42,6 +42,12 @@ for i in range(0, len(samples) - step, step):
         on = None
 for n, (name, at) in enumerate(cuts):
     end = cuts[n + 1][1] if n + 1 < len(cuts) else 1e9
+    if name.startswith("step-"):
+        # The loop's beep sounding at the step, or starting within 300 ms of it
+        # (nothing else sounds then): how long it went on after the step.
+        tail = max([s + d - at for s, d in beeps if s < at + 0.3 and s + d > at - 0.2] or [0])
+        print("%-20s old clip heard %.0f ms after the step" % (name, tail * 1000))
+        continue
     heard = [(s - at, d) for s, d in beeps if at <= s < end]
     print("%-20s %d of 6 beeps; after the cut: %s" % (name, len(heard),
           ", ".join("%.0f ms (%.0f ms long)" % (s * 1000, d * 1000) for s, d in heard)))

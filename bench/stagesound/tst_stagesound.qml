@@ -6,6 +6,9 @@ import VantreloTest
 // Drives the stage for check.sh: a clip with a beep every half second is cut
 // in at once, and after waiting pre-rolled on its first frame. Each cut is
 // printed as "CUT <name> <ms since the epoch>" for the recording's analysis.
+// Then the same clip looping is stepped away from just as a pass begins (its
+// first beep sounding), each step printed as "STEP <name> <ms>": how long
+// the old clip is heard after it.
 TestCase {
     id: check
     name: "StageSound"
@@ -25,7 +28,8 @@ TestCase {
         stage = stageComponent.createObject(check, { backend: backend });
     }
 
-    function show(file, video) {
+    function show(file, video, repeats) {
+        backend.setState({ currentMediaRepeats: !!repeats });
         backend.setState({ currentMediaIsVideo: video });
         backend.setState({ currentMediaUrl: media + file });
         backend.setState({ stageActive: true });
@@ -52,6 +56,22 @@ TestCase {
         cutTo("prerolled-" + waitMs + "ms");
     }
 
+    function stepAtRestart(n) {
+        show("sound.mp4", true, true);
+        tryVerify(() => stage.surfaceAt(stage.activeSurfaceIndex).isVideo
+                  && stage.surfaceAt(stage.activeSurfaceIndex).frameReady, 5000);
+        const player = findChild(stage.surfaceAt(stage.activeSurfaceIndex), "surfacePlayer");
+        let last = player.position;
+        // Into the second pass or later, then at the next restart.
+        tryVerify(() => { const p = player.position; const wrapped = p < last; last = p; return wrapped; }, 10000);
+        wait(500);
+        last = player.position;
+        tryVerify(() => { const p = player.position; const wrapped = p < last; last = p; return wrapped; }, 10000);
+        console.log("CUT", "step-" + n, Date.now());
+        show("red.png", false);
+        wait(1500);
+    }
+
     function test_sound() {
         show("red.png", false);
         wait(1500);
@@ -59,5 +79,7 @@ TestCase {
         cutTo("direct");
         prerolled(2000);
         prerolled(8000);
+        for (let n = 1; n <= 10; ++n)
+            stepAtRestart(n);
     }
 }

@@ -230,6 +230,8 @@ Window {
         property bool active: false
         property bool frameReady: false
         property int loadedGeneration: -1
+        // Where a video's sound is played while the surface is active.
+        property ClipSound clipSound: null
         // The longer side of the screen the stage is on, in device pixels (while
         // the screen is not known yet, a full HD one's).
         readonly property int decodeSide: Math.ceil(Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio) || 1920
@@ -361,6 +363,7 @@ Window {
             id: surfacePlayer
             objectName: "surfacePlayer"
             videoSink: surfaceVideo.videoSink
+            sound: surface.clipSound
             muted: !surface.active
             loops: surface.repeats
         }
@@ -394,6 +397,7 @@ Window {
         id: surfaceA
         objectName: "surfaceA"
         surfaceIndex: 0
+        clipSound: stage.backend ? stage.backend.clipSound : null
         active: stage.activeSurfaceIndex === 0
         z: active ? 2 : 1
         onReadyForCommit: index => stage.commitSurface(index)
@@ -403,6 +407,7 @@ Window {
         id: surfaceB
         objectName: "surfaceB"
         surfaceIndex: 1
+        clipSound: stage.backend ? stage.backend.clipSound : null
         active: stage.activeSurfaceIndex === 1
         z: active ? 2 : 1
         onReadyForCommit: index => stage.commitSurface(index)

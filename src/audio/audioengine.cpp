@@ -145,10 +145,11 @@ void AudioEngine::offerDefaultDevice()
     QMetaObject::invokeMethod(target, [target, device] { target->offerDevice(device); });
 }
 
-quint64 AudioEngine::play(const QString& filePath, float gain)
+quint64 AudioEngine::play(const QString& filePath, float gain, qint64 startMs, bool loops)
 {
     const PcmCache::Lookup lookup = cache->acquire(filePath);
-    const quint64 voice = voices.add(lookup.buffer, qBound(0.0f, gain, 1.0f));
+    const qint64 startFrame = startMs > 0 ? format.framesForDuration(startMs * 1000) : 0;
+    const quint64 voice = voices.add(lookup.buffer, qBound(0.0f, gain, 1.0f), startFrame, loops);
     if (lookup.needsDecoding || lookup.buffer->isDecoding())
         decode(filePath, lookup.buffer, true);
     endedCheck->start();

@@ -40,9 +40,11 @@ public:
     explicit AudioEngine(Output output = Output::DefaultDevice, QObject* parent = nullptr);
     ~AudioEngine() override;
 
-    // Starts a voice of the file at `gain` (0 to 1). A file not decoded yet
-    // is decoded now and starts as soon as its first frames exist.
-    quint64 play(const QString& filePath, float gain);
+    // Starts a voice of the file at `gain` (0 to 1), `startMs` into it, to
+    // play once or to loop until stopped (a sound too long to keep whole
+    // plays once). A file not decoded yet is decoded now and starts as soon
+    // as its first frames (those from `startMs` on) exist.
+    quint64 play(const QString& filePath, float gain, qint64 startMs = 0, bool loops = false);
     // A voice that has already ended is ignored.
     void stop(quint64 voice);
     void setPaused(quint64 voice, bool paused);

@@ -22,7 +22,7 @@ VoiceTable::VoiceTable(const QAudioFormat& format)
 
 VoiceTable::~VoiceTable() = default;
 
-quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
+quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 startFrame, bool loops)
 {
     const quint64 voice = ++lastId;
     Command command;
@@ -30,6 +30,8 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain)
     command.voice = voice;
     command.buffer = buffer.get();
     command.gain = gain;
+    command.startFrame = qMax<qint64>(0, startFrame);
+    command.loops = loops;
     entries.insert(voice, Entry{std::move(buffer), false});
     send(command);
     return voice;
@@ -164,7 +166,8 @@ void VoiceTable::applyCommands()
                     return;
                 break;
             }
-            voices[size_t(voiceCount++)] = Voice{command->voice, command->buffer, 0, command->gain};
+            voices[size_t(voiceCount)] = Voice{command->voice, command->buffer, command->startFrame, command->gain};
+            voices[size_t(voiceCount++)].loops = command->loops;
             break;
         case Command::Kind::Remove:
             if (voice && !voice->gone) {
@@ -215,11 +218,18 @@ void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat s
             voice.end = Report::Kind::Failed;
             continue;
         }
+        // A looping voice goes on from the beginning of a whole buffer.
+        const bool wraps = voice.loops && state == PcmBuffer::State::Complete && !voice.buffer->isStreamed()
+            && voice.buffer->frames() > 0;
         // A paused voice, or one whose next frames are not decoded yet,
         // keeps its place.
         for (qint64 at = 0; !voice.paused && at < frames;) {
             qint64 length = 0;
             const qint16* pcm = voice.buffer->readable(voice.position, frames - at, length);
+            if (length == 0 && wraps && voice.position >= voice.buffer->frames()) {
+                voice.position = 0;
+                continue;
+            }
             if (length == 0)
                 break;
             bus.add(pcm, length, at, voice.gain);
@@ -231,7 +241,7 @@ void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat s
             if (notify)
                 (*notify)(voice.id);
         }
-        if (state == PcmBuffer::State::Complete && voice.position >= voice.buffer->frames()) {
+        if (!wraps && state == PcmBuffer::State::Complete && voice.position >= voice.buffer->frames()) {
             voice.gone = true;
             voice.end = Report::Kind::Finished;
         }

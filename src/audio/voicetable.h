@@ -40,7 +40,10 @@ public:
     VoiceTable& operator=(const VoiceTable&) = delete;
 
     // Owner side: one thread at a time. Nothing here waits for the renderer.
-    quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain);
+    // A voice from `startFrame` of the buffer on (a clip's sound joined
+    // mid-clip); one that `loops` starts again from the beginning without a
+    // gap when it has played a whole buffer (a streamed one ends).
+    quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 startFrame = 0, bool loops = false);
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
     // Voices that have neither ended nor been stopped.
@@ -66,6 +69,8 @@ private:
         quint64 voice = 0;
         PcmBuffer* buffer = nullptr;
         float gain = 1.0f;
+        qint64 startFrame = 0;
+        bool loops = false;
     };
     struct Report {
         enum class Kind : quint8 { Finished, Failed, Stopped, Refused };
@@ -85,6 +90,7 @@ private:
         bool started = false;
         bool gone = false;  // ended or stopped, its report not sent yet
         Report::Kind end = Report::Kind::Finished;
+        bool loops = false;
     };
 
     // Owner side.

@@ -10,6 +10,13 @@
 void SamplerBackend::connectStage()
 {
     connect(&stage, &StageState::changed, this, &SamplerBackend::stageChanged);
+    // The next clip's sound track is made ready while the stage shows this
+    // media, so that it starts with the clip's first picture.
+    connect(&stage, &StageState::changed, this, [this] {
+        const QString next = stage.nextMediaUrl();
+        if (!next.isEmpty() && isVideoPath(next))
+            clipSound.prepare(QUrl(next));
+    });
     connect(&stage, &StageState::cueRequested, &playback, &Playback::playMediaCue);
     connect(&stage, &StageState::statusReported, this, &SamplerBackend::setStatus);
 }

@@ -16,6 +16,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     , layout(dataFolder)
     , catalog(layout, chooser, this)
     , playback(layout, this)
+    , clipSound(playback.engine(), layout.root(), this)
     , stageScreen(this)
     , stage(*catalog.quickSlidesModel(), layout, this)
 {

@@ -8,6 +8,7 @@
 #include "filechooser.h"
 #include "hostlink/hostlink.h"
 #include "playback.h"
+#include "stageclipsound.h"
 #include "stagescreen.h"
 #include "stagestate.h"
 #include "store/previewlistmodel.h"
@@ -46,6 +47,8 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(int stageWidth READ stageWidth NOTIFY screenGeometryChanged)
     Q_PROPERTY(int stageHeight READ stageHeight NOTIFY screenGeometryChanged)
     Q_PROPERTY(QScreen* stageScreen READ stageScreenPointer NOTIFY screenGeometryChanged)
+    // Where the stage's clip players play their clips' sound.
+    Q_PROPERTY(ClipSound* clipSound READ clipSoundPointer CONSTANT)
 
 public:
     explicit SamplerBackend(QObject* parent = nullptr);
@@ -63,6 +66,7 @@ public:
     SlideListModel* librarySlidesModel() { return catalog.librarySlidesModel(); }
     PreviewListModel* previewItemsModel() { return stage.previewItems(); }
     QScreen* stageScreenPointer() const { return stageScreen.screen(); }
+    ClipSound* clipSoundPointer() { return &clipSound; }
     int stageX() const { return stageScreen.rect().x(); }
     int stageY() const { return stageScreen.rect().y(); }
     int stageWidth() const { return stageScreen.rect().width(); }
@@ -161,6 +165,7 @@ private:
     // the others, so that it outlives every object that reads its models.
     Catalog catalog;
     Playback playback;  // the sound of every play
+    StageClipSound clipSound;  // the stage clip's sound, over the same engine
     StageScreen stageScreen;
     StageState stage;  // what the stage shows; reads the quick slots
 

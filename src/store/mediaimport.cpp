@@ -64,16 +64,21 @@ QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
     return target;
 }
 
-QString ffprobeProgram(const QString& dataFolder)
+QString ffmpegToolProgram(const QString& dataFolder, const QString& tool)
 {
 #ifdef Q_OS_WIN
-    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/ffprobe.exe"));
+    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/%1.exe").arg(tool));
 #else
-    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/ffprobe"));
+    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/%1").arg(tool));
 #endif
     if (QFileInfo::exists(bundled))
         return bundled;
-    return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    return QStandardPaths::findExecutable(tool);
+}
+
+QString ffprobeProgram(const QString& dataFolder)
+{
+    return ffmpegToolProgram(dataFolder, QStringLiteral("ffprobe"));
 }
 
 double probeDuration(const QString& dataFolder, const QString& path, int timeoutMs)

@@ -25,3 +25,5 @@ double probeDuration(const QString& dataFolder, const QString& path, int timeout
 
 // The ffprobe executable that probeDuration would run; empty when none.
 QString ffprobeProgram(const QString& dataFolder);
+// A tool of the ffmpeg suite ("ffmpeg", "ffprobe"), looked for as ffprobe is.
+QString ffmpegToolProgram(const QString& dataFolder, const QString& tool);

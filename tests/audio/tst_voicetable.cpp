@@ -111,6 +111,22 @@ private slots:
         QCOMPARE(table.takeEnded().size(), 1);
     }
 
+    // A clip's sound joined mid-clip starts where it is asked to; one that
+    // loops goes on from its beginning without a gap until stopped.
+    void voiceStartsInsideAndLoops()
+    {
+        VoiceTable table(TestMedia::stereoFormat());
+        table.add(ramp(3), 1.0f, 1);
+        QCOMPARE(render(table, 3), (QList<qint16>{2, -2, 3, -3, 0, 0}));
+        QCOMPARE(table.takeEnded().size(), 1);
+        const quint64 looping = table.add(ramp(3), 1.0f, 2, true);
+        QCOMPARE(render(table, 5), (QList<qint16>{3, -3, 1, -1, 2, -2, 3, -3, 1, -1}));
+        QCOMPARE(table.takeEnded().size(), 0);
+        table.remove(looping);
+        QCOMPARE(render(table, 2), QList<qint16>(2 * 2, qint16(0)));
+        QCOMPARE(table.count(), 0);
+    }
+
     // A sound longer than one block of memory is read across the blocks.
     void soundPlaysAcrossItsBlocks()
     {

@@ -502,3 +502,17 @@ QString FakeBackend::hostExampleAddress() const
     return QLatin1String(HostExampleAddress);
 }
 
+
+ClipSound* FakeBackend::clipSoundPointer()
+{
+    if (!clipSound) {
+        clipEngine = std::make_unique<AudioEngine>();
+        clipSound = std::make_unique<StageClipSound>(*clipEngine, QString(), nullptr);
+    }
+    return clipSound.get();
+}
+
+qsizetype FakeBackend::clipVoiceCount() const
+{
+    return clipEngine ? clipEngine->voiceCount() : 0;
+}

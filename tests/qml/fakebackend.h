@@ -8,10 +8,13 @@
 #include "store/samplelistmodel.h"
 #include "store/slidelistmodel.h"
 #include "store/storagelayout.h"
+#include "backend/stageclipsound.h"
 
 #include <QScreen>
 #include <QWindow>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // Marks the members the real backend does not have: test helpers and knobs.
 // The parity test skips them and holds every other member to the backend's.
@@ -57,6 +60,7 @@ class FakeBackend : public QObject {
     Q_PROPERTY(int stageWidth READ stageWidth NOTIFY screenGeometryChanged)
     Q_PROPERTY(int stageHeight READ stageHeight NOTIFY screenGeometryChanged)
     Q_PROPERTY(QScreen* stageScreen READ stageScreen NOTIFY screenGeometryChanged)
+    Q_PROPERTY(ClipSound* clipSound READ clipSoundPointer CONSTANT)
 
 public:
     explicit FakeBackend(QObject* parent = nullptr);
@@ -86,6 +90,9 @@ public:
     int stageWidth() const { return read<int>("stageWidth"); }
     int stageHeight() const { return read<int>("stageHeight"); }
     QScreen* stageScreen() const { return read<QScreen*>("stageScreen"); }
+    // The backend's own clip sound over a sound engine of its own, made at
+    // the first read: the stage's clips are heard as in the program.
+    ClipSound* clipSoundPointer();
 
     // The façade's operations: each is recorded; the queries answer from the
     // test knobs.
@@ -138,6 +145,8 @@ public:
     // that is no such property is an error of the test.
     Q_INVOKABLE FAKE_ONLY void setState(const QVariantMap& values);
     Q_INVOKABLE FAKE_ONLY void clearCalls();
+    // The clip sound's voices playing now (none before the first read).
+    Q_INVOKABLE FAKE_ONLY qsizetype clipVoiceCount() const;
     // Each row is a map with any of: name, path, volume, stopSounds, color,
     // playing, duration.
     Q_INVOKABLE FAKE_ONLY void setSamples(const QVariantList& rows);
@@ -224,4 +233,6 @@ private:
     // Where stored paths resolve.
     const StorageLayout layout{QStringLiteral("/fake/data")};
     QTemporaryDir testMediaFolder;
+    std::unique_ptr<AudioEngine> clipEngine;
+    std::unique_ptr<StageClipSound> clipSound;
 };

@@ -1,17 +1,43 @@
 // The clip player follows requests at once, ends on the newest, lets only the
 // pictures of the clip last asked for reach its sink, and loops a clip by
 // itself; its static rules as tables.
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include "clipplayer.h"
-#include "clipworker.h"
+#include "clips/clipplayer.h"
 #include "testmedia.h"
 
 namespace {
+
+// Records what the player asks of its clip's sound, one line a call.
+class RecordedSound : public ClipSound
+{
+public:
+    QStringList calls;
+    int running = 0;
+    void prepare(const QUrl&) override { calls << QStringLiteral("prepare"); }
+    quint64 start(const QUrl&, qint64 startMs, bool loops) override
+    {
+        calls << QStringLiteral("start %1%2").arg(startMs == 0 ? QStringLiteral("at the beginning") : QStringLiteral("inside"),
+                                               loops ? QStringLiteral(", looping") : QString());
+        ++running;
+        return quint64(calls.size());
+    }
+    void stop(quint64) override
+    {
+        calls << QStringLiteral("stop");
+        --running;
+    }
+    void setPaused(quint64, bool paused) override { calls << (paused ? QStringLiteral("pause") : QStringLiteral("resume")); }
+    int count(const QString& prefix) const
+    {
+        return int(std::count_if(calls.begin(), calls.end(), [&](const QString& c) { return c.startsWith(prefix); }));
+    }
+};
 
 // What a wait for the player may take at most: far above its usual time,
 // so that a busy machine does not fail it.
@@ -35,12 +61,8 @@ private slots:
     void clipPlayedOnceEndsAndStays();
     void destroyedWhileLoading();
     void destroyedWhileLoopingWithSound();
-    void atEnd_data();
-    void atEnd();
-    void attachesSoundAfresh_data();
-    void attachesSoundAfresh();
-    void handOverDelay_data();
-    void handOverDelay();
+    void mutedLoopingClipMakesOnePlayer();
+    void soundFollowsThePicture();
 
 private:
     QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
@@ -257,75 +279,71 @@ void TestClipPlayer::destroyedWhileLoopingWithSound()
     }
 }
 
-void TestClipPlayer::atEnd_data()
+// The process's threads now: a media pipeline brings about fourteen.
+static int threadCount()
 {
-    QTest::addColumn<int>("state");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<qint64>("position");
-    QTest::addColumn<qint64>("duration");
-    QTest::addColumn<bool>("atEnd");
-    using P = QMediaPlayer;
-    QTest::newRow("end of media") << int(P::StoppedState) << int(P::EndOfMedia) << qint64(1500) << qint64(1500) << true;
-    QTest::newRow("playing at the end, status stuck") << int(P::PlayingState) << int(P::BufferedMedia) << qint64(1500)
-                                                      << qint64(1500) << true;
-    QTest::newRow("playing before the end") << int(P::PlayingState) << int(P::BufferedMedia) << qint64(1460)
-                                            << qint64(1500) << false;
-    QTest::newRow("paused at the end") << int(P::PausedState) << int(P::BufferedMedia) << qint64(1500)
-                                       << qint64(1500) << false;
-    QTest::newRow("duration not known yet") << int(P::PlayingState) << int(P::LoadingMedia) << qint64(0) << qint64(0)
-                                            << false;
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-void TestClipPlayer::atEnd()
+void TestClipPlayer::mutedLoopingClipMakesOnePlayer()
 {
-    QFETCH(int, state);
-    QFETCH(int, status);
-    QFETCH(qint64, position);
-    QFETCH(qint64, duration);
-    QFETCH(bool, atEnd);
-    QCOMPARE(ClipWorker::atEnd(QMediaPlayer::PlaybackState(state), QMediaPlayer::MediaStatus(status), position,
-                               duration),
-             atEnd);
+#ifndef Q_OS_LINUX
+    QSKIP("counts the threads in /proc");
+#endif
+    // The control: the clip with sound played once.
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio() && player->position() > 200, Ceiling);
+    const int once = threadCount();
+    player->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), Ceiling);
+
+    // Muted and looping, as the stage panel's preview plays it: no second
+    // pipeline waits for the next pass.
+    player->setLoops(true);
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 2, Ceiling);
+    const int looping = threadCount();
+    QVERIFY2(looping < once + 6, qPrintable(QStringLiteral("%1 threads looping, %2 played once").arg(looping).arg(once)));
 }
 
-void TestClipPlayer::attachesSoundAfresh_data()
+void TestClipPlayer::soundFollowsThePicture()
 {
-    QTest::addColumn<int>("state");
-    QTest::addColumn<bool>("hasAudio");
-    QTest::addColumn<bool>("afresh");
-    QTest::newRow("paused with sound") << int(QMediaPlayer::PausedState) << true << true;
-    QTest::newRow("paused, silent clip") << int(QMediaPlayer::PausedState) << false << false;
-    QTest::newRow("playing with sound") << int(QMediaPlayer::PlayingState) << true << false;
-    QTest::newRow("ended with sound") << int(QMediaPlayer::StoppedState) << true << false;
-}
+    RecordedSound sound;
+    player->setSound(&sound);
+    // Muted: made ready, never heard.
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio() && player->position() > 100, Ceiling);
+    player->pause();
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, Ceiling);
+    QCOMPARE(sound.calls, QStringList{QStringLiteral("prepare")});
+    // Heard from where the picture is, held and resumed with it.
+    player->setMuted(false);
+    QCOMPARE(sound.calls.size(), 1);
+    player->resume();
+    player->pause();
+    player->resume();
+    QCOMPARE(sound.calls.mid(1), (QStringList{QStringLiteral("start inside"), QStringLiteral("pause"),
+                                               QStringLiteral("resume")}));
+    // Played once, its sound ends with its last picture.
+    QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, Ceiling);
+    QCOMPARE(sound.running, 0);
 
-void TestClipPlayer::attachesSoundAfresh()
-{
-    QFETCH(int, state);
-    QFETCH(bool, hasAudio);
-    QFETCH(bool, afresh);
-    QCOMPARE(ClipWorker::attachesSoundAfresh(QMediaPlayer::PlaybackState(state), hasAudio), afresh);
-}
-
-void TestClipPlayer::handOverDelay_data()
-{
-    QTest::addColumn<qint64>("position");
-    QTest::addColumn<qint64>("duration");
-    QTest::addColumn<qint64>("delay");
-    QTest::newRow("far from the end") << qint64(500) << qint64(1500) << qint64(-1);
-    QTest::newRow("within the next report") << qint64(1100) << qint64(1500) << qint64(200);
-    QTest::newRow("at the lead") << qint64(1300) << qint64(1500) << qint64(0);
-    QTest::newRow("past the lead") << qint64(1450) << qint64(1500) << qint64(0);
-    QTest::newRow("shorter than the lead") << qint64(0) << qint64(150) << qint64(0);
-    QTest::newRow("duration not known yet") << qint64(0) << qint64(0) << qint64(-1);
-}
-
-void TestClipPlayer::handOverDelay()
-{
-    QFETCH(qint64, position);
-    QFETCH(qint64, duration);
-    QFETCH(qint64, delay);
-    QCOMPARE(ClipWorker::handOverDelay(position, duration), delay);
+    // Looping: one voice that loops, started again at most once a pass.
+    sound.calls.clear();
+    player->setLoops(true);
+    player->restart();
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 3, Ceiling);
+    QCOMPARE(sound.running, 1);
+    QVERIFY2(sound.count(QStringLiteral("start at the beginning, looping")) >= 1, qPrintable(sound.calls.join(", ")));
+    QVERIFY2(sound.count(QStringLiteral("start")) <= wraps + 1, qPrintable(sound.calls.join(", ")));
+    // Muted, or emptied: silent at once.
+    player->setMuted(true);
+    QCOMPARE(sound.running, 0);
+    player->setMuted(false);
+    QCOMPARE(sound.running, 1);
+    player->release();
+    QCOMPARE(sound.running, 0);
+    player->setSound(nullptr);
 }
 
 QTEST_MAIN(TestClipPlayer)

@@ -1,5 +1,6 @@
 #include "clipplayer.h"
 
+#include "cliploop.h"
 #include "clipworker.h"
 
 ClipPlayer::ClipPlayer(QObject* parent)
@@ -19,33 +20,26 @@ ClipPlayer::ClipPlayer(QObject* parent)
     // The picture sink is made on its own thread (the player's pictures then
     // wait on that thread only), then handed to the player. Both threads
     // end in the destructor, so the pictures' handler may use this object.
-    // One sink for each of the worker's two players.
     auto* pictureContext = new QObject;
     pictureContext->moveToThread(&m_pictureThread);
     connect(&m_pictureThread, &QThread::finished, pictureContext, &QObject::deleteLater);
-    QVideoSink* pictures[2] = {nullptr, nullptr};
+    QVideoSink* pictures = nullptr;
     QMetaObject::invokeMethod(
-        pictureContext,
-        [pictureContext, &pictures] {
-            for (QVideoSink*& sink : pictures)
-                sink = new QVideoSink(pictureContext);
-        },
+        pictureContext, [pictureContext, &pictures] { pictures = new QVideoSink(pictureContext); },
         Qt::BlockingQueuedConnection);
-    for (int player = 0; player < 2; ++player) {
-        connect(pictures[player], &QVideoSink::videoFrameChanged, pictureContext,
-                [this, player](const QVideoFrame& frame) {
-                    if (m_channel->putPicture(frame, player))
-                        QMetaObject::invokeMethod(this, &ClipPlayer::deliverPicture, Qt::QueuedConnection);
-                },
-                Qt::DirectConnection);
-    }
+    connect(pictures, &QVideoSink::videoFrameChanged, pictureContext,
+            [this](const QVideoFrame& frame) {
+                if (m_channel->putPicture(frame))
+                    QMetaObject::invokeMethod(this, &ClipPlayer::deliverPicture, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
     ClipWorker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, pictures] { worker->start(pictures[0], pictures[1]); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(worker, [worker, pictures] { worker->start(pictures); }, Qt::QueuedConnection);
 }
 
 ClipPlayer::~ClipPlayer()
 {
+    stopVoice();
     // The player goes first (its teardown waits for its pictures' thread),
     // then the sink its pictures went to.
     m_playerThread.quit();
@@ -77,6 +71,12 @@ void ClipPlayer::setLoops(bool loops)
         return;
     m_loops = loops;
     ask([loops](ClipRequest& r) { r.loops = loops; });
+    // A playing voice goes on from where it is, looping or not as the clip.
+    if (m_voice && !m_voicePaused) {
+        const qint64 at = m_shown.duration > 0 ? voicePlayedMs() % m_shown.duration : m_shown.position;
+        stopVoice();
+        startVoice(at);
+    }
     emit loopsChanged();
 }
 
@@ -85,8 +85,23 @@ void ClipPlayer::setMuted(bool muted)
     if (m_muted == muted)
         return;
     m_muted = muted;
-    ask([muted](ClipRequest& r) { r.muted = muted; });
+    followSound();
     emit mutedChanged();
+}
+
+void ClipPlayer::setSound(ClipSound* sound)
+{
+    if (m_sound == sound)
+        return;
+    stopVoice();
+    m_sound = sound;
+    m_prepared.clear();
+    if (m_sound && !m_source.isEmpty()) {
+        m_prepared = m_source;
+        m_sound->prepare(m_source);
+    }
+    followSound();
+    emit soundChanged();
 }
 
 void ClipPlayer::play(const QUrl& url)
@@ -124,6 +139,14 @@ void ClipPlayer::load(const QUrl& url, bool playing)
     setDuration(0);
     setHasAudio(false);
     setError(QString());
+    m_shown.pass = 0;
+    stopVoice();
+    m_voicePass = 0;
+    // Its sound track is made ready while it loads.
+    if (m_sound && !url.isEmpty() && m_prepared != url) {
+        m_prepared = url;
+        m_sound->prepare(url);
+    }
 }
 
 void ClipPlayer::pause()
@@ -135,6 +158,7 @@ void ClipPlayer::pause()
         r.playing = false;
     });
     setState(QMediaPlayer::PausedState);
+    followSound();
 }
 
 void ClipPlayer::resume()
@@ -146,6 +170,7 @@ void ClipPlayer::resume()
         r.playing = true;
     });
     setState(QMediaPlayer::PlayingState);
+    followSound();
 }
 
 void ClipPlayer::restart()
@@ -160,6 +185,9 @@ void ClipPlayer::restart()
     });
     setPosition(0);
     setState(QMediaPlayer::PlayingState);
+    // Its sound starts again with it.
+    stopVoice();
+    followSound();
 }
 
 void ClipPlayer::onReport(const ClipReport& report)
@@ -178,6 +206,67 @@ void ClipPlayer::onReport(const ClipReport& report)
         setState(report.state);
         setPosition(report.position);
     }
+    m_shown.pass = report.pass;
+    followSound();
+}
+
+// Brings the clip's voice in line with what is seen and heard.
+void ClipPlayer::followSound()
+{
+    const bool heard = m_sound && !m_muted && !m_source.isEmpty() && !m_switching && m_shown.hasAudio;
+    if (!heard || m_shown.state == QMediaPlayer::StoppedState) {
+        stopVoice();
+        return;
+    }
+    // The next pass of a looping clip: its sound starts again with its
+    // picture, unless its own next pass has just begun.
+    if (m_voice && m_voicePass != m_shown.pass) {
+        if (m_voiceLoops && !ClipLoop::restartsSound(voicePlayedMs(), m_shown.duration))
+            m_voicePass = m_shown.pass;
+        else
+            stopVoice();
+    }
+    const bool playing = m_shown.state == QMediaPlayer::PlayingState;
+    if (!m_voice) {
+        if (!playing)
+            return;
+        // From where the picture is; from the beginning on a new pass, or on
+        // a clip that ended and plays again.
+        const bool fromStart = m_shown.pass != m_voicePass || m_shown.status == QMediaPlayer::EndOfMedia;
+        startVoice(fromStart ? 0 : m_shown.position);
+        return;
+    }
+    if (m_voicePaused == playing) {
+        m_voicePaused = !playing;
+        m_sound->setPaused(m_voice, m_voicePaused);
+        if (m_voicePaused)
+            m_voiceFromMs = voicePlayedMs();
+        m_voiceRunning.start();
+    }
+}
+
+void ClipPlayer::startVoice(qint64 fromMs)
+{
+    m_voiceLoops = m_loops;
+    m_voice = m_sound->start(m_source, fromMs, m_voiceLoops);
+    m_voicePaused = false;
+    m_voicePass = m_shown.pass;
+    m_voiceFromMs = fromMs;
+    m_voiceRunning.start();
+}
+
+qint64 ClipPlayer::voicePlayedMs() const
+{
+    return m_voiceFromMs + (m_voicePaused ? 0 : m_voiceRunning.elapsed());
+}
+
+void ClipPlayer::stopVoice()
+{
+    if (!m_voice)
+        return;
+    if (m_sound)
+        m_sound->stop(m_voice);
+    m_voice = 0;
 }
 
 void ClipPlayer::deliverPicture()

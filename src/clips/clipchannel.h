@@ -23,7 +23,6 @@ struct ClipRequest
     int seekSerial = 0;
     qint64 seekTo = 0;
     bool loops = false;
-    bool muted = false;
 };
 
 // What the player's thread reports back: its state, and which request and
@@ -38,6 +37,8 @@ struct ClipReport
     qint64 duration = 0;
     bool hasAudio = false;
     QString error;
+    // Passes a looping clip has begun by going back to its beginning.
+    int pass = 0;
 };
 Q_DECLARE_METATYPE(ClipReport)
 
@@ -75,25 +76,10 @@ public:
     // The clip whose pictures arrive from now on (set by the player's thread
     // once the previous clip is gone).
     void setPictureSource(int sourceSerial) { m_pictureSource.store(sourceSerial); }
-    // Of the two players of a looping clip, whose pictures are shown: those
-    // of `player` only, at once (showPicturesOf), or from its first picture
-    // on, the other's until then (handPicturesTo).
-    void showPicturesOf(int player)
+    // Leaves a picture; true when the interface must be told (it has picked
+    // up every earlier one).
+    bool putPicture(const QVideoFrame& frame)
     {
-        m_nextPicturePlayer.store(player);
-        m_picturePlayer.store(player);
-    }
-    void handPicturesTo(int player) { m_nextPicturePlayer.store(player); }
-    // Leaves a picture of `player`; true when the interface must be told (it
-    // has picked up every earlier one). A picture of the player not shown is
-    // dropped.
-    bool putPicture(const QVideoFrame& frame, int player)
-    {
-        if (player != m_picturePlayer.load()) {
-            if (player != m_nextPicturePlayer.load())
-                return false;
-            m_picturePlayer.store(player);
-        }
         QMutexLocker lock(&m_mutex);
         m_picture = frame;
         m_pictureSerial = m_pictureSource.load();
@@ -114,8 +100,6 @@ private:
     ClipRequest m_request;
     bool m_takePending = false;
     std::atomic<int> m_pictureSource{0};
-    std::atomic<int> m_picturePlayer{0};
-    std::atomic<int> m_nextPicturePlayer{0};
     QVideoFrame m_picture;
     int m_pictureSerial = 0;
     bool m_picturePending = false;

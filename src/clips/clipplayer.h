@@ -2,15 +2,16 @@
 
 #include <QMediaPlayer>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
 #include <QVideoSink>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 #include "clipchannel.h"
+#include "clipsound.h"
 
 class ClipWorker;
 
@@ -25,14 +26,20 @@ class ClipWorker;
 // request. Pictures arrive on a thread of their own and reach `videoSink`
 // (a VideoOutput's) on this thread, only those of the clip last asked for.
 //
+// The media player plays the picture only. The clip's sound track is a voice
+// of `sound` (none: silent), heard while the player is not muted: started
+// with the picture (also mid-clip, from where the picture is), paused and
+// resumed with it, started again at each pass of a looping clip (unless it
+// has just begun its own next pass, see ClipLoop), and stopped at once when the clip is muted, ends, is emptied or replaced.
+//
 // Lives on the interface's thread; owns the two threads.
 class ClipPlayer : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QVideoSink* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     Q_PROPERTY(bool loops READ loops WRITE setLoops NOTIFY loopsChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(ClipSound* sound READ sound WRITE setSound NOTIFY soundChanged)
     Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
     Q_PROPERTY(bool switching READ switching NOTIFY switchingChanged)
     Q_PROPERTY(QMediaPlayer::PlaybackState playbackState READ playbackState NOTIFY playbackStateChanged)
@@ -52,6 +59,8 @@ public:
     void setLoops(bool loops);
     bool muted() const { return m_muted; }
     void setMuted(bool muted);
+    ClipSound* sound() const { return m_sound.data(); }
+    void setSound(ClipSound* sound);
     // The clip asked for; empty for none.
     QUrl source() const { return m_source; }
     // The player has not yet taken the clip asked for.
@@ -83,6 +92,7 @@ signals:
     void videoSinkChanged();
     void loopsChanged();
     void mutedChanged();
+    void soundChanged();
     void sourceChanged();
     void switchingChanged();
     void playbackStateChanged();
@@ -107,6 +117,11 @@ private:
     void setDuration(qint64 duration);
     void setHasAudio(bool hasAudio);
     void setError(const QString& error);
+    void followSound();
+    void startVoice(qint64 fromMs);
+    void stopVoice();
+    // How much of its track the voice has played (looping included).
+    qint64 voicePlayedMs() const;
 
     std::shared_ptr<ClipChannel> m_channel;
     // The player's thread, and the thread its pictures arrive on: the player
@@ -124,4 +139,18 @@ private:
     bool m_switching = false;
     // The player's state as this side shows it (its serials unused).
     ClipReport m_shown;
+
+    QPointer<ClipSound> m_sound;
+    // The voice of the clip's sound (0: none), whether it is held, and the
+    // pass of a looping clip it belongs to.
+    quint64 m_voice = 0;
+    bool m_voicePaused = false;
+    bool m_voiceLoops = false;
+    int m_voicePass = 0;
+    // The voice's place in its track when it last started or resumed, and
+    // the time since.
+    qint64 m_voiceFromMs = 0;
+    QElapsedTimer m_voiceRunning;
+    // The clip whose sound was prepared.
+    QUrl m_prepared;
 };

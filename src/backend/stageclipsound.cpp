@@ -1,0 +1,148 @@
+#include "stageclipsound.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "backendlog.h"
+#include "store/mediaimport.h"
+
+StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent)
+    : ClipSound(parent)
+    , engine(engine)
+    , ffmpeg(ffmpegToolProgram(dataFolder, QStringLiteral("ffmpeg")))
+{
+}
+
+StageClipSound::~StageClipSound()
+{
+    for (QProcess* process : std::as_const(copying)) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+        delete process;
+    }
+}
+
+void StageClipSound::prepare(const QUrl& clip)
+{
+    track(clip.toLocalFile());
+}
+
+StageClipSound::Track& StageClipSound::track(const QString& clipPath)
+{
+    auto it = tracks.find(clipPath);
+    if (it != tracks.end())
+        return *it;
+    Track& made = *tracks.insert(clipPath, Track());
+    made.wav = folder.filePath(QStringLiteral("clip-%1.wav").arg(tracks.size()));
+    if (ffmpeg.isEmpty() || !folder.isValid()) {
+        made.state = Track::State::Missing;
+        return made;
+    }
+    // At the engine's own rate and channel count: nothing left to convert.
+    const QAudioFormat format = engine.outputFormat();
+    auto* process = new QProcess;
+    copying.append(process);
+    connect(process, &QProcess::finished, this, [this, process, clipPath](int code, QProcess::ExitStatus status) {
+        copying.removeOne(process);
+        process->deleteLater();
+        copied(clipPath, status == QProcess::NormalExit && code == 0);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process, clipPath](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        copying.removeOne(process);
+        process->deleteLater();
+        copied(clipPath, false);
+    });
+    process->start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                            QStringLiteral("-y"), QStringLiteral("-i"), clipPath, QStringLiteral("-vn"),
+                            QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-ac"),
+                            QString::number(format.channelCount()), QStringLiteral("-ar"),
+                            QString::number(format.sampleRate()), QStringLiteral("-c:a"),
+                            QStringLiteral("pcm_s16le"), made.wav});
+    return made;
+}
+
+void StageClipSound::copied(const QString& clipPath, bool ok)
+{
+    const auto it = tracks.find(clipPath);
+    if (it == tracks.end())
+        return;
+    it->state = ok && QFileInfo(it->wav).size() > 44 ? Track::State::Ready : Track::State::Missing;
+    if (it->state == Track::State::Missing)
+        qCDebug(lcAudio) << "no sound track to play in" << clipPath;
+    else
+        engine.preload(it->wav);
+    const QList<Waiting> waiting = std::exchange(it->waiting, {});
+    for (const Waiting& w : waiting) {
+        if (it->state != Track::State::Ready) {
+            voices.remove(w.voice);
+            continue;
+        }
+        const qint64 from = w.startMs + (w.paused ? 0 : w.asked.elapsed());
+        const quint64 engineVoice = engine.play(it->wav, 1.0f, from, w.loops);
+        voices[w.voice] = engineVoice;
+        if (w.paused)
+            engine.setPaused(engineVoice, true);
+    }
+}
+
+quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
+{
+    const quint64 voice = ++lastVoice;
+    Track& t = track(clip.toLocalFile());
+    switch (t.state) {
+    case Track::State::Ready:
+        voices.insert(voice, engine.play(t.wav, 1.0f, startMs, loops));
+        break;
+    case Track::State::Copying: {
+        Waiting w;
+        w.voice = voice;
+        w.startMs = startMs;
+        w.loops = loops;
+        w.asked.start();
+        t.waiting.append(w);
+        voices.insert(voice, 0);
+        break;
+    }
+    case Track::State::Missing:
+        break;
+    }
+    return voice;
+}
+
+StageClipSound::Waiting* StageClipSound::findWaiting(quint64 voice)
+{
+    for (Track& t : tracks) {
+        for (Waiting& w : t.waiting) {
+            if (w.voice == voice)
+                return &w;
+        }
+    }
+    return nullptr;
+}
+
+void StageClipSound::stop(quint64 voice)
+{
+    const quint64 engineVoice = voices.take(voice);
+    if (engineVoice) {
+        engine.stop(engineVoice);
+        return;
+    }
+    for (Track& t : tracks)
+        t.waiting.removeIf([voice](const Waiting& w) { return w.voice == voice; });
+}
+
+void StageClipSound::setPaused(quint64 voice, bool paused)
+{
+    if (const quint64 engineVoice = voices.value(voice)) {
+        engine.setPaused(engineVoice, paused);
+    } else if (Waiting* w = findWaiting(voice)) {
+        // Held while waiting: it starts where it was held.
+        if (paused && !w->paused)
+            w->startMs += w->asked.elapsed();
+        w->paused = paused;
+        w->asked.restart();
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QTemporaryDir>
+
+#include "audio/audioengine.h"
+#include "clips/clipsound.h"
+
+class QProcess;
+
+// The sound of the clip on stage through the sample sound engine, at full
+// volume as the stage clip always was. Qt's audio decoder cannot read a video
+// file here (it crashes on the picture's stream), so ffmpeg copies each
+// clip's sound track out once, into a WAV file of this run, which the engine
+// decodes and keeps like a sample. A voice asked for before its track is out
+// starts once it is, as far into the clip as the picture has gone meanwhile;
+// a clip without a sound track stays silent.
+//
+// Its voices are no samples: pausing or stopping every sound leaves them
+// alone, as it left the clip's own output.
+//
+// Thread: the GUI thread, as the engine.
+class StageClipSound : public ClipSound
+{
+    Q_OBJECT
+
+public:
+    // ffmpeg is looked for in `dataFolder`, then on PATH.
+    StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent);
+    ~StageClipSound() override;
+
+    void prepare(const QUrl& clip) override;
+    quint64 start(const QUrl& clip, qint64 startMs, bool loops) override;
+    void stop(quint64 voice) override;
+    void setPaused(quint64 voice, bool paused) override;
+
+private:
+    // A voice whose track is not out yet.
+    struct Waiting
+    {
+        quint64 voice = 0;
+        qint64 startMs = 0;
+        bool loops = false;
+        QElapsedTimer asked;
+        bool paused = false;
+    };
+    struct Track
+    {
+        enum class State { Copying, Ready, Missing } state = State::Copying;
+        QString wav;
+        QList<Waiting> waiting;
+    };
+
+    Track& track(const QString& clipPath);
+    void copied(const QString& clipPath, bool ok);
+    Waiting* findWaiting(quint64 voice);
+
+    AudioEngine& engine;
+    const QString ffmpeg;
+    QTemporaryDir folder;
+    QHash<QString, Track> tracks;
+    QList<QProcess*> copying;
+    // This object's voices and the engine's voice each has (0 while waiting).
+    QHash<quint64, quint64> voices;
+    quint64 lastVoice = 0;
+};

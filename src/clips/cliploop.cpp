@@ -1,0 +1,33 @@
+#include "cliploop.h"
+
+bool ClipLoop::atEnd(const Report& report)
+{
+    if (report.status == QMediaPlayer::EndOfMedia)
+        return true;
+    return report.state == QMediaPlayer::PlayingState && report.duration > 0 && report.position >= report.duration;
+}
+
+bool ClipLoop::rewindAt(const Report& report)
+{
+    const bool end = atEnd(report);
+    if (m_rewound) {
+        // The new pass shows itself by a report that is no end: from then
+        // on its own end counts.
+        if (end)
+            return false;
+        m_rewound = false;
+    }
+    if (!m_loops || !end)
+        return false;
+    m_rewound = true;
+    ++m_passes;
+    return true;
+}
+
+bool ClipLoop::restartsSound(qint64 soundMs, qint64 durationMs)
+{
+    if (durationMs <= SoundLeadMs + SoundLagMs || soundMs < durationMs - SoundLagMs)
+        return true;
+    const qint64 phase = soundMs % durationMs;
+    return phase > SoundLeadMs && phase < durationMs - SoundLagMs;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMediaPlayer>
+
+// When a looping clip starts its next pass. The player's own loop count is
+// not used: with a sound track its loop sometimes never gets past the end
+// (it keeps reporting playing, on the last frame). So the clip is sent back
+// to its beginning by hand, once per pass, and its sound is started again
+// with it. Pure: the clip's player feeds it every report it makes.
+class ClipLoop
+{
+public:
+    struct Report
+    {
+        QMediaPlayer::PlaybackState state = QMediaPlayer::StoppedState;
+        QMediaPlayer::MediaStatus status = QMediaPlayer::NoMedia;
+        qint64 position = 0;
+        qint64 duration = 0;
+    };
+
+    // A change takes effect from the pass that is running: switched off, the
+    // clip ends after it and keeps its last picture.
+    void setLoops(bool loops) { m_loops = loops; }
+    bool loops() const { return m_loops; }
+    // A new clip, or the same one sent elsewhere by a seek or restart: the
+    // reports of the pass before count no more.
+    void reset() { m_rewound = false; }
+
+    // True when the player must go back to its beginning and play on: the
+    // report shows the end of the pass, and it is not a late report of the
+    // pass already ended. Counts the pass.
+    bool rewindAt(const Report& report);
+    // The passes begun by a rewind since the clip was loaded: the clip's
+    // sound starts again at each.
+    int passes() const { return m_passes; }
+    // Rewound, and the new pass not reported yet: whatever end the player
+    // still reports is the pass before's.
+    bool awaitingPass() const { return m_rewound; }
+    void clearPasses() { m_passes = 0; }
+
+    // The end of a pass: the end of the media, or a playing clip whose
+    // position has reached its length (one stuck on its last frame).
+    static bool atEnd(const Report& report);
+
+    // Whether a looping clip's sound, a voice that loops by itself and has
+    // played `soundMs` since the start of its track, starts again with a new
+    // pass of the picture of `durationMs`. The picture's restart takes a
+    // while (the player seeks back and shows its first picture again), the
+    // sound's none: a sound that has just begun its own next pass, or is
+    // about to, carries on rather than stopping for a hole; one further off
+    // starts again with the picture.
+    static bool restartsSound(qint64 soundMs, qint64 durationMs);
+    // How far a sound may be ahead of its picture's new pass, or behind it,
+    // and carry on.
+    static constexpr qint64 SoundLeadMs = 300;
+    static constexpr qint64 SoundLagMs = 100;
+
+private:
+    bool m_loops = false;
+    // Rewound, and no report of the new pass seen yet: the end of media and
+    // the end position the player still reports belong to the pass before.
+    bool m_rewound = false;
+    int m_passes = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QMediaPlayer>
+#include <QObject>
+#include <QVideoSink>
+
+#include <memory>
+
+#include "clipchannel.h"
+#include "cliploop.h"
+
+// The clip player's own side: owns the media player and does everything
+// that can hold a thread (loading, emptying, stopping), on a thread of its
+// own, never on the interface's. It takes only the newest request: requests
+// made while it was busy are passed over.
+//
+// The media player plays the picture only: it has no audio output, so one
+// player serves a looping clip too. The clip's sound, where it is heard, is
+// the interface side's (see ClipPlayer). A looping clip goes back to its
+// beginning at the end of each pass (see ClipLoop).
+//
+// Lives on the player's thread; it shares only the channel.
+class ClipWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ClipWorker(std::shared_ptr<ClipChannel> channel);
+    ~ClipWorker() override;
+
+    // Makes the player, its pictures going to `pictures` (a sink living on a
+    // thread that never waits for this one).
+    void start(QVideoSink* pictures);
+    // Acts on the newest request.
+    void takeRequest();
+
+signals:
+    void reported(const ClipReport& report);
+
+private:
+    void load(const QUrl& source, int sourceSerial);
+    void setPlaying(bool playing);
+    void loopIfAtEnd();
+    void reportSoon();
+    void report();
+
+    std::shared_ptr<ClipChannel> m_channel;
+    QMediaPlayer* m_player = nullptr;
+    ClipLoop m_loop;
+    // The request as last acted on.
+    ClipRequest m_applied;
+    bool m_reportPending = false;
+};

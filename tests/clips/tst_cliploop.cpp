@@ -1,0 +1,141 @@
+// When a looping clip goes back to its beginning: a table of the reports a
+// player makes around the end of a pass, and whether each starts a new one.
+#include <QTest>
+
+#include "clips/cliploop.h"
+
+namespace {
+
+using P = QMediaPlayer;
+
+struct Step
+{
+    P::PlaybackState state;
+    P::MediaStatus status;
+    qint64 position;
+    bool rewinds;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestClipLoop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passes_data();
+    void passes();
+    void loopsSwitchedOffEndsThePass();
+    void resetForgetsThePassBefore();
+    void restartsSound_data();
+    void restartsSound();
+};
+
+void TestClipLoop::passes_data()
+{
+    QTest::addColumn<bool>("loops");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<QList<Step>>("steps");
+    const P::PlaybackState play = P::PlayingState;
+    const P::PlaybackState stopped = P::StoppedState;
+    const P::PlaybackState paused = P::PausedState;
+    QTest::newRow("end of media, then the new pass and its own end")
+        << true << qint64(1500)
+        << QList<Step>{{play, P::BufferedMedia, 1400, false},
+                       {stopped, P::EndOfMedia, 1500, true},
+                       {play, P::BufferedMedia, 40, false},
+                       {stopped, P::EndOfMedia, 1500, true}};
+    QTest::newRow("late reports of the pass that ended")
+        << true << qint64(1500)
+        << QList<Step>{{stopped, P::EndOfMedia, 1500, true},
+                       // the end still reported after the rewind
+                       {play, P::EndOfMedia, 1500, false},
+                       {play, P::BufferedMedia, 1500, false},
+                       {play, P::BufferedMedia, 0, false},
+                       {play, P::BufferedMedia, 1500, true}};
+    QTest::newRow("stuck on the last frame, still playing")
+        << true << qint64(1500)
+        << QList<Step>{{play, P::BufferedMedia, 1460, false}, {play, P::BufferedMedia, 1500, true}};
+    QTest::newRow("past the end by a report")
+        << true << qint64(1500) << QList<Step>{{play, P::BufferedMedia, 1530, true}};
+    QTest::newRow("paused at the end waits")
+        << true << qint64(1500) << QList<Step>{{paused, P::BufferedMedia, 1500, false}};
+    QTest::newRow("length not known yet: only the end of media")
+        << true << qint64(0)
+        << QList<Step>{{play, P::LoadingMedia, 0, false}, {play, P::BufferedMedia, 900, false},
+                       {stopped, P::EndOfMedia, 0, true}};
+    QTest::newRow("played once: never")
+        << false << qint64(1500)
+        << QList<Step>{{play, P::BufferedMedia, 1500, false}, {stopped, P::EndOfMedia, 1500, false}};
+}
+
+void TestClipLoop::passes()
+{
+    QFETCH(bool, loops);
+    QFETCH(qint64, duration);
+    QFETCH(QList<Step>, steps);
+    ClipLoop loop;
+    loop.setLoops(loops);
+    int rewinds = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        const bool rewound = loop.rewindAt({s.state, s.status, s.position, duration});
+        QVERIFY2(rewound == s.rewinds, qPrintable(QStringLiteral("report %1").arg(i)));
+        rewinds += rewound ? 1 : 0;
+    }
+    QCOMPARE(loop.passes(), rewinds);
+}
+
+void TestClipLoop::loopsSwitchedOffEndsThePass()
+{
+    ClipLoop loop;
+    loop.setLoops(true);
+    QVERIFY(loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
+    QVERIFY(!loop.rewindAt({P::PlayingState, P::BufferedMedia, 200, 1500}));
+    loop.setLoops(false);
+    QVERIFY(!loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
+    QCOMPARE(loop.passes(), 1);
+}
+
+void TestClipLoop::resetForgetsThePassBefore()
+{
+    // Restarted by hand just after a rewind: its next end is its own.
+    ClipLoop loop;
+    loop.setLoops(true);
+    QVERIFY(loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
+    loop.reset();
+    QVERIFY(loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
+    loop.clearPasses();
+    QCOMPARE(loop.passes(), 0);
+}
+
+void TestClipLoop::restartsSound_data()
+{
+    QTest::addColumn<qint64>("soundMs");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<bool>("restarts");
+    QTest::newRow("sound just began its next pass") << qint64(1560) << qint64(1500) << false;
+    QTest::newRow("sound ahead by the lead") << qint64(1800) << qint64(1500) << false;
+    QTest::newRow("sound further ahead") << qint64(1900) << qint64(1500) << true;
+    QTest::newRow("sound about to begin its pass") << qint64(1450) << qint64(1500) << false;
+    QTest::newRow("sound well behind") << qint64(1200) << qint64(1500) << true;
+    QTest::newRow("joined mid-clip, far from a pass") << qint64(700) << qint64(1500) << true;
+    QTest::newRow("a later pass, just begun") << qint64(4540) << qint64(1500) << false;
+    QTest::newRow("a later pass, drifted") << qint64(5200) << qint64(1500) << true;
+    QTest::newRow("too short to tell") << qint64(420) << qint64(400) << true;
+    QTest::newRow("length not known") << qint64(1560) << qint64(0) << true;
+}
+
+void TestClipLoop::restartsSound()
+{
+    QFETCH(qint64, soundMs);
+    QFETCH(qint64, durationMs);
+    QFETCH(bool, restarts);
+    QCOMPARE(ClipLoop::restartsSound(soundMs, durationMs), restarts);
+}
+
+QTEST_APPLESS_MAIN(TestClipLoop)
+
+#include "tst_cliploop.moc"
