@@ -16,13 +16,26 @@
 //          6000 × 4000 photos, then every 1,000 ms over stills only: the
 //          GUI thread's largest gap of each series.
 //          stills-busy: the same beside two busy loops per core.
+//   alternate  a full HD still and a looping 1080p clip with sound (1.5 s)
+//          in turn, a step every 2 s (10 minutes unless given): resident
+//          memory sampled every second, its minimum and maximum per minute,
+//          the allocator's memory in use and kept free, the GUI thread's
+//          largest gap. alternate-once: the same clip played once.
+//   show   a show's media in turn, a step every 2 s (70 minutes unless
+//          given): stills of 1920 x 1080, 6000 x 4000 and 12000 x 8000, a
+//          phone photo stored turned (EXIF orientation 6), clips with sound
+//          played once and looping; a sample played every 150 ms; memory
+//          sampled every 150 ms, by 5 minutes.
+// Every mode takes "-busy" for two busy loops per core beside the program.
 // The benchmark copies itself into the data folder and runs the copy, since
 // the program keeps its data beside its executable.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,8 +48,10 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -49,6 +64,7 @@
 
 #include "../benchfigures.h"
 #include "../onset/cpuload.h"
+#include "memorywatch.h"
 #include "startup.h"
 #include "testmedia.h"
 
@@ -58,6 +74,11 @@ namespace {
 
 constexpr int Steps = 50;
 constexpr int SoakSwitches = 1000;
+constexpr int ShowSamples = 4;
+// The quick slots of the memory modes' slides.
+constexpr int AlternateSlot = 7;
+constexpr int AlternateOnceSlot = 8;
+constexpr int ShowSlot = 9;
 
 QTextStream out(stdout);
 
@@ -115,6 +136,36 @@ QStringList numbered(const QString& base, const QString& slide, const QString& s
     return stored;
 }
 
+// A phone's photo: stored on its side with EXIF orientation 6 (turn a
+// quarter clockwise to show), as a phone held upright writes it.
+bool writePhonePhoto(const QString& folder)
+{
+    if (!ffmpeg(folder, QStringLiteral("-f lavfi -i testsrc2=s=4032x3024 -vf noise=alls=40:allf=t -frames:v 1 -q:v 3 stored.jpg")))
+        return false;
+    QFile stored(folder + QStringLiteral("/stored.jpg"));
+    QFile phone(folder + QStringLiteral("/phone.jpg"));
+    if (!stored.open(QIODevice::ReadOnly) || !phone.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray jpeg = stored.readAll();
+    // Right after the start-of-image marker: an EXIF segment of a big-endian
+    // TIFF header and one entry, Orientation (0x0112), SHORT, 6.
+    static const char exif[] = "\xff\xe1\x00\x22"
+                               "Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08"
+                               "\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                               "\x00\x00\x00\x00";
+    return phone.write(jpeg.left(2) + QByteArray(exif, sizeof exif - 1) + jpeg.mid(2)) > 0;
+}
+
+// The media the memory modes add: a looping 1080p clip of 1.5 s with a
+// tone, a phone photo, and a 12000 x 8000 still.
+bool writeShowMedia(const QString& folder)
+{
+    return ffmpeg(folder, QStringLiteral("-f lavfi -i testsrc2=s=1920x1080:r=25:d=1.5 -f lavfi -i sine=frequency=440:sample_rate=48000:d=1.5 "
+                                         "-c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac -shortest loop.mp4"))
+        && writePhonePhoto(folder)
+        && ffmpeg(folder, QStringLiteral("-f lavfi -i color=c=yellow:s=12000x8000 -frames:v 1 -q:v 31 huge.jpg"));
+}
+
 bool writeDataFolder(const QString& base)
 {
     const QString media = base + QStringLiteral("/made");
@@ -126,7 +177,7 @@ bool writeDataFolder(const QString& base)
                                      "-c:v libx264 -pix_fmt yuv420p -g 25 -c:a aac -shortest clip.mp4"))
         && ffmpeg(media, QStringLiteral("-f lavfi -i testsrc2=s=1920x1080 -vf noise=alls=40:allf=t -frames:v 1 -q:v 3 still.jpg"))
         && ffmpeg(media, QStringLiteral("-f lavfi -i testsrc2=s=6000x4000 -vf noise=alls=40:allf=t -frames:v 1 -q:v 3 photo.jpg"));
-    if (!made)
+    if (!made || !writeShowMedia(media))
         return false;
     const QString clip = media + QStringLiteral("/clip.mp4");
     const QString still = media + QStringLiteral("/still.jpg");
@@ -156,13 +207,35 @@ bool writeDataFolder(const QString& base)
             media << (i % 2 == 0 ? pictures.at(i / 2) : moving.at(i / 2));
         return media;
     };
-    const QJsonArray library{slideJson(QStringLiteral("Clips"), clips), slideJson(QStringLiteral("Stills"), stills),
+    QJsonArray library{slideJson(QStringLiteral("Clips"), clips), slideJson(QStringLiteral("Stills"), stills),
                              slideJson(QStringLiteral("Mixed"), mixed),
                              slideJson(QStringLiteral("SmallStills"), stillsAndClips(QStringLiteral("SmallStills"), still)),
                              slideJson(QStringLiteral("LargeStills"), stillsAndClips(QStringLiteral("LargeStills"), photo)),
                              slideJson(QStringLiteral("MixedLarge"), mixedLarge),
                              slideJson(QStringLiteral("Photos"),
                                        numbered(base, QStringLiteral("Photos"), photo, QStringLiteral("photo-%1.jpg"), Steps + 1))};
+    const auto named = [&base](const QString& slide, const QString& source, const QString& name) {
+        return numbered(base, slide, source, name, 1).first();
+    };
+    const QString loop = media + QStringLiteral("/loop.mp4");
+    const QString phone = media + QStringLiteral("/phone.jpg");
+    const QString huge = media + QStringLiteral("/huge.jpg");
+    library.append(slideJson(QStringLiteral("Alternate"), {named(QStringLiteral("Alternate"), still, QStringLiteral("still-%1.jpg")),
+                                                           named(QStringLiteral("Alternate"), loop, QStringLiteral("AGAIN_loop-%1.mp4"))}));
+    library.append(slideJson(QStringLiteral("AlternateOnce"),
+                             {named(QStringLiteral("AlternateOnce"), still, QStringLiteral("still-%1.jpg")),
+                              named(QStringLiteral("AlternateOnce"), loop, QStringLiteral("loop-%1.mp4"))}));
+    const QString show = QStringLiteral("Show");
+    library.append(slideJson(show, {named(show, still, QStringLiteral("a-still-%1.jpg")),
+                                    named(show, loop, QStringLiteral("AGAIN_b-loop-%1.mp4")),
+                                    named(show, photo, QStringLiteral("c-photo-%1.jpg")),
+                                    named(show, clip, QStringLiteral("d-clip-%1.mp4")),
+                                    named(show, phone, QStringLiteral("e-phone-%1.jpg")),
+                                    named(show, clip, QStringLiteral("AGAIN_f-clip-%1.mp4")),
+                                    named(show, huge, QStringLiteral("g-huge-%1.jpg")),
+                                    named(show, loop, QStringLiteral("h-loop-%1.mp4")),
+                                    named(show, still, QStringLiteral("i-still-%1.jpg")),
+                                    named(show, loop, QStringLiteral("AGAIN_j-loop-%1.mp4"))}));
     QJsonArray quick = library;
     // The other slots empty: no folder, media or catalog path.
     while (quick.size() < 12)
@@ -175,7 +248,20 @@ bool writeDataFolder(const QString& base)
         QFile file(base + QStringLiteral("/SaveData/") + name);
         return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(array).toJson()) > 0;
     };
-    return write(QStringLiteral("slides.json"), library) && write(QStringLiteral("eightslides.json"), quick);
+    // The samples the show plays, 0.1 s tones.
+    QJsonArray samples;
+    QDir().mkpath(base + QStringLiteral("/Samples"));
+    for (int i = 0; i < ShowSamples; ++i) {
+        const QString path = QStringLiteral("Samples/tone-%1.wav").arg(i);
+        if (TestMedia::makeToneAt(base + QLatin1Char('/') + path, 0.1).isEmpty())
+            return false;
+        samples.append(QJsonObject{{QStringLiteral("sampleName"), QStringLiteral("tone %1").arg(i)},
+                                   {QStringLiteral("samplePath"), path},
+                                   {QStringLiteral("sampleVolume"), 0.4},
+                                   {QStringLiteral("foreColor"), QStringLiteral("#123456")}});
+    }
+    return write(QStringLiteral("slides.json"), library) && write(QStringLiteral("eightslides.json"), quick)
+        && write(QStringLiteral("samples.json"), samples);
 }
 
 // ---- the probe, inside the running program ---------------------------------
@@ -247,6 +333,7 @@ public:
     GapMeter()
     {
         ticker.setInterval(5);
+        ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, [this] {
             const qint64 gap = sinceTick.restart();
             largest = qMax(largest, gap);
@@ -471,12 +558,173 @@ void runSoak(const Show& show, int slot)
     show.closeStage();
 }
 
-int probe(int argc, char* argv[], const QString& mode)
+// ---- memory through a show ---------------------------------------------------
+
+// Runs the event loop for `ms` without spinning a core.
+void waitEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString mib(qint64 kib)
+{
+    return QString::number(kib / 1024);
+}
+
+// "min–max" of one figure of the samples, in MiB.
+QString spread(const QList<MemorySample>& samples, qint64 MemorySample::*field)
+{
+    qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+    for (const MemorySample& s : samples) {
+        low = qMin(low, s.*field);
+        high = qMax(high, s.*field);
+    }
+    return samples.isEmpty() || low < 0 ? QStringLiteral("–") : mib(low) + QStringLiteral("–") + mib(high);
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+struct MemoryRun
+{
+    int slot = AlternateSlot;
+    int mediaCount = 2;
+    int minutes = 10;
+    int windowMinutes = 1;
+    int samplePeriodMs = 1000;
+    bool playSamples = false;
+};
+
+// A step every 2 s through the slot's media (back and forth), for the run's
+// minutes: per window, resident memory, the allocator's memory in use and
+// kept free (MiB, min–max), the GUI thread's largest gap, the process's CPU
+// and the load; then per media, the median of each step's largest figures.
+void runMemory(const Show& show, const MemoryRun& run)
+{
+    out << "load average before: " << loadAverage() << "\n";
+    show.call("playQuickSlide", run.slot);
+    QElapsedTimer opened;
+    opened.start();
+    show.waitShown(opened, 10000);
+    const int count = run.mediaCount;
+    QStringList names(count);
+
+    MemoryWatch watch(run.samplePeriodMs);
+    GapMeter meter;
+    QTimer samples;
+    int played = 0;
+    QObject::connect(&samples, &QTimer::timeout, [&show, &played] { show.call("playSample", played++ % ShowSamples); });
+    watch.media = show.backend->property("currentMediaIndex").toInt();
+    watch.start();
+    meter.start();
+    if (run.playSamples)
+        samples.start(150);
+
+    // Per media: each step's largest resident and in-use figures.
+    QList<QList<double>> residentPerMedia(count), inUsePerMedia(count), inUseMedianPerMedia(count);
+    QList<MemorySample> window;
+    const qint64 windowMs = qint64(run.windowMinutes) * 60000;
+    qint64 windowEnd = windowMs;
+    qint64 windowGap = 0;
+    int windowHitches = 0, notShown = 0, steps = 0;
+    QList<double> shownTimes;
+    double cpuBefore = processCpuSeconds();
+    int forward = 1;
+    while (watch.elapsed() < qint64(run.minutes) * 60000) {
+        const int index = show.backend->property("currentMediaIndex").toInt();
+        if (index >= count - 1)
+            forward = -1;
+        else if (index <= 0)
+            forward = 1;
+        show.call(forward > 0 ? "nextSlide" : "previousSlide");
+        const int shown = show.backend->property("currentMediaIndex").toInt();
+        watch.media = shown;
+        if (shown >= 0 && shown < count)
+            names[shown] = QFileInfo(show.backend->property("currentMediaPath").toString()).fileName();
+        // The step's media shown: polled every 5 ms until the next step.
+        QElapsedTimer stepped;
+        stepped.start();
+        qint64 shownAfter = -1;
+        QTimer poll;
+        poll.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (show.showsRequest()) {
+                shownAfter = stepped.elapsed();
+                poll.stop();
+            }
+        });
+        poll.start(5);
+        waitEvents(2000);
+        ++steps;
+        if (shownAfter < 0)
+            ++notShown;
+        else
+            shownTimes << double(shownAfter);
+        const qint64 gap = meter.takeRecent();
+        windowGap = qMax(windowGap, gap);
+        if (gap > 100)
+            ++windowHitches;
+        const QList<MemorySample> taken = watch.take();
+        qint64 resident = 0, inUse = 0;
+        QList<double> inUseSamples;
+        int media = -1;
+        for (const MemorySample& s : taken) {
+            resident = qMax(resident, s.residentKib);
+            inUse = qMax(inUse, s.inUseKib);
+            inUseSamples << double(s.inUseKib) / 1024;
+            media = s.media;
+        }
+        if (media >= 0 && media < count) {
+            residentPerMedia[media] << double(resident) / 1024;
+            inUsePerMedia[media] << double(inUse) / 1024;
+            inUseMedianPerMedia[media] << median(inUseSamples);
+        }
+        window += taken;
+        if (watch.elapsed() >= windowEnd) {
+            const double cpu = processCpuSeconds();
+            out << "minutes " << (windowEnd - windowMs) / 60000 << "–" << windowEnd / 60000 << ": RSS "
+                << spread(window, &MemorySample::residentKib) << " MiB, in use " << spread(window, &MemorySample::inUseKib)
+                << ", free in the allocator " << spread(window, &MemorySample::freeKib) << "; largest GUI gap "
+                << windowGap << " ms, steps with a gap over 100 ms " << windowHitches << "; CPU "
+                << QString::number(100 * (cpu - cpuBefore) / (double(windowMs) / 1000), 'f', 0) << " %; load "
+                << loadAverage() << "\n";
+            out.flush();
+            cpuBefore = cpu;
+            window.clear();
+            windowGap = 0;
+            windowHitches = 0;
+            windowEnd += windowMs;
+        }
+    }
+    samples.stop();
+    watch.stop();
+    out << "largest GUI gap " << meter.stop() << " ms over " << steps << " steps; " << notShown
+        << " steps not shown within 2 s; step to its media shown: "
+        << (shownTimes.isEmpty() ? QStringLiteral("never") : benchFigures(shownTimes, 0)) << "; " << played
+        << " samples played\n";
+    out << "per media, over its steps the median of each step's largest RSS, largest in use, and median in use (MiB):\n";
+    for (int i = 0; i < count; ++i)
+        out << "  " << names.at(i) << ": " << QString::number(median(residentPerMedia.at(i)), 'f', 0) << " / "
+            << QString::number(median(inUsePerMedia.at(i)), 'f', 0) << " / "
+            << QString::number(median(inUseMedianPerMedia.at(i)), 'f', 0) << " (" << residentPerMedia.at(i).size()
+            << " steps)\n";
+    out.flush();
+    show.closeStage();
+}
+
+int probe(int argc, char* argv[], const QString& mode, int minutes)
 {
     previousHandler = qInstallMessageHandler(countingHandler);
     clock.start();
     watchStalls();
-    return runApplication(argc, argv, mainQmlUrl(), [mode](QObject* root) {
+    return runApplication(argc, argv, mainQmlUrl(), [mode, minutes](QObject* root) {
         auto* stage = root->findChild<QQuickWindow*>(QStringLiteral("stageWindow"));
         auto* backend = qvariant_cast<QObject*>(root->property("backend"));
         if (!stage || !backend) {
@@ -486,7 +734,7 @@ int probe(int argc, char* argv[], const QString& mode)
         }
         QObject::connect(stage, &QQuickWindow::frameSwapped, stage, [] { lastSwapNs.store(clock.nsecsElapsed()); },
                          Qt::DirectConnection);
-        QTimer::singleShot(1500, stage, [mode, stage, backend] {
+        QTimer::singleShot(1500, stage, [mode, minutes, stage, backend] {
             const Show show{backend, stage};
             out << "platform " << QGuiApplication::platformName() << ", " << QGuiApplication::screens().size()
                 << " screens\n";
@@ -496,6 +744,11 @@ int probe(int argc, char* argv[], const QString& mode)
                 runStillSteps(show);
             else if (mode == QLatin1String("open"))
                 runOpen(show);
+            else if (mode == QLatin1String("alternate") || mode == QLatin1String("alternate-once"))
+                runMemory(show, {mode == QLatin1String("alternate") ? AlternateSlot : AlternateOnceSlot, 2,
+                                 minutes > 0 ? minutes : 10, 1, 1000, false});
+            else if (mode == QLatin1String("show"))
+                runMemory(show, {ShowSlot, 10, minutes > 0 ? minutes : 70, 5, 150, true});
             else
                 runSoak(show, mode == QLatin1String("soak-large") ? 5 : 2);
             out.flush();
@@ -508,14 +761,17 @@ int probe(int argc, char* argv[], const QString& mode)
 
 int main(int argc, char* argv[])
 {
-    if (argc >= 3 && QByteArray(argv[1]) == "--probe")
-        return probe(argc, argv, QString::fromLatin1(argv[2]));
+    if (argc >= 4 && QByteArray(argv[1]) == "--probe")
+        return probe(argc, argv, QString::fromLatin1(argv[2]), QByteArray(argv[3]).toInt());
 
     QString mode = argc >= 2 ? QString::fromLatin1(argv[1]) : QString();
-    const QStringList modes{QStringLiteral("steps"), QStringLiteral("stills"), QStringLiteral("stills-busy"),
-                            QStringLiteral("open"), QStringLiteral("soak"), QStringLiteral("soak-large")};
-    if (!modes.contains(mode)) {
-        std::fprintf(stderr, "usage: bench_stageshow steps|stills|stills-busy|open|soak|soak-large\n");
+    const int minutes = argc >= 3 ? QByteArray(argv[2]).toInt() : 0;
+    const QStringList modes{QStringLiteral("steps"), QStringLiteral("stills"), QStringLiteral("open"),
+                            QStringLiteral("soak"), QStringLiteral("soak-large"), QStringLiteral("alternate"),
+                            QStringLiteral("alternate-once"), QStringLiteral("show")};
+    if (!modes.contains(QString(mode).remove(QLatin1String("-busy")))) {
+        std::fprintf(stderr, "usage: bench_stageshow steps|stills|open|soak|soak-large|alternate|alternate-once|show"
+                             "[-busy] [minutes]\n");
         return 2;
     }
     const bool busy = mode.endsWith(QLatin1String("-busy"));
@@ -542,7 +798,7 @@ int main(int argc, char* argv[])
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.setWorkingDirectory(folder.path());
-    program.start(copy, {QStringLiteral("--probe"), mode});
+    program.start(copy, {QStringLiteral("--probe"), mode, QString::number(minutes)});
     program.waitForFinished(-1);
     return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : 1;
 }

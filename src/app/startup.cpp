@@ -24,7 +24,7 @@
 int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
     // First: no thread may have started yet.
-    boundAllocatorArenas();
+    setAllocatorLimits();
     installLogFilter();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Stills decode at the stage screen's size, but a format that cannot
