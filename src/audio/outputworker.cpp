@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "audiolog.h"
-#include "qtsinkoutput.h"
 #include "soundoutput.h"
 #include "threadpriority.h"
 #include "voicetable.h"
@@ -58,7 +57,7 @@ void OutputWorker::start()
             delete candidate;
         }
     }
-    SoundOutput* portable = new QtSinkOutput(voices, format, this);
+    SoundOutput* portable = makePortableOutput(voices, format, this);
     use(portable);
     if (!device.isNull() && portable->open(device)) {
         qCInfo(lcAudioOutput).noquote() << "sound goes to" << portable->destination();
