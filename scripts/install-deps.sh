@@ -31,9 +31,11 @@ PACKAGES=(
   python3-websockets openssl
   pipewire pipewire-pulse wireplumber dbus dbus-user-session pulseaudio-utils
   # samples play straight to a PipeWire server through its client library
-  # (the build falls back to Qt's audio sink without it); the onset benchmark
+  # (the build falls back to the portable output without it); the onset benchmark
   # records the dummy output's monitor with it too
   libpipewire-0.3-dev pipewire-bin
+  # the portable sound output (every build; the only one without libpipewire)
+  libsdl2-dev
 )
 
 # One query for the whole list (one per package took seconds): what dpkg does

@@ -166,7 +166,7 @@ int main(int argc, char* argv[])
     options.addOption({QStringLiteral("load"), QStringLiteral("Two busy loops per core during the run.")});
     options.addOption({QStringLiteral("clip"), QStringLiteral("A stage clip with sound plays during the run.")});
     options.addOption({QStringLiteral("portable"),
-                       QStringLiteral("The project finds no PipeWire socket and plays through Qt's sink, as on a "
+                       QStringLiteral("The project finds no PipeWire socket and plays through the portable output, as on a "
                                       "machine with a PulseAudio server only (the recorder still records).")});
     options.process(app);
     const int triggers = qMax(1, options.value(QStringLiteral("triggers")).toInt());

@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "audiolog.h"
-#include "qtsinkoutput.h"
 #include "soundoutput.h"
 #include "threadpriority.h"
 #include "voicetable.h"
@@ -44,7 +43,7 @@ void OutputWorker::start()
         return;
     if (route == Route::Native)
         nativeOutput = makeNativeOutput(voices, format, this);
-    portableOutput = new QtSinkOutput(voices, format, this);
+    portableOutput = makePortableOutput(voices, format, this);
     for (SoundOutput* candidate : {nativeOutput, portableOutput}) {
         if (!candidate)
             continue;

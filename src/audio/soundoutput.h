@@ -11,7 +11,7 @@ class VoiceTable;
 // makes one on its thread, drives it there and hears from it there:
 // - the native output (PipeWire's own stream, where it was built in) follows
 //   the system's default output by itself and ignores the device it is given;
-// - the portable output (Qt's audio sink) plays on the device it is given.
+// - the portable output (SDL's audio) plays on the device it is given.
 class SoundOutput : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +43,8 @@ signals:
     void failed(const QString& reason);
 };
 
+// The portable output, which every build has.
+SoundOutput* makePortableOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent);
 // The native output, or nullptr where this build has none.
 SoundOutput* makeNativeOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent);
 // Whether this build has a native output at all.

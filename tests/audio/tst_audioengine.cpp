@@ -10,7 +10,6 @@
 
 #include "audio/audioengine.h"
 #include "audio/decodequeue.h"
-#include "audio/outputqueue.h"
 #include "audio/outputworker.h"
 #include "audio/pcmbuffer.h"
 #include "audio/pcmcache.h"
@@ -109,36 +108,6 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(restored.size(), 1);
         QCOMPARE(lossOver.size(), 1);
-    }
-
-    // The output thread held up past the sink's queue: the sink runs dry
-    // once, and the queue grows a step for the rest of the run instead of
-    // running dry at the same size again; the sound plays on at the device.
-    void underrunGrowsTheQueue()
-    {
-        if (!TestMedia::expectsOutputDevice())
-            QSKIP("needs an output device");
-        const QAudioFormat format = TestMedia::stereoFormat();
-        VoiceTable voices(format);
-        OutputWorker worker(voices, QMediaDevices::defaultAudioOutput(), format);
-        EndedVoices ended{voices, {}};
-        worker.start();
-        QVERIFY(worker.isOnDevice());
-        QTest::qWait(300);
-        const int before = worker.underruns();
-        const qint64 queueBefore = worker.queueMicroseconds();
-
-        QThread::msleep(200);  // the worker lives on this thread
-        VANTRELO_TRY_VERIFY(worker.underruns() > before);
-        QVERIFY(worker.queueMicroseconds() > queueBefore);
-        // One step per underrun, and never back.
-        QCOMPARE(worker.queueMicroseconds(),
-                 OutputQueue::StepMicroseconds[qMin(worker.underruns(), OutputQueue::StepCount - 1)]);
-
-        voices.add(silence(), 1.0f);
-        VANTRELO_TRY_COMPARE(ended.count(), 1);
-        QVERIFY(worker.isOnDevice());
-        QVERIFY(worker.queueMicroseconds() > queueBefore);
     }
 
     // Without a device (the clock) a sound still ends after its length.

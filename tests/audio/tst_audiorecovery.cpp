@@ -46,10 +46,9 @@ private:
         }
         ::kill(pid_t(pid), SIGTERM);
     }
-    // In a build without a native output the default output is Qt's sink,
-    // whose own rows cover it; a second engine on it would find Qt's
-    // connection held by the ended thread of the first.
-    static bool defaultIsQtSink(AudioEngine::Output output)
+    // In a build without a native output the default output is the
+    // portable one, whose own rows cover it.
+    static bool defaultIsPortable(AudioEngine::Output output)
     {
         return output == AudioEngine::Output::DefaultDevice && !AudioEngine::hasNativeOutput();
     }
@@ -90,12 +89,12 @@ private:
     }
 
     // Each case runs on both routes: PipeWire's own stream where it answers,
-    // and Qt's sink, the only one of a build without PipeWire.
+    // and the portable output, the only one of a build without PipeWire.
     static void routes()
     {
         QTest::addColumn<AudioEngine::Output>("output");
         QTest::newRow("default output") << AudioEngine::Output::DefaultDevice;
-        QTest::newRow("Qt's sink") << AudioEngine::Output::PortableDevice;
+        QTest::newRow("portable output") << AudioEngine::Output::PortableDevice;
     }
 
 private slots:
@@ -103,17 +102,13 @@ private slots:
     void cleanupTestCase() { stopServer(); }
 
     // The sound carries on, unheard, and the output returns to the device by
-    // itself once the server is back, on either route. Qt's sink first: Qt's
-    // PulseAudio connection is made once per process, on the thread of the
-    // first sink, and reconnects only while that thread runs (the engine of
-    // an earlier case has ended its own); the build runs each test function
-    // in a process of its own.
+    // itself once the server is back, on either route.
     void outputComesBackWithTheServer_data()
     {
         QTest::addColumn<AudioEngine::Output>("output");
         QTest::addColumn<int>("awayMs");
-        QTest::newRow("Qt's sink, back at once") << AudioEngine::Output::PortableDevice << 0;
-        QTest::newRow("Qt's sink, back after 5 s") << AudioEngine::Output::PortableDevice << 5000;
+        QTest::newRow("portable output, back at once") << AudioEngine::Output::PortableDevice << 0;
+        QTest::newRow("portable output, back after 5 s") << AudioEngine::Output::PortableDevice << 5000;
         QTest::newRow("default output, back at once") << AudioEngine::Output::DefaultDevice << 0;
         QTest::newRow("default output, back after 5 s") << AudioEngine::Output::DefaultDevice << 5000;
     }
@@ -121,8 +116,8 @@ private slots:
     {
         QFETCH(AudioEngine::Output, output);
         QFETCH(int, awayMs);
-        if (defaultIsQtSink(output))
-            QSKIP("this build has no native output: the default output is Qt's sink");
+        if (defaultIsPortable(output))
+            QSKIP("this build has no native output: the default output is the portable one");
         const qint64 serverPid = server.state() == QProcess::Running
             ? server.processId() : qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PULSE_PID");
         QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
@@ -142,11 +137,6 @@ private slots:
 
         QTest::qWait(awayMs);  // how long the server stays away is the case
         QVERIFY(startServer());
-        // Qt 6.4 tries its PulseAudio connection again once only, 3 s after
-        // it broke: a server back later than that is never found again by
-        // Qt's sink in this process (the operator was told of the loss).
-        if (output == AudioEngine::Output::PortableDevice && awayMs > 3000)
-            QEXPECT_FAIL("", "Qt 6.4 reconnects to a PulseAudio server once only, 3 s after the loss", Abort);
         // Back within a second of the server; far more is a failure.
         VANTRELO_TRY_VERIFY_WITHIN(engine.isOnDevice(), 20000);
 
@@ -182,8 +172,8 @@ private slots:
     {
         QFETCH(AudioEngine::Output, output);
         QFETCH(int, awayMs);
-        if (defaultIsQtSink(output))
-            QSKIP("this build has no native output: the default output is Qt's sink");
+        if (defaultIsPortable(output))
+            QSKIP("this build has no native output: the default output is the portable one");
         QVERIFY2(TestMedia::expectsOutputDevice() && !serversScript().isEmpty(),
                  "run me through run-with-pipewire.sh");
         const bool late = awayMs < 0;
@@ -220,9 +210,6 @@ private slots:
             QTest::qWait(20);
         const double afterMs = heard < 0 ? -1.0 : (recorder.frameTimeNs(heard) - recorder.frameTimeNs(0)) / 1e6;
         qInfo("sound heard %.1f ms after the graph's first cycle", afterMs);
-        if (output == AudioEngine::Output::PortableDevice && (late || awayMs > 0))
-            QEXPECT_FAIL("", "Qt 6.4's sink finds a PulseAudio server again once only, 3 s after it broke, "
-                             "and never one that was not there at start", Abort);
         QVERIFY2(heard >= 0 && afterMs <= TestTime::scaled(1000),
                  qPrintable(QStringLiteral("sound %1 ms after the graph's first cycle").arg(afterMs)));
         VANTRELO_TRY_COMPARE(restored.size(), 1);
@@ -242,8 +229,8 @@ private slots:
     void stallIsNotALoss()
     {
         QFETCH(AudioEngine::Output, output);
-        if (defaultIsQtSink(output))
-            QSKIP("this build has no native output: the default output is Qt's sink");
+        if (defaultIsPortable(output))
+            QSKIP("this build has no native output: the default output is the portable one");
         const qint64 serverPid = qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PID");
         QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0, "run me through run-with-pipewire.sh");
         std::atomic<quint64> started{0};  // outlives the engine that reports to it
