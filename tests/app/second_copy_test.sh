@@ -86,8 +86,13 @@ check "the sample survived it all" 'grep -q "\"sampleName\": \"Gong\"" "$data/Sa
 # and exit code 1 without loading anything; never a hang, never "already
 # running" without a live holder. Prints the time to the window or message.
 lock="$data/SaveData/instance.lock"
-# Holds the lock as a running copy would: util-linux flock, sleeping.
-holdLock() { flock -n "$lock" sleep 600 & holder=$!; await '! flock -n "$lock" true'; printf '%s\n' "$holder" > "$lock"; }
+# Holds the lock as a running copy would: util-linux flock, sleeping in its
+# own process (no child left to keep the test's output open).
+holdLock() {
+    flock -n -F "$lock" sleep 600 </dev/null >/dev/null 2>&1 & holder=$!
+    await '! flock -n "$lock" true'
+    printf '%s\n' "$holder" > "$lock"
+}
 # name, state (a command that makes the lock file), outcome (window or refused),
 # pattern the log must hold, command to run the program under (optional).
 lockState() {
