@@ -2,7 +2,9 @@
 # Sound of a stage video after the cut, heard at the monitor of a private
 # PipeWire server's dummy output: for each cut (at once, and after waiting
 # pre-rolled on the first frame), when each beep of the clip (one each 0.5 s,
-# 100 ms long, 6 in all) arrived and how long it was.
+# 100 ms long, 6 in all) arrived and how long it was; then, stepping from the
+# clip looping to a still just as a pass begins, how long the clip was heard
+# after the still's cut (0: not at all; negative: it had ended before).
 #   bench/stagesound/check.sh [build folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,7 +48,7 @@ for n, (name, at) in enumerate(cuts):
         # The loop's beep sounding at the step, or starting within 300 ms of it
         # (nothing else sounds then): how long it went on after the step.
         tail = max([s + d - at for s, d in beeps if s < at + 0.3 and s + d > at - 0.2] or [0])
-        print("%-20s old clip heard %.0f ms after the step" % (name, tail * 1000))
+        print("%-20s old clip heard %.0f ms after the still's cut" % (name, tail * 1000))
         continue
     heard = [(s - at, d) for s, d in beeps if at <= s < end]
     print("%-20s %d of 6 beeps; after the cut: %s" % (name, len(heard),

@@ -6,9 +6,9 @@ import VantreloTest
 // Drives the stage for check.sh: a clip with a beep every half second is cut
 // in at once, and after waiting pre-rolled on its first frame. Each cut is
 // printed as "CUT <name> <ms since the epoch>" for the recording's analysis.
-// Then the same clip looping is stepped away from just as a pass begins (its
-// first beep sounding), each step printed as "STEP <name> <ms>": how long
-// the old clip is heard after it.
+// Then the same clip looping is stepped away from (to a still) just as a pass
+// begins (its first beep sounding), each step printed as "CUT step-<n> <ms>"
+// at the still's cut: how long the old clip is heard after it.
 TestCase {
     id: check
     name: "StageSound"
@@ -56,19 +56,35 @@ TestCase {
         cutTo("prerolled-" + waitMs + "ms");
     }
 
+    function waitForRestart(player) {
+        let last = player.position;
+        for (let waited = 0; waited < 10000; waited += 10) {
+            wait(10);
+            if (player.position < last)
+                return;
+            last = player.position;
+        }
+        fail("the looping clip never restarted");
+    }
+
     function stepAtRestart(n) {
         show("sound.mp4", true, true);
         tryVerify(() => stage.surfaceAt(stage.activeSurfaceIndex).isVideo
                   && stage.surfaceAt(stage.activeSurfaceIndex).frameReady, 5000);
         const player = findChild(stage.surfaceAt(stage.activeSurfaceIndex), "surfacePlayer");
-        let last = player.position;
         // Into the second pass or later, then at the next restart.
-        tryVerify(() => { const p = player.position; const wrapped = p < last; last = p; return wrapped; }, 10000);
+        waitForRestart(player);
         wait(500);
-        last = player.position;
-        tryVerify(() => { const p = player.position; const wrapped = p < last; last = p; return wrapped; }, 10000);
-        console.log("CUT", "step-" + n, Date.now());
+        waitForRestart(player);
+        // Marked when the still's picture is cut in: the old clip's sound
+        // should end with its last picture.
+        let cutAt = 0;
+        const onCut = () => { if (!cutAt) cutAt = Date.now(); };
+        stage.activeSurfaceIndexChanged.connect(onCut);
         show("red.png", false);
+        tryVerify(() => cutAt > 0, 5000);
+        stage.activeSurfaceIndexChanged.disconnect(onCut);
+        console.log("CUT", "step-" + n, cutAt);
         wait(1500);
     }
 

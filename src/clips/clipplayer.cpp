@@ -237,10 +237,11 @@ void ClipPlayer::followSound()
         return;
     }
     if (m_voicePaused == playing) {
+        // Held: how far it got counts from here on.
+        if (!playing)
+            m_voiceFromMs = voicePlayedMs();
         m_voicePaused = !playing;
         m_sound->setPaused(m_voice, m_voicePaused);
-        if (m_voicePaused)
-            m_voiceFromMs = voicePlayedMs();
         m_voiceRunning.start();
     }
 }
