@@ -16,7 +16,7 @@ class QTimer;
 // The sound of samples and cues: one output stream for the whole run on the
 // default output device, fed by a mixer of decoded PCM. On Linux with a
 // PipeWire server the mix is made in the server's own real-time cycle;
-// elsewhere a thread of the engine's own feeds Qt's audio sink. Either way
+// elsewhere SDL's audio mixes it in its own callback thread. Either way
 // sound keeps flowing while the caller's thread is busy. Files are decoded
 // on another thread and kept in memory, so a sound played again starts from
 // memory; a sound too long to keep whole streams from its file. Callers
@@ -34,7 +34,7 @@ public:
     enum class Output {
         DefaultDevice,   // the default output device, or the clock when there is none
         Clock,           // no device: voices advance in real time, unheard
-        PortableDevice,  // the default device through Qt's sink even where PipeWire answers
+        PortableDevice,  // the default device through the portable output even where PipeWire answers
     };
 
     explicit AudioEngine(Output output = Output::DefaultDevice, QObject* parent = nullptr);
@@ -52,7 +52,7 @@ public:
     void preload(const QString& filePath);
 
     // For tests and benchmarks.
-    // Whether this build has an output of its own beside Qt's sink (on
+    // Whether this build has a native output beside the portable one (on
     // Linux, PipeWire's client library).
     static bool hasNativeOutput();
     int voiceCount() const;

@@ -17,7 +17,7 @@ class VoiceTable;
 // whole run, through the first output that opens, in this order:
 // - native: a PipeWire stream mixed in the server's own real-time cycle
 //   (Linux, where the client library was built in);
-// - portable: a sink on a device, fed from this thread;
+// - portable: SDL's audio on the default device, mixed in SDL's callback;
 // - the clock: without an output the voices advance in real time, unheard,
 //   so that sounds still end after their length.
 // Whenever no output is open (none at start, or a server or device that went
