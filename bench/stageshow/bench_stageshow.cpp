@@ -635,6 +635,7 @@ void runMemory(const Show& show, const MemoryRun& run)
     qint64 windowGap = 0;
     int windowHitches = 0, notShown = 0, steps = 0;
     QList<double> shownTimes;
+    QList<int> notShownPerMedia(count, 0);
     double cpuBefore = processCpuSeconds();
     int forward = 1;
     while (watch.elapsed() < qint64(run.minutes) * 60000) {
@@ -663,10 +664,13 @@ void runMemory(const Show& show, const MemoryRun& run)
         poll.start(5);
         waitEvents(2000);
         ++steps;
-        if (shownAfter < 0)
+        if (shownAfter < 0) {
             ++notShown;
-        else
+            if (shown >= 0 && shown < count)
+                ++notShownPerMedia[shown];
+        } else {
             shownTimes << double(shownAfter);
+        }
         const qint64 gap = meter.takeRecent();
         windowGap = qMax(windowGap, gap);
         if (gap > 100)
@@ -714,7 +718,7 @@ void runMemory(const Show& show, const MemoryRun& run)
         out << "  " << names.at(i) << ": " << QString::number(median(residentPerMedia.at(i)), 'f', 0) << " / "
             << QString::number(median(inUsePerMedia.at(i)), 'f', 0) << " / "
             << QString::number(median(inUseMedianPerMedia.at(i)), 'f', 0) << " (" << residentPerMedia.at(i).size()
-            << " steps)\n";
+            << " steps, " << notShownPerMedia.at(i) << " not shown within 2 s)\n";
     out.flush();
     show.closeStage();
 }
