@@ -17,6 +17,10 @@ void SamplerBackend::connectStage()
         if (!next.isEmpty() && isVideoPath(next))
             clipSound.prepare(QUrl(next));
     });
+    // The sound tracks of every clip in the quick slots are copied out ahead,
+    // one at a time, so that a slot opened on a clip sounds with its first
+    // picture.
+    connect(&catalog, &Catalog::quickSlotsChanged, this, &SamplerBackend::prepareQuickSlotClips);
     connect(&stage, &StageState::cueRequested, &playback, &Playback::playMediaCue);
     connect(&stage, &StageState::statusReported, this, &SamplerBackend::setStatus);
 }
@@ -66,4 +70,14 @@ void SamplerBackend::reportUnreadableStill(const QString& mediaUrl)
 {
     // The image loader has logged its reason already.
     setStatus(QStringLiteral("Image error: %1 cannot be read.").arg(QUrl(mediaUrl).fileName()));
+}
+
+void SamplerBackend::prepareQuickSlotClips()
+{
+    for (const SlideData& slide : catalog.quickSlidesModel()->items()) {
+        for (const QString& media : mediaPathsOf(slide)) {
+            if (isVideoPath(media))
+                clipSound.prepare(QUrl::fromLocalFile(absolutePath(media)));
+        }
+    }
 }

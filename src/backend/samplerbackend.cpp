@@ -40,6 +40,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     }
     playback.preloadSamples(*catalog.samplesModel());
     playback.preloadSamples(*catalog.fixedSamplesModel());
+    prepareQuickSlotClips();
 }
 
 SamplerBackend::~SamplerBackend()

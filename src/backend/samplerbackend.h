@@ -137,6 +137,7 @@ private:
     void connectCatalog();
     void connectPlayback();
     void connectStage();
+    void prepareQuickSlotClips();
 
     // Host link.
     void connectHostLink();

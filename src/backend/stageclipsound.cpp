@@ -25,7 +25,12 @@ StageClipSound::~StageClipSound()
 
 void StageClipSound::prepare(const QUrl& clip)
 {
-    track(clip.toLocalFile());
+    const QString clipPath = clip.toLocalFile();
+    if (clipPath.isEmpty() || tracks.contains(clipPath))
+        return;
+    track(clipPath);
+    queued.append(clipPath);
+    copyNextQueued();
 }
 
 StageClipSound::Track& StageClipSound::track(const QString& clipPath)
@@ -35,10 +40,24 @@ StageClipSound::Track& StageClipSound::track(const QString& clipPath)
         return *it;
     Track& made = *tracks.insert(clipPath, Track());
     made.wav = folder.filePath(QStringLiteral("clip-%1.wav").arg(tracks.size()));
-    if (ffmpeg.isEmpty() || !folder.isValid()) {
+    if (ffmpeg.isEmpty() || !folder.isValid())
         made.state = Track::State::Missing;
-        return made;
+    return made;
+}
+
+void StageClipSound::copyNextQueued()
+{
+    while (copying.isEmpty() && !queued.isEmpty()) {
+        const QString clipPath = queued.takeFirst();
+        const auto it = tracks.find(clipPath);
+        if (it != tracks.end() && it->state == Track::State::Queued)
+            copy(clipPath, *it);
     }
+}
+
+void StageClipSound::copy(const QString& clipPath, Track& made)
+{
+    made.state = Track::State::Copying;
     // At the engine's own rate and channel count: nothing left to convert.
     const QAudioFormat format = engine.outputFormat();
     auto* process = new QProcess;
@@ -61,7 +80,6 @@ StageClipSound::Track& StageClipSound::track(const QString& clipPath)
                             QString::number(format.channelCount()), QStringLiteral("-ar"),
                             QString::number(format.sampleRate()), QStringLiteral("-c:a"),
                             QStringLiteral("pcm_s16le"), made.wav});
-    return made;
 }
 
 void StageClipSound::copied(const QString& clipPath, bool ok)
@@ -86,16 +104,20 @@ void StageClipSound::copied(const QString& clipPath, bool ok)
         if (w.paused)
             engine.setPaused(engineVoice, true);
     }
+    copyNextQueued();
 }
 
 quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
 {
     const quint64 voice = ++lastVoice;
     Track& t = track(clip.toLocalFile());
+    if (t.state == Track::State::Queued)
+        copy(clip.toLocalFile(), t);
     switch (t.state) {
     case Track::State::Ready:
         voices.insert(voice, engine.play(t.wav, 1.0f, startMs, loops));
         break;
+    case Track::State::Queued:
     case Track::State::Copying: {
         Waiting w;
         w.voice = voice;

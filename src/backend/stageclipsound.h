@@ -16,7 +16,9 @@ class QProcess;
 // clip's sound track out once, into a WAV file of this run, which the engine
 // decodes and keeps like a sample. A voice asked for before its track is out
 // starts once it is, as far into the clip as the picture has gone meanwhile;
-// a clip without a sound track stays silent.
+// a clip without a sound track stays silent. Copies asked for ahead of time
+// run one at a time, so that a show's clips never load the machine at once;
+// a clip asked to sound jumps that queue.
 //
 // Its voices are no samples: pausing or stopping every sound leaves them
 // alone, as it left the clip's own output.
@@ -48,12 +50,14 @@ private:
     };
     struct Track
     {
-        enum class State { Copying, Ready, Missing } state = State::Copying;
+        enum class State { Queued, Copying, Ready, Missing } state = State::Queued;
         QString wav;
         QList<Waiting> waiting;
     };
 
     Track& track(const QString& clipPath);
+    void copy(const QString& clipPath, Track& track);
+    void copyNextQueued();
     void copied(const QString& clipPath, bool ok);
     Waiting* findWaiting(quint64 voice);
 
@@ -62,6 +66,7 @@ private:
     QTemporaryDir folder;
     QHash<QString, Track> tracks;
     QList<QProcess*> copying;
+    QStringList queued;  // clips whose copy waits for the one running
     // This object's voices and the engine's voice each has (0 while waiting).
     QHash<quint64, quint64> voices;
     quint64 lastVoice = 0;

@@ -89,7 +89,10 @@ lock="$data/SaveData/instance.lock"
 # Holds the lock as a running copy would: util-linux flock, sleeping in its
 # own process (no child left to keep the test's output open).
 holdLock() {
-    flock -n -F "$lock" sleep 600 </dev/null >/dev/null 2>&1 & holder=$!
+    /usr/bin/python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "a")
+fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+time.sleep(600)' "$lock" </dev/null >/dev/null 2>&1 & holder=$!
     await '! flock -n "$lock" true'
     printf '%s\n' "$holder" > "$lock"
 }

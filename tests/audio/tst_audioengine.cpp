@@ -75,39 +75,27 @@ private slots:
             QVERIFY(!engine.isOnDevice());
     }
 
-    // Started without a device the output runs on the clock and asks for one;
-    // a device offered later takes over, and sounds go on ending there.
-    void clockHandsOverToADevice()
+    // Started with no device named, the portable output takes the system's
+    // default where a server answers, and tells no loss; without a server
+    // the clock runs the sounds and the loss is told once.
+    void portableOutputStartsWithoutANamedDevice()
     {
         const QAudioFormat format = TestMedia::stereoFormat();
         VoiceTable voices(format);
         OutputWorker worker(voices, QAudioDevice(), format);
-        QSignalSpy lost(&worker, &OutputWorker::deviceLost);
-        QSignalSpy restored(&worker, &OutputWorker::deviceRestored);
+        QSignalSpy lost(&worker, &OutputWorker::outputLost);
         EndedVoices ended{voices, {}};
         worker.start();
-        QCOMPARE(lost.size(), 1);
-        QVERIFY(!worker.isOnDevice());
-        QSignalSpy lossOver(&worker, &OutputWorker::outputRestored);
-        worker.offerDevice(QAudioDevice());
-        QVERIFY(!worker.isOnDevice());
-
         voices.add(silence(), 1.0f);
         if (!TestMedia::expectsOutputDevice()) {
+            QCOMPARE(lost.size(), 1);
+            QVERIFY(!worker.isOnDevice());
             VANTRELO_TRY_COMPARE(ended.count(), 1);  // the clock ends it
             return;
         }
-        // The worker opens the device offered by itself, and tells the
-        // return of the sound it said at start it had not.
-        worker.offerDevice(QMediaDevices::defaultAudioOutput());
         VANTRELO_TRY_VERIFY(worker.isOnDevice());
-        QCOMPARE(restored.size(), 1);
-        QCOMPARE(lossOver.size(), 1);
+        QCOMPARE(lost.size(), 0);
         VANTRELO_TRY_COMPARE(ended.count(), 1);  // the device ends it
-        worker.offerDevice(QMediaDevices::defaultAudioOutput());  // already there: nothing
-        QTest::qWait(300);
-        QCOMPARE(restored.size(), 1);
-        QCOMPARE(lossOver.size(), 1);
     }
 
     // Without a device (the clock) a sound still ends after its length.
