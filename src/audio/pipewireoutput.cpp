@@ -1,7 +1,6 @@
 #include "pipewireoutput.h"
 
 #include <QCoreApplication>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -128,7 +127,7 @@ void PipeWireOutput::close()
     stream = nullptr;
     registry = nullptr;
     streaming = false;
-    refused = false;
+    played = false;
     targets = PipeWireTargets();
     std::memset(&coreListener, 0, sizeof coreListener);
     std::memset(&streamListener, 0, sizeof streamListener);
@@ -225,7 +224,7 @@ void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state
     switch (state) {
     case PW_STREAM_STATE_STREAMING:
         self->findTarget();
-        self->refused = false;
+        self->played = true;
         self->streaming = true;
         self->notify(Event::Playing, QString());
         break;
@@ -235,7 +234,14 @@ void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state
             self->notify(Event::Stopped, QStringLiteral("the output device went away"));
         break;
     case PW_STREAM_STATE_ERROR:
-        // A refusal for want of a device is told right after (onCoreError).
+        // The session manager refuses a stream it finds no device for (a
+        // server just starting has none yet), and links it all the same once
+        // one comes: a stream that has not played yet waits for that rather
+        // than be made anew, later. The server going away fails it.
+        if (!self->played) {
+            qCDebug(lcAudioOutput) << "the stream waits for an output device:" << error;
+            break;
+        }
         self->streaming = false;
         self->notify(Event::Failed, QStringLiteral("the output stream failed: %1").arg(QString::fromUtf8(error ? error : "")));
         break;
@@ -248,14 +254,10 @@ void PipeWireOutput::onStateChanged(void* data, pw_stream_state, pw_stream_state
 void PipeWireOutput::onCoreError(void* data, uint32_t id, int, int res, const char* message)
 {
     auto* self = static_cast<PipeWireOutput*>(data);
-    // Errors of other objects leave the connection as it is. The session
-    // manager refuses a stream it finds no device for (a server just
-    // starting has none yet), and links it all the same once one comes: the
-    // stream waits for it rather than be made anew, later.
+    // Errors of other objects (the stream's, told by its state) leave the
+    // connection as it is.
     if (id != PW_ID_CORE) {
         qCDebug(lcAudioOutput) << "sound server note" << res << message;
-        if (res == -ENOENT)
-            self->refused = true;
         return;
     }
     qCWarning(lcAudioOutput) << "sound server error" << res << message;
@@ -278,16 +280,6 @@ void PipeWireOutput::notify(Event event, const QString& reason)
             emit stopped(reason);
             break;
         case Event::Failed:
-            // The refusal is told in the same event as the error, just after
-            // it: with the loop locked, that event has been handled whole.
-            if (client.isOpen()) {
-                client.lock();
-                client.unlock();
-            }
-            if (refused && !streaming) {
-                qCDebug(lcAudioOutput) << "the stream waits for an output device";
-                return;
-            }
             // The stream is of no more use: closed, to be opened anew.
             close();
             emit failed(reason);

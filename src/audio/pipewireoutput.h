@@ -72,9 +72,7 @@ private:
     QString target;  // the device's name, empty while unknown
 
     std::atomic<bool> streaming{false};
-    // The session manager found no device for the stream, which has not
-    // played since: its errors until it does are that refusal again.
-    std::atomic<bool> refused{false};
+    bool played = false;  // client library's thread: since the stream was made
     std::atomic<quint64> generation{0};  // events of a stream closed since are stale
     std::atomic<qint64> period{0};
     std::atomic<int> late{0};

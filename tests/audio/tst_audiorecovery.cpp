@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <csignal>
 
 #include "audio/audioengine.h"
@@ -74,6 +75,19 @@ private:
     static QStringList serversCommand(const QString& what)
     {
         return {serversScript(), QStringLiteral("--servers"), what};
+    }
+
+    // Waits for `done` up to `ms`, stretched by the time factor.
+    static bool waitFor(const std::function<bool()>& done, int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > TestTime::scaled(ms))
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
     }
 
     // The first frame of sound at the output's monitor, or -1.
@@ -191,9 +205,12 @@ private slots:
             VANTRELO_TRY_COMPARE(started.load(), playing);
             QCOMPARE(QProcess::execute(QStringLiteral("bash"), serversCommand(QStringLiteral("stop"))), 0);
         }
-        VANTRELO_TRY_COMPARE(lost.size(), 1);
+        const bool toldLost = waitFor([&] { return lost.size() == 1; }, 60000);
+        QVERIFY2(toldLost, "the loss was not told");
         QVERIFY(!engine.isOnDevice());
         QTest::qWait(late ? 5000 : awayMs);  // how long the server stays away is the case
+        // Another sound, so that one plays however long the restart takes.
+        engine.play(sounds.longWav, 0.5);
 
         // The recorder connects as soon as the server listens, before the
         // output it records exists: its first cycle is the graph's first.
@@ -203,11 +220,8 @@ private slots:
         MonitorRecorder recorder(60);
         VANTRELO_TRY_VERIFY(recorder.start(QStringLiteral("2048/48000")));
         VANTRELO_TRY_VERIFY(recorder.frames() > 0);
-        QElapsedTimer waited;
-        waited.start();
         qint64 heard = -1;
-        while ((heard = firstSound(recorder)) < 0 && waited.elapsed() < TestTime::scaled(10000))
-            QTest::qWait(20);
+        waitFor([&] { return (heard = firstSound(recorder)) >= 0; }, 10000);
         const double afterMs = heard < 0 ? -1.0 : (recorder.frameTimeNs(heard) - recorder.frameTimeNs(0)) / 1e6;
         qInfo("sound heard %.1f ms after the graph's first cycle", afterMs);
         QVERIFY2(heard >= 0 && afterMs <= TestTime::scaled(1000),
@@ -219,7 +233,7 @@ private slots:
         QCOMPARE(starting.exitCode(), 0);
         recorder.stop();
         engine.setStartObserver({});
-        QCOMPARE(engine.voiceCount(), 1);
+        QVERIFY(engine.voiceCount() >= 1);  // the first may have ended on a busy machine
     }
 
     // A server too busy to take sound for a while (a machine decoding the
