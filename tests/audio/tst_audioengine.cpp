@@ -86,7 +86,7 @@ private slots:
         QSignalSpy restored(&worker, &OutputWorker::deviceRestored);
         EndedVoices ended{voices, {}};
         worker.start();
-        QCOMPARE(lost.size(), 1);
+        VANTRELO_TRY_COMPARE(lost.size(), 1);  // once the portable output's first opening got none
         QVERIFY(!worker.isOnDevice());
         QSignalSpy lossOver(&worker, &OutputWorker::outputRestored);
         worker.offerDevice(QAudioDevice());
