@@ -57,13 +57,20 @@ void OutputWorker::start()
     connect(retry, &QTimer::timeout, this, &OutputWorker::retryOutput);
     if (openOutput())
         return;
+    // The portable output opens on a thread of its own and plays from a
+    // later try: no device is told once its first opening got none.
+    startingUp = true;
+    retry->start();
+}
+
+void OutputWorker::tellNoDevice()
+{
     const QString reason = device.isNull() ? QStringLiteral("no sound output device was found")
                                            : QStringLiteral("the output device took no sound");
     qCWarning(lcAudioOutput).noquote() << "sound goes to no device:" << reason;
     lossTold = true;
     emit outputLost(reason);
     emit deviceLost();
-    retry->start();
 }
 
 // The first output that opens, native first; false, with the retries left
@@ -78,6 +85,11 @@ bool OutputWorker::openOutput()
         native = candidate == nativeOutput;
         if (candidate->open(device)) {
             retry->stop();
+            // The portable output may still be opening a device of its own.
+            for (SoundOutput* other : {nativeOutput, portableOutput}) {
+                if (other && other != candidate)
+                    other->close();
+            }
             qCInfo(lcAudioOutput).noquote() << "sound goes to" << candidate->destination();
             return true;
         }
@@ -88,10 +100,14 @@ bool OutputWorker::openOutput()
 void OutputWorker::retryOutput()
 {
     const SoundOutput* current = output.load();
-    if (current && current->isOpen())
+    if (current && current->isOpen()) {
         retry->stop();
-    else
-        openOutput();
+    } else if (!openOutput() && startingUp) {
+        if (portableOutput && portableOutput->isOpening())
+            return;
+        tellNoDevice();
+    }
+    startingUp = false;
 }
 
 void OutputWorker::stop()

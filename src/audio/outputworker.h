@@ -73,6 +73,7 @@ signals:
 private:
     bool openOutput();
     void retryOutput();
+    void tellNoDevice();
     void failed(const QString& reason);
     void lose(const QString& reason);
     void arrive();
@@ -93,6 +94,7 @@ private:
     qint64 clockFrames = 0;
     QByteArray unheard;
     bool lossTold = false;  // the return is told only after a loss was
+    bool startingUp = false;  // no output opened at the first try yet
     std::atomic<bool> onDevice{false};
     std::atomic<bool> native{false};
 };

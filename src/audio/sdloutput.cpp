@@ -3,13 +3,13 @@
 #define SDL_MAIN_HANDLED  // the program has its own main()
 #include <SDL.h>
 
-#include <QMutex>
 #include <QTimer>
 #include <chrono>
 #include <cstring>
 
 #include "audiolog.h"
 #include "elapsedframes.h"
+#include "sdlopening.h"
 #include "threadpriority.h"
 #include "voicetable.h"
 
@@ -25,48 +25,16 @@ constexpr int WatchMs = 20;
 // Callbacks of a stream's first moments fill the device; they are not late.
 constexpr qint64 SettleNs = 200'000'000;
 
+// An opening that SDL holds longer than this waits for a server that will
+// not answer it (one started without its session manager): it is given up,
+// and the next starts once it has ended by itself.
+constexpr qint64 OpeningDeadlineMs = 1500;
+
 qint64 monotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// SDL's audio is one per process: started when the first output opens and
-// ended when the last one closes, so that an open after a loss starts it
-// afresh. After the first device played, only the driver that played it is
-// tried again: without its server, SDL would otherwise settle on another one
-// that has no device (ALSA's, which fills the log at every try).
-QMutex sdlLock;
-int sdlUsers = 0;
-QByteArray sdlDriver;
-
-bool startSdlAudio()
-{
-    const QMutexLocker locker(&sdlLock);
-    if (sdlUsers == 0) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetMainReady();
-        if (SDL_AudioInit(sdlDriver.isEmpty() ? nullptr : sdlDriver.constData()) != 0) {
-            qCDebug(lcAudioOutput) << "SDL's audio did not start:" << SDL_GetError();
-            return false;
-        }
-    }
-    ++sdlUsers;
-    return true;
-}
-
-void endSdlAudio()
-{
-    const QMutexLocker locker(&sdlLock);
-    if (--sdlUsers == 0)
-        SDL_AudioQuit();
-}
-
-void keepSdlDriver()
-{
-    const QMutexLocker locker(&sdlLock);
-    sdlDriver = SDL_GetCurrentAudioDriver();
 }
 
 SDL_AudioFormat sdlFormat(QAudioFormat::SampleFormat format)
@@ -75,17 +43,9 @@ SDL_AudioFormat sdlFormat(QAudioFormat::SampleFormat format)
 }
 
 // SDL's name of the device, or an empty one for the system's default.
-QByteArray sdlDeviceName(const QAudioDevice& device, int count)
+QByteArray sdlDeviceName(const QAudioDevice& device)
 {
-    if (device.isNull() || device.isDefault())
-        return {};
-    const QByteArray wanted = device.description().toUtf8();
-    for (int i = 0; i < count; ++i) {
-        if (const char* name = SDL_GetAudioDeviceName(i, 0); name && wanted == name)
-            return wanted;
-    }
-    qCInfo(lcAudioOutput).noquote() << "SDL knows no device" << device.description() << "- the default one plays";
-    return {};
+    return device.isNull() || device.isDefault() ? QByteArray() : device.description().toUtf8();
 }
 
 } // namespace
@@ -107,60 +67,88 @@ SdlOutput::~SdlOutput()
 
 bool SdlOutput::open(const QAudioDevice& device)
 {
-    close();
-    if (!startSdlAudio())
-        return false;
-    // A server that has no device yet (one starting up) would hold the open
-    // until it has one; -1 is a driver that cannot tell.
-    const int devices = SDL_GetNumAudioDevices(0);
-    if (devices == 0) {
-        qCDebug(lcAudioOutput) << "SDL's audio has no output device yet";
-        endSdlAudio();
-        return false;
+    closeDevice();
+    if (opening && opening->hasEnded()) {
+        const SdlOpenedDevice opened = opening->result();
+        opening.reset();
+        if (opened.id != 0) {
+            start(opened, device);
+            return true;
+        }
+        qCDebug(lcAudioOutput).noquote() << opened.error;
+        gotNone = true;
+    } else if (opening) {
+        if (openingTime.elapsed() < OpeningDeadlineMs)
+            return false;
+        qCInfo(lcAudioOutput) << "SDL's audio opened no device within" << OpeningDeadlineMs
+                              << "ms: that opening is left to end by itself";
+        opening->abandon();
+        opening.reset();
+        gotNone = true;
     }
-    const QByteArray name = sdlDeviceName(device, devices);
-    SDL_AudioSpec wanted{};
-    wanted.freq = format.sampleRate();
-    wanted.format = sdlFormat(format.sampleFormat());
-    wanted.channels = Uint8(format.channelCount());
-    wanted.samples = Uint16(format.framesForDuration(BufferMicroseconds));
-    wanted.callback = &SdlOutput::onCallback;
-    wanted.userdata = this;
-    // The callback thread starts paused: its state is set before it runs.
+    // Null while an opening given up has not ended yet: tried at a later open.
+    opening = SdlOpening::start(request(device));
+    openingTime.start();
+    return false;
+}
+
+bool SdlOutput::isOpening() const
+{
+    return !gotNone && opening && !opening->hasEnded();
+}
+
+SdlStreamRequest SdlOutput::request(const QAudioDevice& device)
+{
+    SdlStreamRequest request;
+    request.deviceName = sdlDeviceName(device);
+    request.sampleRate = format.sampleRate();
+    request.sampleFormat = sdlFormat(format.sampleFormat());
+    request.channels = quint8(format.channelCount());
+    request.frames = quint16(format.framesForDuration(BufferMicroseconds));
+    request.callback = &SdlOutput::onCallback;
+    request.userdata = this;
+    return request;
+}
+
+// Takes a device an opening got, and plays.
+void SdlOutput::start(const SdlOpenedDevice& opened, const QAudioDevice& device)
+{
+    if (opened.deviceUnknown)
+        qCInfo(lcAudioOutput).noquote() << "SDL knows no device" << device.description() << "- the default one plays";
+    gotNone = false;
+    deviceId = opened.id;
+    driver = opened.driver;
+    deviceName = QString::fromUtf8(opened.deviceName);
+    bufferMicroseconds = format.durationForFrames(opened.frames);
+    // The callback's thread runs from here on: its state is set before.
     priorityRaised = false;
-    bufferFrames = wanted.samples;
+    bufferFrames = format.framesForDuration(BufferMicroseconds);
     firstCallbackNs = 0;
     framesHanded = 0;
     worstLag = 0;
-    SDL_AudioSpec granted{};
-    // SDL converts to the device's own format where it differs.
-    deviceId = SDL_OpenAudioDevice(name.isEmpty() ? nullptr : name.constData(), 0, &wanted, &granted, 0);
-    if (deviceId == 0) {
-        qCDebug(lcAudioOutput) << "SDL opened no output device:" << SDL_GetError();
-        endSdlAudio();
-        return false;
-    }
-    keepSdlDriver();
-    driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
-    deviceName = name.isEmpty() ? QString() : QString::fromUtf8(name);
-    bufferMicroseconds = format.durationForFrames(granted.samples);
     rendering = true;
     SDL_PauseAudioDevice(deviceId, 0);
     watchTimer->start();
     emit playing();
-    return true;
 }
 
 void SdlOutput::close()
+{
+    closeDevice();
+    if (opening) {
+        opening->abandon();
+        opening.reset();
+    }
+}
+
+void SdlOutput::closeDevice()
 {
     rendering = false;
     watchTimer->stop();
     if (deviceId == 0)
         return;
-    // Waits for the callback's thread to end: nothing renders afterwards.
-    SDL_CloseAudioDevice(deviceId);
+    closeSdlDevice(deviceId);
     deviceId = 0;
-    endSdlAudio();
 }
 
 QString SdlOutput::destination() const

@@ -2,14 +2,19 @@
 
 #include <QAudioDevice>
 #include <QAudioFormat>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <memory>
 
 #include "soundoutput.h"
 
 class QTimer;
+class SdlOpening;
 class VoiceTable;
+struct SdlOpenedDevice;
+struct SdlStreamRequest;
 
 // The portable output: one device of SDL's audio (PulseAudio, ALSA or
 // PipeWire on Linux, WASAPI on Windows), mixed from the voice table inside
@@ -20,21 +25,25 @@ class VoiceTable;
 //
 // Each open starts SDL's audio afresh, so that an output opened after its
 // server went away and came back reaches the new one (SDL, like Qt, keeps a
-// dead connection otherwise). SDL reports a device that went away only as
-// its state, which the output reads on its own thread every few
-// milliseconds; it then fails and is closed.
+// dead connection otherwise). That start and the device's open run on a
+// thread of their own (SdlOpening), which SDL may hold for half a minute: an
+// open starts one and takes the device it got at a later open. SDL reports a
+// device that went away only as its state, which the output reads on its own
+// thread every few milliseconds; it then fails and is closed.
 class SdlOutput : public SoundOutput {
     Q_OBJECT
 public:
     SdlOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent = nullptr);
     ~SdlOutput() override;
 
-    // Opens the device (the system's default for a null or default device,
-    // or one SDL does not know) and starts it; false, at once, when no
-    // server or device takes a stream now.
+    // Starts the device that an earlier open's opening got (the system's
+    // default for a null or default device, or one SDL does not know);
+    // otherwise false, at once, with an opening under way for a later open
+    // to take. An opening that SDL holds too long is given up.
     bool open(const QAudioDevice& device) override;
     void close() override;
     bool isOpen() const override { return deviceId != 0; }
+    bool isOpening() const override;
     QString destination() const override;
 
     bool isPlaying() const override { return rendering.load(); }
@@ -47,6 +56,9 @@ private:
     static void onCallback(void* self, quint8* stream, int length);
     void countLateness(qint64 frames);
 
+    SdlStreamRequest request(const QAudioDevice& device);
+    void start(const SdlOpenedDevice& opened, const QAudioDevice& device);
+    void closeDevice();
     void watch();
 
     VoiceTable& voices;
@@ -55,6 +67,9 @@ private:
     QString deviceName;
     QString driver;
     QTimer* watchTimer = nullptr;
+    std::shared_ptr<SdlOpening> opening;  // under way, or ended and not taken yet
+    QElapsedTimer openingTime;
+    bool gotNone = false;  // an opening got no device since the last one played
     std::atomic<bool> rendering{false};
     std::atomic<qint64> bufferMicroseconds{0};
     std::atomic<int> late{0};

@@ -22,6 +22,8 @@ public:
     virtual bool open(const QAudioDevice& device) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // A device is being opened in the background for a later open to take.
+    virtual bool isOpening() const { return false; }
     // Where the sound goes, for the log ("sound goes to …").
     virtual QString destination() const = 0;
 

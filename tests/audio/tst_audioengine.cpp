@@ -88,7 +88,8 @@ private slots:
         worker.start();
         voices.add(silence(), 1.0f);
         if (!TestMedia::expectsOutputDevice()) {
-            QCOMPARE(lost.size(), 1);
+            // Told once the first try for the default device has ended.
+            VANTRELO_TRY_COMPARE(lost.size(), 1);
             QVERIFY(!worker.isOnDevice());
             VANTRELO_TRY_COMPARE(ended.count(), 1);  // the clock ends it
             return;
