@@ -20,11 +20,6 @@ constexpr qint64 CacheBudgetBytes = 512LL * 1024 * 1024;
 constexpr qint64 WholeSoundSeconds = 5 * 60;
 constexpr qint64 StreamAheadSeconds = 10;
 
-// How often the default device is offered again while the sound runs on the
-// clock, for the output's own retries: a device unplugged and plugged back in
-// mid-show comes back by itself.
-constexpr int DeviceRetryMs = 250;
-
 // How often voices that ended are taken and told, while any play.
 constexpr int EndedCheckMs = 10;
 
@@ -93,13 +88,6 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);
     connect(worker, &OutputWorker::outputRestored, this, &AudioEngine::outputRestored);
-    if (output != Output::Clock) {
-        deviceRetry = new QTimer(this);
-        deviceRetry->setInterval(DeviceRetryMs);
-        connect(deviceRetry, &QTimer::timeout, this, &AudioEngine::offerDefaultDevice);
-        connect(worker, &OutputWorker::deviceLost, deviceRetry, qOverload<>(&QTimer::start));
-        connect(worker, &OutputWorker::deviceRestored, deviceRetry, &QTimer::stop);
-    }
     outputThread->setObjectName(QStringLiteral("audio output"));
     outputThread->start(QThread::TimeCriticalPriority);
     QMetaObject::invokeMethod(worker, &OutputWorker::start);
@@ -134,15 +122,6 @@ AudioEngine::~AudioEngine()
 #endif
     decodeThread.quit();
     decodeThread.wait();
-}
-
-void AudioEngine::offerDefaultDevice()
-{
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return;
-    OutputWorker* target = worker;
-    QMetaObject::invokeMethod(target, [target, device] { target->offerDevice(device); });
 }
 
 quint64 AudioEngine::play(const QString& filePath, float gain, qint64 startMs, bool loops)

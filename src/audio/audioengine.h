@@ -76,7 +76,6 @@ signals:
     void outputRestored(const QString& destination);
 
 private:
-    void offerDefaultDevice();
     void decode(const QString& filePath, const std::shared_ptr<PcmBuffer>& buffer, bool urgent);
     void reportEnded();
 
@@ -89,6 +88,5 @@ private:
     std::unique_ptr<QThread> outputThread;
     DecodeQueue* decodeQueue = nullptr;  // lives on decodeThread
     OutputWorker* worker = nullptr;      // lives on outputThread
-    QTimer* deviceRetry = nullptr;       // offers the default device while on the clock
     QTimer* endedCheck = nullptr;        // takes the voices that ended, while any play
 };
