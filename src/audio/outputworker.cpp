@@ -70,7 +70,6 @@ void OutputWorker::tellNoDevice()
     qCWarning(lcAudioOutput).noquote() << "sound goes to no device:" << reason;
     lossTold = true;
     emit outputLost(reason);
-    emit deviceLost();
 }
 
 // The first output that opens, native first; false, with the retries left
@@ -122,12 +121,6 @@ void OutputWorker::stop()
     onDevice = false;
 }
 
-void OutputWorker::offerDevice(const QAudioDevice& candidate)
-{
-    if (!candidate.isNull())
-        device = candidate;
-}
-
 qint64 OutputWorker::queueMicroseconds() const
 {
     const SoundOutput* current = output.load();
@@ -150,7 +143,6 @@ void OutputWorker::failed(const QString& reason)
     else
         qCDebug(lcAudioOutput).noquote() << "the output closed:" << reason;
     lose(reason);
-    emit deviceLost();
     if (retry)
         retry->start();
 }
@@ -171,7 +163,6 @@ void OutputWorker::arrive()
             qCInfo(lcAudioOutput).noquote() << "sound plays on" << destination;
         }
     }
-    emit deviceRestored();
 }
 
 // The device or its server went away: the clock ends the sounds from here

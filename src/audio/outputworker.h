@@ -46,24 +46,17 @@ public:
     void start();
     // Ends the output; the voices stay where they are.
     void stop();
-    // The device the portable output opens next; tried at once when no
-    // output is open.
-    void offerDevice(const QAudioDevice& device);
 
     // Any thread.
     bool isOnDevice() const { return onDevice.load(); }
     bool isNative() const { return native.load(); }
-    // The output's own delay now (the portable sink's queue target, or the
-    // native stream's graph period), and how often it ran dry (the portable
-    // sink's underruns, or native cycles that came late).
+    // The output's own delay now (the portable device's buffer, or the
+    // native stream's graph period), and how often it ran dry (late callbacks
+    // of either).
     qint64 queueMicroseconds() const;
     int underruns() const;
 
 signals:
-    // The voices run on the clock and a device is wanted for the portable
-    // output (offerDevice), until deviceRestored.
-    void deviceLost();
-    void deviceRestored();
     // The device that played the sound, or its server, went away (once per
     // loss), or there was none to start with (once).
     void outputLost(const QString& reason);
