@@ -15,6 +15,7 @@
 #include "allocatorlimits.h"
 #include "backend/samplerbackend.h"
 #include "dataclaim.h"
+#include "frameturns.h"
 #include "interfacefont.h"
 #include "logfilter.h"
 #include "quitonsignal.h"
@@ -61,6 +62,7 @@ int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& r
     // The main window is transparent around its rounded frame: its scene
     // needs an alpha channel, which must be asked for before any window exists.
     QQuickWindow::setDefaultAlphaBuffer(true);
+    FrameTurns::install();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

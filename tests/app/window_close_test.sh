@@ -2,8 +2,10 @@
 # The real program under a window manager (openbox on a private Xvfb, a
 # private PipeWire output): the title bar's close button and the window
 # manager's close each end the process with exit code 0 after saving the four
-# data files, also while the stage shows a clip with sound; the save on
-# closing and the backend's save at teardown leave the same valid files.
+# data files, also while the stage shows a clip with sound (three times: the
+# stage and the main window rendering side by side once crashed one run in
+# four); the save on closing and the backend's save at teardown leave the
+# same valid files.
 # Arguments: the program, and the folder of the test media made at build time.
 set -u
 app="$1"
@@ -50,7 +52,7 @@ close_by() { # how -> the run's exit code; the data folder is $work/$how
     cat > "$dir/SaveData/samples.json" <<'JSON'
 [{"sampleName": "Gong", "samplePath": "Samples/gong.wav", "sampleVolume": 0.8, "foreColor": "#00ff00"}]
 JSON
-    [ "$how" = stage ] && lay_out_stage_slide "$dir"
+    [[ "$how" == stage* ]] && lay_out_stage_slide "$dir"
     cp -r "$dir/SaveData" "$dir/before"
     (cd "$dir" && exec ./Vantrelo 2>"$dir/stderr.txt") &
     local pid=$! win="" placed="" before=""
@@ -79,7 +81,7 @@ JSON
     echo "$?"
 }
 
-for how in button wm stage; do
+for how in button wm stage stage2 stage3; do
     rc=$(close_by "$how")
     check "$how: exit code 0 (got $rc)" '[ "$rc" = 0 ]'
     for f in samples fixedsamples slides eightslides; do
@@ -93,8 +95,10 @@ for how in button wm stage; do
     done
     check "$how: sample kept" 'grep -q "\"sampleName\": \"Gong\"" "$work/$how/SaveData/samples.json"'
 done
-check "stage: the stage showed before the close" '[ -f "$work/stage/stage-shown" ]'
-check "stage: slot 1 kept" 'grep -q "\"FolderName\": \"Show\"" "$work/stage/SaveData/eightslides.json"'
+for how in stage stage2 stage3; do
+    check "$how: the stage showed before the close" '[ -f "$work/$how/stage-shown" ]'
+    check "$how: slot 1 kept" 'grep -q "\"FolderName\": \"Show\"" "$work/$how/SaveData/eightslides.json"'
+done
 
 
 exit "$fail"

@@ -8,6 +8,7 @@
 #include <QtQuickTest>
 
 #include "fakebackend.h"
+#include "frameturns.h"
 #ifdef VANTRELO_HEARD_SOUND
 #include "heardsound.h"
 #endif
@@ -27,6 +28,8 @@ public slots:
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         // The views are measured in the face the application draws them in.
         substituteInterfaceFont();
+        // Windows under Xvfb render in software, as the application's do.
+        FrameTurns::install();
         // The views' tests run against a recording stand-in of the backend,
         // known only to this executable.
         qmlRegisterType<FakeBackend>("VantreloTest", 1, 0, "FakeBackend");
