@@ -13,6 +13,9 @@
 namespace {
 
 QMutex frameTurn;
+// Per render thread: inside a frame that ends with afterFrameEnd (a grab
+// renders without one), and whether this thread holds the turn.
+thread_local bool inFrame = false;
 thread_local bool holdsTurn = false;
 
 // -1 until a render thread has read its renderer's name.
@@ -56,23 +59,32 @@ bool FrameTurns::eventFilter(QObject* watched, QEvent* event)
             == QPlatformSurfaceEvent::SurfaceCreated) {
         if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
             const auto onRenderThread = Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection);
-            connect(window, &QQuickWindow::beforeFrameBegin, this, &FrameTurns::takeTurn, onRenderThread);
-            connect(window, &QQuickWindow::afterFrameEnd, this, &FrameTurns::giveTurn, onRenderThread);
+            connect(window, &QQuickWindow::beforeFrameBegin, this, &FrameTurns::openFrame, onRenderThread);
+            connect(window, &QQuickWindow::afterRendering, this, &FrameTurns::takeTurn, onRenderThread);
+            connect(window, &QQuickWindow::afterFrameEnd, this, &FrameTurns::closeFrame, onRenderThread);
         }
     }
     return false;
 }
 
+void FrameTurns::openFrame()
+{
+    inFrame = true;
+}
+
+// The turn covers the end of the frame only (the recorded drawing and the
+// swap), not its synchronisation, which the GUI thread waits for.
 void FrameTurns::takeTurn()
 {
-    if (holdsTurn || !rendersInSoftware())
+    if (!inFrame || holdsTurn || !rendersInSoftware())
         return;
     frameTurn.lock();
     holdsTurn = true;
 }
 
-void FrameTurns::giveTurn()
+void FrameTurns::closeFrame()
 {
+    inFrame = false;
     if (!holdsTurn)
         return;
     holdsTurn = false;
