@@ -86,14 +86,15 @@ check "the sample survived it all" 'grep -q "\"sampleName\": \"Gong\"" "$data/Sa
 # and exit code 1 without loading anything; never a hang, never "already
 # running" without a live holder. Prints the time to the window or message.
 lock="$data/SaveData/instance.lock"
-# Holds the lock as a running copy would: util-linux flock, sleeping in its
-# own process (no child left to keep the test's output open).
+# Holds the lock as a running copy would, sleeping in its own process (no
+# child left to keep the test's output open). It waits for the lock: the
+# check below takes it for a moment too, and on a busy machine the two meet.
 holdLock() {
     /usr/bin/python3 -c 'import fcntl, sys, time
 f = open(sys.argv[1], "a")
-fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+fcntl.flock(f, fcntl.LOCK_EX)
 time.sleep(600)' "$lock" </dev/null >/dev/null 2>&1 & holder=$!
-    await '! flock -n "$lock" true'
+    await '! flock -n "$lock" true' || check "the holder took the lock" false
     printf '%s\n' "$holder" > "$lock"
 }
 # name, state (a command that makes the lock file), outcome (window or refused),
