@@ -1,5 +1,6 @@
 #include "frameturns.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QMutex>
 #include <QOpenGLContext>
@@ -18,6 +19,12 @@ QMutex frameTurn;
 thread_local bool inFrame = false;
 thread_local bool holdsTurn = false;
 
+// Mesa's software rasterisers name themselves in the renderer string.
+bool isSoftwareRasteriser(QByteArrayView renderer)
+{
+    return renderer.contains("llvmpipe") || renderer.contains("softpipe");
+}
+
 // -1 until a render thread has read its renderer's name.
 std::atomic<int> softwareRendering{-1};
 
@@ -32,7 +39,7 @@ bool rendersInSoftware()
     if (!context)
         return true; // not known yet: taking turns is safe either way
     const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
-    const bool software = FrameTurns::isSoftwareRasteriser(QByteArrayView(name ? name : ""));
+    const bool software = isSoftwareRasteriser(QByteArrayView(name ? name : ""));
     softwareRendering.store(software ? 1 : 0, std::memory_order_relaxed);
     return software;
 }
@@ -45,11 +52,6 @@ void FrameTurns::install()
         return;
     auto* turns = new FrameTurns(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(turns);
-}
-
-bool FrameTurns::isSoftwareRasteriser(QByteArrayView renderer)
-{
-    return renderer.contains("llvmpipe") || renderer.contains("softpipe");
 }
 
 bool FrameTurns::eventFilter(QObject* watched, QEvent* event)

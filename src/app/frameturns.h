@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QObject>
 
 // Mesa's software rasteriser (llvmpipe: a machine without a GPU driver, a
@@ -20,9 +19,6 @@ class FrameTurns : public QObject
 
 public:
     static void install();
-
-    // Whether an OpenGL renderer string names a software rasteriser.
-    static bool isSoftwareRasteriser(QByteArrayView renderer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
