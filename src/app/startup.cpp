@@ -17,7 +17,6 @@
 #include "dataclaim.h"
 #include "frameturns.h"
 #include "interfacefont.h"
-#include "logfilter.h"
 #include "quitonsignal.h"
 #include "store/datafolderlock.h"
 #include "store/storagelayout.h"
@@ -26,7 +25,6 @@ int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& r
 {
     // First: no thread may have started yet.
     setAllocatorLimits();
-    installLogFilter();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Stills decode at the stage screen's size, but a format that cannot
     // decode scaled (BMP) is read whole first: room for 100 megapixels, one
