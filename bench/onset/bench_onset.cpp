@@ -8,8 +8,8 @@
 // pull-mode Qt sink), the project's playSample with nothing else playing and
 // with 23 quiet sounds running, and the reference again. 40 triggers 600 ms
 // apart (plus 0-40 ms) each. Optionally on a busy machine (--load: two busy
-// loops per core) and beside a stage clip with sound (--clip: a media player
-// with an audio output, as the stage plays it). Run it on the private
+// loops per core) and beside a stage clip with sound (--clip: the stage's
+// clip player, its sound a voice of the same engine). Run it on the private
 // PipeWire dummy output:
 //   bash bench/run-onset.sh [--quantum 1024] ./build/bench/onset/bench_onset [--load] [--clip] [--portable]
 #include <QCommandLineParser>
@@ -225,7 +225,7 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<StageClip> clip;
     if (options.isSet(QStringLiteral("clip"))) {
-        clip = std::make_unique<StageClip>(clipPath);
+        clip = std::make_unique<StageClip>(clipPath, backend.clipSoundPointer());
         clip->play();
         if (!waitFor([&] { return clip->isPlaying() && clip->framesShown() > 10; }, 20)) {
             err << "the stage clip did not play: " << clip->error() << "\n";

@@ -1,37 +1,30 @@
 #pragma once
 
-#include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QVideoSink>
 
-// A clip with sound looping as the stage plays one: a media player with an
-// audio output of its own (GStreamer), its pictures decoded into a video
-// sink.
+#include "clips/clipplayer.h"
+
+// A clip with sound looping as the stage plays one: the stage's clip player
+// (the picture alone, decoded into a video sink) with its sound track a voice
+// of the same sound engine the samples play through.
 class StageClip {
 public:
-    explicit StageClip(const QString& path)
+    StageClip(const QString& path, ClipSound* sound) : url(QUrl::fromLocalFile(path))
     {
-        player.setAudioOutput(&output);
         player.setVideoSink(&pictures);
-        player.setLoops(QMediaPlayer::Infinite);
-        player.setSource(QUrl::fromLocalFile(path));
+        player.setSound(sound);
+        player.setLoops(true);
         QObject::connect(&pictures, &QVideoSink::videoFrameChanged, &pictures, [this] { ++frames; });
     }
-    ~StageClip()
-    {
-        // Taken apart as the stage does, so that the teardown does not crash.
-        player.stop();
-        player.setSource(QUrl());
-        player.setAudioOutput(nullptr);
-    }
-    void play() { player.play(); }
+    void play() { player.play(url); }
     bool isPlaying() const { return player.playbackState() == QMediaPlayer::PlayingState; }
     QString error() const { return player.errorString(); }
     int framesShown() const { return frames; }
 
 private:
-    QAudioOutput output;
+    const QUrl url;
     QVideoSink pictures;
-    QMediaPlayer player;
+    ClipPlayer player;
     int frames = 0;
 };
