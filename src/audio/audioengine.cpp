@@ -83,7 +83,7 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     const OutputWorker::Route route = output == Output::Clock ? OutputWorker::Route::Clock
         : output == Output::PortableDevice                 ? OutputWorker::Route::Portable
                                                            : OutputWorker::Route::Native;
-    worker = new OutputWorker(voices, device, format, route);
+    worker = new OutputWorker(voices, !device.isNull(), format, route);
     worker->moveToThread(outputThread.get());
     connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);

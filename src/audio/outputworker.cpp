@@ -18,9 +18,9 @@ constexpr int RetryMs = 200;
 
 } // namespace
 
-OutputWorker::OutputWorker(VoiceTable& voices, const QAudioDevice& device, const QAudioFormat& format, Route route)
+OutputWorker::OutputWorker(VoiceTable& voices, bool deviceListed, const QAudioFormat& format, Route route)
     : voices(voices)
-    , device(device)
+    , deviceListed(deviceListed)
     , format(format)
     , route(route)
 {
@@ -65,8 +65,8 @@ void OutputWorker::start()
 
 void OutputWorker::tellNoDevice()
 {
-    const QString reason = device.isNull() ? QStringLiteral("no sound output device was found")
-                                           : QStringLiteral("the output device took no sound");
+    const QString reason = deviceListed ? QStringLiteral("the output device took no sound")
+                                        : QStringLiteral("no sound output device was found");
     qCWarning(lcAudioOutput).noquote() << "sound goes to no device:" << reason;
     lossTold = true;
     emit outputLost(reason);
@@ -82,7 +82,7 @@ bool OutputWorker::openOutput()
         // Set first: the portable output says it plays from inside open().
         output = candidate;
         native = candidate == nativeOutput;
-        if (candidate->open(device)) {
+        if (candidate->open()) {
             retry->stop();
             // The portable output may still be opening a device of its own.
             for (SoundOutput* other : {nativeOutput, portableOutput}) {

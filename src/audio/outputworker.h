@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -38,8 +37,9 @@ public:
         Clock,     // no output at all: the voices run unheard, by design
     };
 
-    OutputWorker(VoiceTable& voices, const QAudioDevice& device, const QAudioFormat& format,
-                 Route route = Route::Portable);
+    // `deviceListed`: the system lists an output device at all, which only
+    // words the loss told when none opens at start.
+    OutputWorker(VoiceTable& voices, bool deviceListed, const QAudioFormat& format, Route route = Route::Portable);
     ~OutputWorker() override;
 
     // Run on the output thread.
@@ -75,7 +75,7 @@ private:
     void advanceClock();
 
     VoiceTable& voices;
-    QAudioDevice device;  // for the portable output
+    const bool deviceListed;
     const QAudioFormat format;
     const Route route;
     SoundOutput* nativeOutput = nullptr;

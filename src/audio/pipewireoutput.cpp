@@ -47,7 +47,7 @@ PipeWireOutput::~PipeWireOutput()
     close();
 }
 
-bool PipeWireOutput::open(const QAudioDevice&)
+bool PipeWireOutput::open()
 {
     close();
     if (!client.open("audio server link"))

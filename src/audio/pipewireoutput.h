@@ -32,7 +32,7 @@ public:
     // Connects to the server and asks for the stream; false, at once, when
     // no PipeWire server answers. The device is the session manager's
     // choice; while the server has none, the stream waits for one.
-    bool open(const QAudioDevice& device = {}) override;
+    bool open() override;
     void close() override;
     bool isOpen() const override { return client.isOpen(); }
     // The device the stream is linked to, by the server's name for it.

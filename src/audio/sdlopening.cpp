@@ -60,6 +60,22 @@ void keepSdlDriver()
     audio.driver = SDL_GetCurrentAudioDriver();
 }
 
+// The default output's own name ("Built-in Audio Analog Stereo"), where the
+// driver tells it (PulseAudio's and PipeWire's do, ALSA's does not).
+QByteArray defaultDeviceName()
+{
+    QByteArray name;
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    char* told = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&told, &spec, 0) == 0 && told) {
+        name = told;
+        SDL_free(told);
+    }
+#endif
+    return name;
+}
+
 } // namespace
 
 std::shared_ptr<SdlOpening> SdlOpening::start(const SdlStreamRequest& request)
@@ -104,15 +120,6 @@ void SdlOpening::run()
         if (devices == 0) {
             opened.error = QStringLiteral("SDL's audio has no output device yet");
         } else {
-            if (!request.deviceName.isEmpty()) {
-                opened.deviceUnknown = true;
-                for (int i = 0; i < devices && opened.deviceUnknown; ++i) {
-                    const char* name = SDL_GetAudioDeviceName(i, 0);
-                    opened.deviceUnknown = !(name && request.deviceName == name);
-                }
-                if (!opened.deviceUnknown)
-                    opened.deviceName = request.deviceName;
-            }
             SDL_AudioSpec wanted{};
             wanted.freq = request.sampleRate;
             wanted.format = request.sampleFormat;
@@ -124,12 +131,12 @@ void SdlOpening::run()
             // SDL converts to the device's own format where it differs. The
             // device starts paused: its callback runs only once the owner
             // has taken it.
-            opened.id = SDL_OpenAudioDevice(opened.deviceName.isEmpty() ? nullptr : opened.deviceName.constData(),
-                                            0, &wanted, &granted, 0);
+            opened.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &granted, 0);
             if (opened.id != 0) {
                 keepSdlDriver();
                 opened.frames = granted.samples;
                 opened.driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
+                opened.deviceName = defaultDeviceName();
             } else {
                 opened.error = QStringLiteral("SDL opened no output device: %1").arg(QString::fromUtf8(SDL_GetError()));
             }

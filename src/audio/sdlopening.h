@@ -8,7 +8,6 @@
 
 // The stream an output asks SDL for, in SDL's terms.
 struct SdlStreamRequest {
-    QByteArray deviceName;  // SDL's name of the device; empty for the system's default
     int sampleRate = 0;
     quint16 sampleFormat = 0;  // an SDL_AudioFormat
     quint8 channels = 0;
@@ -23,12 +22,11 @@ struct SdlOpenedDevice {
     quint32 id = 0;  // SDL's, 0 for none
     int frames = 0;  // the buffer SDL granted
     QString driver;
-    QByteArray deviceName;  // empty for the system's default
-    bool deviceUnknown = false;  // the device asked for is not SDL's: the default was opened
+    QByteArray deviceName;  // the default device's own name, where SDL tells it
     QString error;
 };
 
-// Starts SDL's audio afresh and opens one device, on a short-lived thread of
+// Starts SDL's audio afresh and opens the default device, on a short-lived thread of
 // its own: SDL's open waits as long as its server's client library does (a
 // stream asked of a server that is still starting may go unanswered for half
 // a minute), and the output's thread must not wait with it.

@@ -42,12 +42,6 @@ SDL_AudioFormat sdlFormat(QAudioFormat::SampleFormat format)
     return format == QAudioFormat::Float ? AUDIO_F32SYS : AUDIO_S16SYS;
 }
 
-// SDL's name of the device, or an empty one for the system's default.
-QByteArray sdlDeviceName(const QAudioDevice& device)
-{
-    return device.isNull() || device.isDefault() ? QByteArray() : device.description().toUtf8();
-}
-
 } // namespace
 
 SdlOutput::SdlOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent)
@@ -65,14 +59,14 @@ SdlOutput::~SdlOutput()
     close();
 }
 
-bool SdlOutput::open(const QAudioDevice& device)
+bool SdlOutput::open()
 {
     closeDevice();
     if (opening && opening->hasEnded()) {
         const SdlOpenedDevice opened = opening->result();
         opening.reset();
         if (opened.id != 0) {
-            start(opened, device);
+            start(opened);
             return true;
         }
         qCDebug(lcAudioOutput).noquote() << opened.error;
@@ -87,7 +81,7 @@ bool SdlOutput::open(const QAudioDevice& device)
         gotNone = true;
     }
     // Null while an opening given up has not ended yet: tried at a later open.
-    opening = SdlOpening::start(request(device));
+    opening = SdlOpening::start(request());
     openingTime.start();
     return false;
 }
@@ -97,10 +91,9 @@ bool SdlOutput::isOpening() const
     return !gotNone && opening && !opening->hasEnded();
 }
 
-SdlStreamRequest SdlOutput::request(const QAudioDevice& device)
+SdlStreamRequest SdlOutput::request()
 {
     SdlStreamRequest request;
-    request.deviceName = sdlDeviceName(device);
     request.sampleRate = format.sampleRate();
     request.sampleFormat = sdlFormat(format.sampleFormat());
     request.channels = quint8(format.channelCount());
@@ -111,13 +104,11 @@ SdlStreamRequest SdlOutput::request(const QAudioDevice& device)
 }
 
 // Takes a device an opening got, and plays.
-void SdlOutput::start(const SdlOpenedDevice& opened, const QAudioDevice& device)
+void SdlOutput::start(const SdlOpenedDevice& opened)
 {
-    if (opened.deviceUnknown)
-        qCInfo(lcAudioOutput).noquote() << "SDL knows no device" << device.description() << "- the default one plays";
+    qCInfo(lcAudioOutput).noquote() << "SDL's audio plays through its" << opened.driver << "driver";
     gotNone = false;
     deviceId = opened.id;
-    driver = opened.driver;
     deviceName = QString::fromUtf8(opened.deviceName);
     bufferMicroseconds = format.durationForFrames(opened.frames);
     // The callback's thread runs from here on: its state is set before.
@@ -153,9 +144,7 @@ void SdlOutput::closeDevice()
 
 QString SdlOutput::destination() const
 {
-    const QString device = deviceName.isEmpty() ? QStringLiteral("the default device")
-                                                : QStringLiteral("\"%1\"").arg(deviceName);
-    return QStringLiteral("SDL's %1 output on %2").arg(driver, device);
+    return deviceName.isEmpty() ? QStringLiteral("the default output") : deviceName;
 }
 
 // A device that went away (or whose server did) stays stopped for good; SDL

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,7 +15,7 @@ class VoiceTable;
 struct SdlOpenedDevice;
 struct SdlStreamRequest;
 
-// The portable output: one device of SDL's audio (PulseAudio, ALSA or
+// The portable output: the default device of SDL's audio (PulseAudio, ALSA or
 // PipeWire on Linux, WASAPI on Windows), mixed from the voice table inside
 // SDL's callback on its own audio thread, the way the native output mixes in
 // the server's cycle. No queue of ours lies between a trigger and the device:
@@ -36,11 +35,10 @@ public:
     SdlOutput(VoiceTable& voices, const QAudioFormat& format, QObject* parent = nullptr);
     ~SdlOutput() override;
 
-    // Starts the device that an earlier open's opening got (the system's
-    // default for a null or default device, or one SDL does not know);
+    // Starts the default device that an earlier open's opening got;
     // otherwise false, at once, with an opening under way for a later open
     // to take. An opening that SDL holds too long is given up.
-    bool open(const QAudioDevice& device) override;
+    bool open() override;
     void close() override;
     bool isOpen() const override { return deviceId != 0; }
     bool isOpening() const override;
@@ -56,8 +54,8 @@ private:
     static void onCallback(void* self, quint8* stream, int length);
     void countLateness(qint64 frames);
 
-    SdlStreamRequest request(const QAudioDevice& device);
-    void start(const SdlOpenedDevice& opened, const QAudioDevice& device);
+    SdlStreamRequest request();
+    void start(const SdlOpenedDevice& opened);
     void closeDevice();
     void watch();
 
@@ -65,7 +63,6 @@ private:
     const QAudioFormat format;
     quint32 deviceId = 0;  // SDL's, 0 while closed
     QString deviceName;
-    QString driver;
     QTimer* watchTimer = nullptr;
     std::shared_ptr<SdlOpening> opening;  // under way, or ended and not taken yet
     QElapsedTimer openingTime;

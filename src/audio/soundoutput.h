@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <QObject>
 #include <QString>
 
 class QAudioFormat;
 class VoiceTable;
 
-// One way for the voices' sound to leave the engine. The output worker
-// makes one on its thread, drives it there and hears from it there:
+// One way for the voices' sound to leave the engine, on the system's default
+// output device. The output worker makes one on its thread, drives it there
+// and hears from it there:
 // - the native output (PipeWire's own stream, where it was built in) follows
-//   the system's default output by itself and ignores the device it is given;
-// - the portable output (SDL's audio) plays on the device it is given.
+//   the default output by itself;
+// - the portable output (SDL's audio) plays on the default output as it was
+//   when it opened.
 class SoundOutput : public QObject {
     Q_OBJECT
 public:
@@ -19,12 +20,13 @@ public:
 
     // Asks for a stream; false, at once, when none can be had now. `playing`
     // follows once a device takes sound (at once for the portable output).
-    virtual bool open(const QAudioDevice& device) = 0;
+    virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // A device is being opened in the background for a later open to take.
     virtual bool isOpening() const { return false; }
-    // Where the sound goes, for the log ("sound goes to …").
+    // Where the sound goes, as an operator knows it: the device's own name,
+    // or "the default output" where the output cannot tell.
     virtual QString destination() const = 0;
 
     // Any thread. Whether the output renders the voices itself just now,

@@ -75,14 +75,14 @@ private slots:
             QVERIFY(!engine.isOnDevice());
     }
 
-    // Started with no device named, the portable output takes the system's
-    // default where a server answers, and tells no loss; without a server
-    // the clock runs the sounds and the loss is told once.
-    void portableOutputStartsWithoutANamedDevice()
+    // The portable output takes the system's default device where a server
+    // answers, and tells no loss; without a server the clock runs the sounds
+    // and the loss is told once.
+    void portableOutputStartsOnTheDefaultDevice()
     {
         const QAudioFormat format = TestMedia::stereoFormat();
         VoiceTable voices(format);
-        OutputWorker worker(voices, QAudioDevice(), format);
+        OutputWorker worker(voices, false, format);
         QSignalSpy lost(&worker, &OutputWorker::outputLost);
         EndedVoices ended{voices, {}};
         worker.start();
