@@ -83,7 +83,7 @@ void TestClipPlayer::initTestCase()
     QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("a.mp4"), 2, 320, 240).isEmpty());
     QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("b.mp4"), 2, 160, 120).isEmpty());
     QVERIFY(!TestMedia::makeClip(folder.path(), QStringLiteral("short.mp4"), 0.4, 96, 64).isEmpty());
-    // A short clip with a tone, looped by two players in turn.
+    // A short clip with a tone, to loop.
     QVERIFY(TestMedia::runFfmpeg(
         QStringLiteral("-v error -y -f lavfi -i testsrc=s=128x96:r=25:d=0.8 -f lavfi -i sine=frequency=440:d=0.8 "
                        "-c:v libx264 -pix_fmt yuv420p -c:a aac -shortest tone.mp4")
@@ -261,7 +261,7 @@ void TestClipPlayer::destroyedWhileLoading()
 
 void TestClipPlayer::destroyedWhileLoopingWithSound()
 {
-    // Once, and again, after a pass: each of its two players on screen.
+    // Once, and again, after a pass: destroyed mid-clip and after a restart.
     for (int passes = 1; passes <= 2; ++passes) {
         auto* looping = new ClipPlayer;
         looping->setVideoSink(sink);
