@@ -9,6 +9,7 @@
 #include "outputworker.h"
 #include "pcmcache.h"
 #include "soundoutput.h"
+#include "ownerthread.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ AudioEngine::~AudioEngine()
 
 quint64 AudioEngine::play(const QString& filePath, float gain, qint64 startMs, bool loops)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const PcmCache::Lookup lookup = cache->acquire(filePath);
     const qint64 startFrame = startMs > 0 ? format.framesForDuration(startMs * 1000) : 0;
     const quint64 voice = voices.add(lookup.buffer, qBound(0.0f, gain, 1.0f), startFrame, loops);
@@ -137,16 +139,19 @@ quint64 AudioEngine::play(const QString& filePath, float gain, qint64 startMs, b
 
 void AudioEngine::stop(quint64 voice)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     voices.remove(voice);
 }
 
 void AudioEngine::setPaused(quint64 voice, bool paused)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     voices.setPaused(voice, paused);
 }
 
 void AudioEngine::preload(const QString& filePath)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const PcmCache::Lookup lookup = cache->acquire(filePath);
     // A long sound is decoded for each play, as it plays.
     if (lookup.needsDecoding && !lookup.streamed)
@@ -201,5 +206,6 @@ int AudioEngine::outputUnderruns() const
 
 void AudioEngine::setStartObserver(const std::function<void(quint64)>& observer)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     voices.setStartObserver(observer);
 }

@@ -12,6 +12,7 @@
 #include "store/jsonforms.h"
 #include "store/savequeue.h"
 #include "store/storagepaths.h"
+#include "ownerthread.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ QString Catalog::savePath(const QString& fileName) const
 
 void Catalog::loadAll()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     QDir().mkpath(layout.saveData());
     QDir().mkpath(layout.samples());
     QDir().mkpath(layout.content());
@@ -176,6 +178,7 @@ void Catalog::saveQuickSlides()
 
 void Catalog::saveAll()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     saveSamples();
     saveSlides();
     saveQuickSlides();

@@ -12,6 +12,7 @@
 #include "filechooser.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
+#include "ownerthread.h"
 
 // Copies a chosen sound into the folder and fills path and duration of the
 // record; leaves the old file alone. Throws when the copy fails.
@@ -37,6 +38,7 @@ void Catalog::cleanupReplacedFile(const QString& oldStored, const QString& newSt
 
 void Catalog::addSample()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const QString chosen = fileChooser->openFile(QStringLiteral("Select a sample"), QLatin1String(AudioImportFilter));
     if (chosen.isEmpty())
         return;
@@ -56,6 +58,7 @@ void Catalog::addSample()
 
 void Catalog::updateSample(int index, const QString& name, double volume, bool stopSounds, const QString& color)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     SampleData* sample = samples.at(index);
     if (!sample)
         return;
@@ -106,6 +109,7 @@ bool Catalog::replaceSampleSound(SampleListModel& model, int index, const QStrin
 
 void Catalog::changeSampleFile(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const int tag = int(QDateTime::currentMSecsSinceEpoch() % 100000);
     const bool replaced = replaceSampleSound(
         samples, index, QStringLiteral("Choose replacement"), fileBaseNameForCopy, tag,
@@ -119,6 +123,7 @@ void Catalog::changeSampleFile(int index)
 
 void Catalog::deleteSample(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SampleData* sample = samples.at(index);
     if (!sample)
         return;
@@ -131,6 +136,7 @@ void Catalog::deleteSample(int index)
 
 void Catalog::moveSample(int from, int to)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!samples.at(from) || !samples.at(to) || from == to)
         return;
     samples.moveItem(from, to);
@@ -139,6 +145,7 @@ void Catalog::moveSample(int from, int to)
 
 void Catalog::replaceFixedSample(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const QString baseName = QString::number(index + 1) + QStringLiteral("fixed-sample");
     const bool replaced = replaceSampleSound(
         fixedSamples, index, QStringLiteral("Choose fixed cue"), [&](const QString&) { return baseName; }, 0,

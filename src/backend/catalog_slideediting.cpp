@@ -13,6 +13,7 @@
 #include "filechooser.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
+#include "ownerthread.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void Catalog::librarySlideChanged(int index)
 
 void Catalog::assignQuickSlide(int quickIndex, int libraryIndex)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = librarySlides.at(libraryIndex);
     if (!slide || quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
@@ -68,6 +70,7 @@ void Catalog::assignQuickSlide(int quickIndex, int libraryIndex)
 
 void Catalog::clearQuickSlide(int quickIndex)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (quickIndex < 0 || quickIndex >= QuickSlideCount || !quickSlides.at(quickIndex))
         return;
     quickSlides.replace(quickIndex, SlideData());
@@ -77,6 +80,7 @@ void Catalog::clearQuickSlide(int quickIndex)
 
 void Catalog::createLibrarySlide()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const QString name = uniqueSlideName();
     if (!QDir().mkpath(layout.slideFolder(name))) {
         emit statusReported(QStringLiteral("Could not create slide folder."));
@@ -91,6 +95,7 @@ void Catalog::createLibrarySlide()
 
 void Catalog::updateLibrarySlide(int index, const QString& folderName, const QString& type)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     SlideData* found = librarySlides.at(index);
     if (!found)
         return;
@@ -131,6 +136,7 @@ void Catalog::updateLibrarySlide(int index, const QString& folderName, const QSt
 
 void Catalog::deleteLibrarySlide(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = librarySlides.at(index);
     if (!slide)
         return;
@@ -143,6 +149,7 @@ void Catalog::deleteLibrarySlide(int index)
 
 void Catalog::addMediaToLibrarySlide(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     QStringList chosen;
     SlideData* slide = chooseFilesFor([&] { return librarySlides.at(index); }, QStringLiteral("Choose slide media"),
                                       MediaImportFilter, true, chosen);
@@ -184,6 +191,7 @@ SlideData* Catalog::librarySlideWithMedia(int slideIndex, int mediaIndex)
 
 void Catalog::moveLibrarySlideMedia(int slideIndex, int from, int to)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     SlideData* slide = librarySlideWithMedia(slideIndex, from);
     if (!slide || to < 0 || to >= slide->media.size() || from == to)
         return;
@@ -193,6 +201,7 @@ void Catalog::moveLibrarySlideMedia(int slideIndex, int from, int to)
 
 void Catalog::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
         return;
@@ -207,6 +216,7 @@ void Catalog::deleteLibrarySlideMedia(int slideIndex, int mediaIndex)
 
 void Catalog::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool repeats)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
         return;
@@ -224,6 +234,7 @@ void Catalog::setLibrarySlideMediaRepeats(int slideIndex, int mediaIndex, bool r
 
 void Catalog::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     QStringList files;
     SlideData* slide = chooseFilesFor([&] { return librarySlideWithMedia(slideIndex, mediaIndex); },
                                       QStringLiteral("Choose slide sample"), AudioImportFilter, false, files);
@@ -253,6 +264,7 @@ void Catalog::addSampleToLibrarySlideMedia(int slideIndex, int mediaIndex)
 
 void Catalog::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     SlideData* slide = librarySlideWithMedia(slideIndex, mediaIndex);
     if (!slide)
         return;
@@ -270,6 +282,7 @@ void Catalog::clearSampleFromLibrarySlideMedia(int slideIndex, int mediaIndex)
 
 void Catalog::addSampleToLibrarySlide(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = librarySlides.at(index);
     if (!slide)
         return;
@@ -282,6 +295,7 @@ void Catalog::addSampleToLibrarySlide(int index)
 
 void Catalog::openLibraryFolder(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = librarySlides.at(index);
     if (!slide)
         return;
@@ -292,5 +306,6 @@ void Catalog::openLibraryFolder(int index)
 
 void Catalog::openDataFolder()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     QDesktopServices::openUrl(QUrl::fromLocalFile(layout.root()));
 }

@@ -5,6 +5,7 @@
 
 #include "backendconstants.h"
 #include "backendlog.h"
+#include "ownerthread.h"
 
 Playback::Playback(const StorageLayout& layout, QObject* parent)
     : QObject(parent)
@@ -51,6 +52,7 @@ QString Playback::absolutePath(const QString& storedPath) const
 
 bool Playback::start(SampleListModel* model, int row)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     return startOwned(model, row, true, nullptr);
 }
 
@@ -92,6 +94,7 @@ bool Playback::startOwned(SampleListModel* model, int row, bool reportMissing, Q
 
 void Playback::playMediaCue(const SlideData& slide, int mediaIndex)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (mediaIndex < 0 || mediaIndex >= slide.media.size())
         return;
     const SlideData::MediaCue& cue = slide.media.at(mediaIndex).cue;
@@ -106,6 +109,7 @@ void Playback::playMediaCue(const SlideData& slide, int mediaIndex)
 
 void Playback::stop(SampleListModel* model, int row)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     for (int i = int(active.size()) - 1; i >= 0; --i) {
         if (i < active.size() && isFrom(active[i], model, row))
             release(i, true);
@@ -123,12 +127,14 @@ void Playback::stopAllExcept(SampleListModel* model, int row)
 
 void Playback::stopAll()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     while (!active.isEmpty())
         release(int(active.size()) - 1, true);
 }
 
 void Playback::togglePause()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     paused = !paused;
     for (const Entry& entry : std::as_const(active))
         sound.setPaused(entry.voice, paused);
@@ -181,6 +187,7 @@ bool Playback::isFrom(const Entry& entry, SampleListModel* model, int row)
 
 int Playback::countFor(SampleListModel* model, int row) const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!model || row < 0)
         return 0;
     int count = 0;
@@ -205,6 +212,7 @@ void Playback::syncPlayingState(SampleListModel* model, int row)
 
 void Playback::preloadSample(const QString& storedPath)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const QString filePath = absolutePath(storedPath);
     if (!filePath.isEmpty() && QFileInfo(filePath).isFile())
         sound.preload(filePath);
@@ -212,6 +220,7 @@ void Playback::preloadSample(const QString& storedPath)
 
 void Playback::preloadSamples(const SampleListModel& model)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     for (const SampleData& sample : model.items())
         preloadSample(sample.path);
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include "ownerthread.h"
+
 class QScreen;
 
 // The stage screen: the first screen that is not the primary one, else the
@@ -29,9 +31,17 @@ class StageScreen : public QObject {
 public:
     explicit StageScreen(QObject* parent = nullptr);
 
-    QScreen* screen() const { return chosen.data(); }
+    QScreen* screen() const
+    {
+        VANTRELO_ASSERT_OWNER_THREAD();
+        return chosen.data();
+    }
     // 80, 80, 1280 × 720 until a screen has been read.
-    QRect rect() const { return geometry; }
+    QRect rect() const
+    {
+        VANTRELO_ASSERT_OWNER_THREAD();
+        return geometry;
+    }
     // More than one screen is attached.
     static bool hasSecondScreen();
 

@@ -3,6 +3,7 @@
 #include "backendlog.h"
 #include "store/slidelistmodel.h"
 #include "store/storagepaths.h"
+#include "ownerthread.h"
 
 StageState::StageState(const SlideListModel& quickSlots, const StorageLayout& layout, QObject* parent)
     : QObject(parent)
@@ -19,21 +20,25 @@ const SlideData* StageState::openSlot() const
 
 QString StageState::currentMediaUrl() const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     return mediaFileUrl(currentPath);
 }
 
 QString StageState::nextMediaUrl() const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     return mediaFileUrl(nextPath);
 }
 
 bool StageState::currentMediaIsVideo() const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     return isVideoFileName(currentPath);
 }
 
 bool StageState::currentMediaRepeats() const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = openSlot();
     if (!slide || media < 0 || media >= slide->media.size())
         return false;
@@ -45,6 +50,7 @@ bool StageState::currentMediaRepeats() const
 
 QString StageState::counterText() const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = openSlot();
     if (!slide || media < 0 || slide->media.isEmpty())
         return QStringLiteral("0/0");
@@ -53,6 +59,7 @@ QString StageState::counterText() const
 
 void StageState::open(int index, bool secondScreen)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* chosen = quickSlots.at(index);
     if (!chosen)
         return;
@@ -70,6 +77,7 @@ void StageState::open(int index, bool secondScreen)
 
 void StageState::followQuickSlots()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!active)
         return;
     const SlideData* slide = openSlot();
@@ -120,6 +128,7 @@ void StageState::updatePreview()
 
 void StageState::next()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = openSlot();
     if (!slide || media + 1 >= slide->media.size())
         return;
@@ -129,6 +138,7 @@ void StageState::next()
 
 void StageState::previous()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!openSlot() || media <= 0)
         return;
     --media;
@@ -137,6 +147,7 @@ void StageState::previous()
 
 bool StageState::showPreviewItem(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     const SlideData* slide = openSlot();
     if (!slide || index < 0 || index >= slide->media.size())
         return false;
@@ -148,6 +159,7 @@ bool StageState::showPreviewItem(int index)
 
 void StageState::close()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     active = false;
     slot = -1;
     media = -1;

@@ -4,16 +4,19 @@
 #include <QHash>
 
 #include "storagepaths.h"
+#include "ownerthread.h"
 
 PreviewListModel::PreviewListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int PreviewListModel::rowCount(const QModelIndex& parent) const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     return parent.isValid() ? 0 : int(previewItems.size());
 }
 
 QVariant PreviewListModel::data(const QModelIndex& index, int role) const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!index.isValid() || !isRow(index.row()))
         return {};
     const PreviewItem& item = previewItems.at(index.row());
@@ -42,6 +45,7 @@ QHash<int, QByteArray> PreviewListModel::roleNames() const
 
 void PreviewListModel::setMedia(const QStringList& paths, int currentIndex)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     bool samePaths = paths.size() == previewItems.size();
     for (int i = 0; samePaths && i < paths.size(); ++i)
         samePaths = previewItems.at(i).path == paths.at(i);
@@ -71,6 +75,7 @@ void PreviewListModel::setMedia(const QStringList& paths, int currentIndex)
 
 void PreviewListModel::setCurrentIndex(int index)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (index == current)
         return;
     const int old = current;
@@ -81,6 +86,7 @@ void PreviewListModel::setCurrentIndex(int index)
 
 void PreviewListModel::dim(int row)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!isRow(row))
         return;
     previewItems[row].isDimmed = true;

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include "ownerthread.h"
+
 // The row operations shared by the sample and slide models. Every change
 // reaches views only through the notifications named here.
 //
@@ -21,11 +23,16 @@ public:
 
     const QList<Record>& items() const { return records; }
 
-    Record* at(int row) { return isRow(row) ? &records[row] : nullptr; }
+    Record* at(int row)
+    {
+        VANTRELO_ASSERT_OWNER_THREAD();
+        return isRow(row) ? &records[row] : nullptr;
+    }
     const Record* at(int row) const { return isRow(row) ? &records[row] : nullptr; }
 
     void reset(QList<Record> list)
     {
+        VANTRELO_ASSERT_OWNER_THREAD();
         beginResetModel();
         records = std::move(list);
         endResetModel();
@@ -33,6 +40,7 @@ public:
 
     void append(const Record& record)
     {
+        VANTRELO_ASSERT_OWNER_THREAD();
         const int row = int(records.size());
         beginInsertRows(QModelIndex(), row, row);
         records.append(record);
@@ -41,6 +49,7 @@ public:
 
     void removeAt(int row)
     {
+        VANTRELO_ASSERT_OWNER_THREAD();
         if (!isRow(row))
             return;
         beginRemoveRows(QModelIndex(), row, row);
@@ -51,6 +60,7 @@ public:
     // Announces a record changed in place through at(): every role.
     void notifyChanged(int row)
     {
+        VANTRELO_ASSERT_OWNER_THREAD();
         if (!isRow(row))
             return;
         const QModelIndex changed = index(row);

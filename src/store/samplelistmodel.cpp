@@ -3,11 +3,13 @@
 #include <QFileInfo>
 
 #include "storagepaths.h"
+#include "ownerthread.h"
 
 SampleListModel::SampleListModel(QObject* parent) : RecordListModel<SampleData>(parent) {}
 
 QVariant SampleListModel::data(const QModelIndex& index, int role) const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!index.isValid() || !isRow(index.row()))
         return {};
     const SampleData& s = records.at(index.row());
@@ -42,6 +44,7 @@ QHash<int, QByteArray> SampleListModel::roleNames() const
 
 void SampleListModel::moveItem(int from, int to)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!isRow(from) || !isRow(to) || from == to)
         return;
     // Qt counts the destination before the move: one past the target downwards.

@@ -1,6 +1,7 @@
 #include "savequeue.h"
 
 #include "jsonfile.h"
+#include "ownerthread.h"
 
 SaveQueue::SaveQueue(QObject* parent)
     : QObject(parent)
@@ -20,6 +21,7 @@ SaveQueue::~SaveQueue()
 
 void SaveQueue::save(const QString& path, Render render)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     {
         std::lock_guard lock(mutex);
         waiting.removeIf([&path](const Job& job) { return job.path == path; });
@@ -30,6 +32,7 @@ void SaveQueue::save(const QString& path, Render render)
 
 void SaveQueue::flush()
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     std::unique_lock lock(mutex);
     idle.wait(lock, [this] { return waiting.isEmpty() && !writing; });
 }

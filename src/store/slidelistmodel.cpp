@@ -1,11 +1,13 @@
 #include "slidelistmodel.h"
 
 #include "storagepaths.h"
+#include "ownerthread.h"
 
 SlideListModel::SlideListModel(QObject* parent) : RecordListModel<SlideData>(parent) {}
 
 QVariant SlideListModel::data(const QModelIndex& index, int role) const
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!index.isValid() || !isRow(index.row()))
         return {};
     const SlideData& s = records.at(index.row());
@@ -57,6 +59,7 @@ QHash<int, QByteArray> SlideListModel::roleNames() const
 
 void SlideListModel::replace(int row, const SlideData& record)
 {
+    VANTRELO_ASSERT_OWNER_THREAD();
     if (!isRow(row))
         return;
     records[row] = record;
