@@ -96,7 +96,7 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
 
 AudioEngine::~AudioEngine()
 {
-    const bool closesPortableSink = isOnDevice() && !worker->isNative();
+    const bool closesPortableStream = isOnDevice() && !worker->isNative();
     // The output ends while its thread still runs its event loop, then the
     // thread: nothing of the output is left for the thread's own teardown.
     OutputWorker* ending = worker;
@@ -104,9 +104,9 @@ AudioEngine::~AudioEngine()
         ending->stop();
         QThread::currentThread()->quit();
     });
-    // A thread stuck inside the audio system (Qt 6.4's sink waits without
-    // end for a stream that a dying server never makes ready) must not hang
-    // the program's exit: it is left behind with what it uses.
+    // A thread stuck inside the audio system (a sound server's client library
+    // may wait without end for a dying server) must not hang the program's
+    // exit: it is left behind with what it uses.
     if (!outputThread->wait(QDeadlineTimer(OutputStopMs))) {
         qCCritical(lcAudioOutput) << "the audio output does not stop: left behind";
         Q_UNUSED(outputThread.release())
@@ -116,10 +116,10 @@ AudioEngine::~AudioEngine()
     // Closing the stream makes the server announce a change of the output;
     // Qt 6.4's PulseAudio connection, shut down at process exit without its
     // lock, crashes when such an announcement is still being handled then.
-    if (closesPortableSink)
+    if (closesPortableStream)
         QThread::msleep(ServerSettleMs);
 #else
-    Q_UNUSED(closesPortableSink)
+    Q_UNUSED(closesPortableStream)
 #endif
     decodeThread.quit();
     decodeThread.wait();
