@@ -90,6 +90,21 @@ private:
         return true;
     }
 
+    // The default output as the sound server names it to the desktop.
+    static QString outputDescription()
+    {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks")});
+        if (!pactl.waitForFinished(TestTime::ceiling()))
+            return QString();
+        const QString prefix = QStringLiteral("Description: ");
+        for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            if (line.trimmed().startsWith(prefix))
+                return line.trimmed().mid(prefix.size());
+        }
+        return QString();
+    }
+
     // The first frame of sound at the output's monitor, or -1.
     static qint64 firstSound(const MonitorRecorder& recorder)
     {
@@ -169,7 +184,8 @@ private slots:
     // The whole server (pipewire, wireplumber and pipewire-pulse) ends while
     // a sound plays and starts again after a while, or starts only after the
     // engine did: the sound is heard at the output within a second of the
-    // graph's first cycle, and the return is told once, after the loss.
+    // graph's first cycle, and the return is told once, after the loss,
+    // naming the device.
     void soundComesBackWithTheWholeServer_data()
     {
         QTest::addColumn<AudioEngine::Output>("output");
@@ -236,6 +252,9 @@ private slots:
             QVERIFY2(afterMs <= TestTime::scaled(1000),
                      qPrintable(QStringLiteral("sound %1 ms after the graph's first cycle").arg(afterMs)));
         VANTRELO_TRY_COMPARE(restored.size(), 1);
+        // The return names the device as the operator's desktop does, on
+        // either route (not the route's own words).
+        QCOMPARE(restored.first().first().toString(), outputDescription());
         QVERIFY(engine.isOnDevice());
         QCOMPARE(lost.size(), 1);
         QVERIFY(starting.state() == QProcess::NotRunning || starting.waitForFinished(TestTime::ceiling()));
