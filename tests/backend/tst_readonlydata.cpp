@@ -14,6 +14,7 @@
 #include "datafolder.h"
 #include "readonlymount.h"
 #include "smalldisk.h"
+#include "testtime.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ private slots:
     }
 
     // A later message (the sound output failing at start, say) does not hide
-    // the notice while it holds; once the folder can be written it goes.
+    // the notice while it holds; once the folder can be written it goes by
+    // itself, the message staying.
     void noticeStaysWhileTrue()
     {
         if (!privateMounts)
@@ -84,6 +86,7 @@ private slots:
         QVERIFY2(message.endsWith(QStringLiteral(" \u00b7 ") + CannotSave), qPrintable(message));
 
         mount.reset();
+        VANTRELO_TRY_COMPARE(statusOf(backend), message.left(message.indexOf(QStringLiteral(" \u00b7 "))));
         const QString later = markStatus(backend);
         QVERIFY2(!later.contains(CannotSave), qPrintable(later));
     }
