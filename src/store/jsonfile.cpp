@@ -69,11 +69,13 @@ QString writeTemporary(const QString& target, const QByteArray& bytes, const QSt
     // Unbuffered, so that a full disk fails the write itself rather than a
     // flush whose failure the rename would no longer see.
     const qint64 written = made ? file.write(bytes) : -1;
-    if (written == bytes.size())
+    const bool wrote = written == bytes.size();
+    if (wrote)
         syncToDisk(file);
+    const QString writeError = file.errorString();  // the open's or the write's; closing resets it
     file.close();
-    if (written != bytes.size() || file.error() != QFileDevice::NoError) {
-        qCWarning(lcStore) << "could not write" << target << ":" << file.errorString() << "-"
+    if (!wrote || file.error() != QFileDevice::NoError) {
+        qCWarning(lcStore) << "could not write" << target << ":" << (wrote ? file.errorString() : writeError) << "-"
                            << qMax<qint64>(written, 0) << "of" << bytes.size() << "bytes written";
         if (made)
             file.remove();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "backend/samplerbackend.h"
+#include "audiostart.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "readonlymount.h"
@@ -80,6 +81,8 @@ private slots:
             QSKIP("could not mount the folder read-only here");
         SamplerBackend backend(data.path(), nullptr);
         QCOMPARE(statusOf(backend), CannotSave);
+        // The sound output's report at start comes before the mark, not after.
+        QVERIFY(waitForAudioStart(backend));
 
         const QString message = markStatus(backend);
         QVERIFY(message.startsWith(QStringLiteral("Host is not connected.")));
