@@ -22,38 +22,6 @@ qint64 processIdIn(const QByteArray& firstBytes)
     return ok && pid > 0 ? pid : 0;
 }
 
-QString isAFolder()
-{
-    return QStringLiteral("is a folder, not a file");
-}
-
-QString isASymbolicLink()
-{
-    return QStringLiteral("is a symbolic link, not a file");
-}
-
-QString isANamedPipe()
-{
-    return QStringLiteral("is a named pipe, not a file");
-}
-
-QString isADevice()
-{
-    return QStringLiteral("is a device, not a file");
-}
-
-QString isNotAPlainFile()
-{
-    return QStringLiteral("is not a plain file");
-}
-
-// Writing the process id into it would change the file it shares its
-// content with (a saved list, say): no run makes such a lock file.
-QString isAHardLink()
-{
-    return QStringLiteral("is a hard link: the same file has another name too, and writing to it would change that");
-}
-
 QString cannotBeOpened(const QString& reason)
 {
     return QStringLiteral("cannot be opened by this user (%1)").arg(reason);

@@ -20,12 +20,15 @@ QByteArray processIdLine();
 qint64 processIdIn(const QByteArray& firstBytes);
 
 // What is wrong with a lock file, to follow its path in a sentence.
-QString isAFolder();
-QString isASymbolicLink();
-QString isANamedPipe();
-QString isADevice();
-QString isNotAPlainFile();
-QString isAHardLink();
+constexpr QLatin1String IsAFolder("is a folder, not a file");
+constexpr QLatin1String IsASymbolicLink("is a symbolic link, not a file");
+constexpr QLatin1String IsANamedPipe("is a named pipe, not a file");
+constexpr QLatin1String IsADevice("is a device, not a file");
+constexpr QLatin1String IsNotAPlainFile("is not a plain file");
+// Writing the process id into it would change the file it shares its
+// content with (a saved list, say): no run makes such a lock file.
+constexpr QLatin1String IsAHardLink(
+    "is a hard link: the same file has another name too, and writing to it would change that");
 QString cannotBeOpened(const QString& reason);
 
 } // namespace LockFile

@@ -29,14 +29,14 @@ QString kindOf(mode_t mode)
     if (S_ISREG(mode))
         return {};
     if (S_ISDIR(mode))
-        return LockFile::isAFolder();
+        return LockFile::IsAFolder;
     if (S_ISLNK(mode))
-        return LockFile::isASymbolicLink();
+        return LockFile::IsASymbolicLink;
     if (S_ISFIFO(mode))
-        return LockFile::isANamedPipe();
+        return LockFile::IsANamedPipe;
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return LockFile::isADevice();
-    return LockFile::isNotAPlainFile();
+        return LockFile::IsADevice;
+    return LockFile::IsNotAPlainFile;
 }
 
 // The id a holder wrote may be an older run's, when the holder could not
@@ -81,7 +81,7 @@ DataFolderLock::Claim DataFolderLock::claim()
         if (error == EISDIR)
             return fail(kindOf(S_IFDIR));
         if (error == ENXIO)
-            return fail(LockFile::isNotAPlainFile());
+            return fail(LockFile::IsNotAPlainFile);
         if (exists)
             return fail(LockFile::cannotBeOpened(qt_error_string(error)));
         return unavailable(qt_error_string(error));
@@ -90,7 +90,7 @@ DataFolderLock::Claim DataFolderLock::claim()
     const bool plain = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     if (!plain || opened.st_nlink > 1) {
         ::close(fd);
-        return fail(plain ? LockFile::isAHardLink() : LockFile::isNotAPlainFile());
+        return fail(plain ? LockFile::IsAHardLink : LockFile::IsNotAPlainFile);
     }
     // The id is written only where it fits and can be written.
     const bool writesId = writable && opened.st_size <= LockFile::MaxSize;

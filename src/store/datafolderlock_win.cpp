@@ -69,7 +69,7 @@ DataFolderLock::Claim DataFolderLock::claim()
         }
         const QFileInfo info(path);
         if (info.isDir())
-            return fail(LockFile::isAFolder());
+            return fail(LockFile::IsAFolder);
         if (info.exists() || info.isSymLink())
             return fail(LockFile::cannotBeOpened(qt_error_string(int(error))));
         return unavailable(qt_error_string(int(error)));
@@ -79,7 +79,7 @@ DataFolderLock::Claim DataFolderLock::claim()
         && !(about.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
     if (!plain || about.nNumberOfLinks > 1) {
         CloseHandle(file);
-        return fail(plain ? LockFile::isAHardLink() : LockFile::isNotAPlainFile());
+        return fail(plain ? LockFile::IsAHardLink : LockFile::IsNotAPlainFile);
     }
     handle = reinterpret_cast<qintptr>(file);
     const qint64 size = (qint64(about.nFileSizeHigh) << 32) | about.nFileSizeLow;
