@@ -9,7 +9,7 @@ void SamplerBackend::connectPlayback()
 {
     connect(&playback, &Playback::statusReported, this, &SamplerBackend::setStatus);
     connect(&playback, &Playback::statusReplaced, this, [this](const QString& previous, const QString& text) {
-        if (statusText == previous)
+        if (message == previous)
             setStatus(text);
     });
     connect(&playback, &Playback::pausedChanged, this, &SamplerBackend::audioPausedChanged);

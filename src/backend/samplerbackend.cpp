@@ -5,6 +5,7 @@
 #include "store/hostfile.h"
 #include "store/storagepaths.h"
 #include "store/writablefolder.h"
+#include "store/writablewatch.h"
 
 SamplerBackend::SamplerBackend(QObject* parent)
     : SamplerBackend(QCoreApplication::applicationDirPath(), parent)
@@ -36,7 +37,13 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     // Told now rather than at the first edit, in the middle of a show.
     if (!isWritableFolder(layout.saveData())) {
         cannotSaveNotice = QStringLiteral("Changes will not be saved: the SaveData folder cannot be written.");
-        setStatus(cannotSaveNotice);
+        showStatus();
+        // Gone from the line once the folder can be written again.
+        saveDataWatch = std::make_unique<WritableWatch>(layout.saveData(), std::chrono::seconds(1));
+        connect(saveDataWatch.get(), &WritableWatch::writable, this, [this] {
+            cannotSaveNotice.clear();
+            showStatus();
+        });
     }
     playback.preloadSamples(*catalog.samplesModel());
     playback.preloadSamples(*catalog.fixedSamplesModel());
@@ -67,14 +74,18 @@ void SamplerBackend::setSavedHost(const QString& text)
 
 void SamplerBackend::setStatus(const QString& text)
 {
+    message = text;
+    showStatus();
+}
+
+void SamplerBackend::showStatus()
+{
     // The notice that nothing can be saved stays on the line after each
     // later message while it holds, so that the next message (the sound
     // output failing at start, say) never hides it.
-    if (!cannotSaveNotice.isEmpty() && text != cannotSaveNotice && isWritableFolder(layout.saveData()))
-        cannotSaveNotice.clear();
-    QString line = text;
-    if (!cannotSaveNotice.isEmpty() && text != cannotSaveNotice)
-        line = text.isEmpty() ? cannotSaveNotice : text + QStringLiteral(" \u00b7 ") + cannotSaveNotice;
+    QString line = message;
+    if (!cannotSaveNotice.isEmpty())
+        line = message.isEmpty() ? cannotSaveNotice : message + QStringLiteral(" \u00b7 ") + cannotSaveNotice;
     if (line == statusText)
         return;
     statusText = line;

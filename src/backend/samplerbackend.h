@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QString>
 
+#include <memory>
+
 #include "catalog.h"
 #include "filechooser.h"
 #include "hostlink/hostlink.h"
@@ -15,6 +17,8 @@
 #include "store/samplelistmodel.h"
 #include "store/slidelistmodel.h"
 #include "store/storagelayout.h"
+
+class WritableWatch;
 
 // The one object through which the QML interface reaches the system: the
 // catalog, playback, the stage state and the host link. Each is an object
@@ -133,6 +137,8 @@ public:
 
 private:
     void setStatus(const QString& text);
+    // Puts the latest message on the line, with the notice while it holds.
+    void showStatus();
 
     void connectCatalog();
     void connectPlayback();
@@ -156,7 +162,8 @@ signals:
 
 private:
     bool settingsMode = false;
-    QString statusText;
+    QString statusText;  // the line shown
+    QString message;  // the latest message on it
     // Set while the SaveData folder cannot be written; kept on the status line.
     QString cannotSaveNotice;
     QString savedHost;
@@ -169,6 +176,9 @@ private:
     StageClipSound clipSound;  // the stage clip's sound, over the same engine
     StageScreen stageScreen;
     StageState stage;  // what the stage shows; reads the quick slots
+
+    // While SaveData cannot be written: tells when it can again.
+    std::unique_ptr<WritableWatch> saveDataWatch;
 
     // Last: it reports while it closes, to members that must still be there.
     HostLink hostLink;

@@ -16,8 +16,15 @@
 // Only a plain file is ever opened (never followed through a symbolic link,
 // never a named pipe or a device, which could hang the start), and only its
 // first bytes are ever read. A lock file in a state no run leaves (a folder,
-// a link, a pipe, one this user may not open) is not taken over: removing it
-// is for the operator, and problem() says what is wrong.
+// a link, a pipe, a hard link sharing its content with another file, one
+// this user may not open) is neither written nor taken over: removing it is
+// for the operator, and problem() says what is wrong.
+//
+// Where the file cannot be written (a read-only folder) it is locked as it
+// is, on both systems, and the id in it is nobody's to name.
+//
+// The rules and words both systems share are in datafolderlock.cpp; each
+// system's half is in datafolderlock_posix.cpp or datafolderlock_win.cpp.
 //
 // Thread: the GUI thread, which takes it before the backend exists and
 // releases it (destroys it) after the backend is gone.
@@ -36,7 +43,8 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     Claim claim();
-    // After InUse: the running holder's process id, 0 when unknown.
+    // After InUse: the running holder's process id; 0 when unknown, or when
+    // the file may hold an older run's (the holder could not write its own).
     qint64 holderProcessId() const { return holderPid; }
     // After BadLockFile: what is wrong with the lock file, to follow its
     // path in a sentence ("is a folder, not a file").
@@ -46,6 +54,8 @@ public:
 private:
     Claim fail(const QString& problem);
     Claim unavailable(const QString& reason);
+    // Held, telling the log when this run's id could not be written.
+    Claim held(bool processIdWritten);
 
     QString path;
     QString problemText;

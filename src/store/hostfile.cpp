@@ -2,9 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
-#include "storelog.h"
+#include "jsonfile.h"
 
 namespace {
 
@@ -26,12 +25,6 @@ QString loadHostText(const QString& saveFolder)
 bool saveHostText(const QString& saveFolder, const QString& text)
 {
     QDir().mkpath(saveFolder);
-    QSaveFile file(hostFilePath(saveFolder));
-    const QByteArray bytes = text.trimmed().toUtf8();
-    // The save file discards a write that fails half way.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcStore) << "could not save" << file.fileName() << ":" << file.errorString();
-        return false;
-    }
-    return true;
+    // A write that fails half way leaves the saved text as it was.
+    return writeFileWhole(hostFilePath(saveFolder), text.trimmed().toUtf8());
 }

@@ -4,27 +4,86 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <optional>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
 #include <cstdio>
+#include <unistd.h>
 #endif
 
 #include "storelog.h"
 
 namespace {
 
-// Copies source to target; false, with nothing left at target, unless every
-// byte arrived.
-bool copyWhole(const QString& source, const QString& target)
+// What a save's temporary files carry between the target's name and six
+// random letters or digits ("samples.json.vantrelo-save-x1Y2z3"): no person
+// names a file so, which is what lets a start remove them without touching
+// a copy the operator made beside the files.
+constexpr auto TemporaryInfix = ".vantrelo-save-";
+constexpr int TemporaryRandomChars = 6;
+
+QString temporaryNameFor(const QString& target)
 {
-    if (QFile::copy(source, target) && QFileInfo(target).size() == QFileInfo(source).size())
-        return true;
-    qCWarning(lcStore) << "could not keep the previous version of" << source;
-    QFile::remove(target);
-    return false;
+    static constexpr char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = target + QLatin1String(TemporaryInfix);
+    for (int i = 0; i < TemporaryRandomChars; ++i)
+        name += QLatin1Char(Chars[QRandomGenerator::global()->bounded(int(sizeof Chars) - 1)]);
+    return name;
+}
+
+// Asks the system to put the written bytes on the disk before the rename
+// makes them the file; a system that cannot is not an error (as Qt's own
+// save file does).
+void syncToDisk(QFile& file)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return;
+#ifdef Q_OS_WIN
+    FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+#else
+    ::fsync(fd);
+#endif
+}
+
+// Writes bytes to a new temporary file beside target, with the permissions
+// of like when that exists; its name, or empty (nothing left behind) unless
+// every byte arrived.
+QString writeTemporary(const QString& target, const QByteArray& bytes, const QString& like)
+{
+    QFile file;
+    // Made new, never opened over a file that is there (a name taken, or a
+    // link put in its place).
+    bool made = false;
+    for (int attempt = 0; attempt < 16 && !made; ++attempt) {
+        file.setFileName(temporaryNameFor(target));
+        made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        if (!made && !QFileInfo::exists(file.fileName()))
+            break;
+    }
+    // Unbuffered, so that a full disk fails the write itself rather than a
+    // flush whose failure the rename would no longer see.
+    const qint64 written = made ? file.write(bytes) : -1;
+    const bool wrote = written == bytes.size();
+    if (wrote)
+        syncToDisk(file);
+    const QString writeError = file.errorString();  // the open's or the write's; closing resets it
+    file.close();
+    if (!wrote || file.error() != QFileDevice::NoError) {
+        qCWarning(lcStore) << "could not write" << target << ":" << (wrote ? file.errorString() : writeError) << "-"
+                           << qMax<qint64>(written, 0) << "of" << bytes.size() << "bytes written";
+        if (made)
+            file.remove();
+        return {};
+    }
+    if (QFileInfo::exists(like))
+        file.setPermissions(QFile::permissions(like));
+    return file.fileName();
 }
 
 // Puts source in the place of target in one step: whatever moment the
@@ -40,8 +99,24 @@ bool replaceFile(const QString& source, const QString& target)
     const bool moved = std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 #endif
     if (!moved)
-        qCWarning(lcStore) << "could not replace the backup" << target << "with" << source;
+        qCWarning(lcStore) << "could not replace" << target << "with" << source;
     return moved;
+}
+
+// The previous version's bytes, to keep as the backup; none when it is not
+// there or cannot be read whole.
+std::optional<QByteArray> previousVersion(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError && bytes.size() == file.size())
+            return bytes;
+    }
+    qCWarning(lcStore) << "could not keep the previous version of" << path;
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,36 +124,38 @@ bool replaceFile(const QString& source, const QString& target)
 bool writeJsonDocument(const QString& path, const QJsonDocument& document)
 {
     const QString backup = path + QStringLiteral(".bak");
-    const QString temporary = backup + QStringLiteral(".tmp");
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray text = document.toJson(QJsonDocument::Indented);
 
     // The previous version is put aside first; only a whole copy may become
     // the backup (on a full disk the copy can fail part-way).
-    QFile::remove(temporary);
-    const bool keptPrevious = QFileInfo::exists(path) && copyWhole(path, temporary);
+    const std::optional<QByteArray> previous = previousVersion(path);
+    const QString keptPrevious = previous ? writeTemporary(backup, *previous, path) : QString();
 
-    // Unbuffered, so that a full disk fails the write itself: a buffered
-    // write reports every byte taken, and the commit then renames over the
-    // good file although the flush failed.
-    QSaveFile file(path);
-    qint64 written = -1;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-        || (written = file.write(text)) != text.size() || !file.commit()) {
-        qCWarning(lcStore) << "could not save" << path << ":" << file.errorString() << "-" << qMax<qint64>(written, 0)
-                           << "of" << text.size() << "bytes written";
-        file.cancelWriting();
-        QFile::remove(temporary);
+    if (!writeFileWhole(path, text)) {
+        if (!keptPrevious.isEmpty())
+            QFile::remove(keptPrevious);
         return false;
     }
 
     // The backup is replaced, never removed first: a kill in between would
     // leave none. When the replace fails the temporary copy stays until the
-    // next write of the file removes it.
-    if (keptPrevious)
-        replaceFile(temporary, backup);
+    // next start removes it.
+    if (!keptPrevious.isEmpty())
+        replaceFile(keptPrevious, backup);
     return true;
+}
+
+bool writeFileWhole(const QString& path, const QByteArray& bytes)
+{
+    const QString written = writeTemporary(path, bytes, path);
+    if (!written.isEmpty() && replaceFile(written, path))
+        return true;
+    qCWarning(lcStore) << "could not save" << path;
+    if (!written.isEmpty())
+        QFile::remove(written);
+    return false;
 }
 
 QJsonDocument readJsonDocument(const QString& path)
@@ -98,12 +175,14 @@ QJsonDocument readJsonDocument(const QString& path)
 
 int removeInterruptedWrites(const QString& folder)
 {
-    // The save file's temporary name: the target's name, a dot and six
-    // random letters or digits, renamed over the target when the write ends.
-    static const QRegularExpression temporaryName(QStringLiteral("^.+\\.json\\.[A-Za-z0-9]{6}$"));
+    // Only this exact shape: a name that merely looks like it (a copy the
+    // operator named "samples.json.before") is not one of ours.
+    static const QRegularExpression temporaryName(QStringLiteral("^.+%1[A-Za-z0-9]{%2}$")
+                                                      .arg(QRegularExpression::escape(QLatin1String(TemporaryInfix)))
+                                                      .arg(TemporaryRandomChars));
     int removed = 0;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.json.??????")},
+    for (const QString& name : dir.entryList({QStringLiteral("*") + QLatin1String(TemporaryInfix) + QStringLiteral("*")},
                                              QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (temporaryName.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
             ++removed;

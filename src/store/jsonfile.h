@@ -17,8 +17,14 @@ bool writeJsonDocument(const QString& path, const QJsonDocument& document);
 // opens and parses.
 QJsonDocument readJsonDocument(const QString& path);
 
-// Removes what writes cut off by a kill left beside the JSON files of
-// folder: the all-or-nothing write's temporary files, "<name>.json.XXXXXX".
-// Only while no write can be at work there: the caller holds the data
-// folder. Returns how many it removed.
+// All-or-nothing write of bytes to path, without a backup: path is the old
+// file or the new one whatever moment the process is killed. False on
+// failure, with the reason in the log and path as it was.
+bool writeFileWhole(const QString& path, const QByteArray& bytes);
+
+// Removes what writes cut off by a kill left in folder: the all-or-nothing
+// writes' temporary files, "<name>.vantrelo-save-XXXXXX", and nothing else
+// (a copy the operator made, "samples.json.before", stays). Only while no
+// write can be at work there: the caller holds the data folder. Returns how
+// many it removed.
 int removeInterruptedWrites(const QString& folder);

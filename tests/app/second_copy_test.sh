@@ -38,8 +38,12 @@ start "$work/first.txt"; first=$started
 await 'shown "$work/first.txt" || ! alive "$first"'
 check "the first copy starts" 'alive "$first" && shown "$work/first.txt"'
 
-# What a save cut off by a kill leaves; only a start that holds the folder removes it.
-printf '[]' > "$data/SaveData/samples.json.AbCdEf"
+# What a save cut off by a kill leaves; only a start that holds the folder
+# removes it. Beside it, the operator's own copies of names alike, which no
+# start touches.
+printf '[]' > "$data/SaveData/samples.json.vantrelo-save-AbCdEf"
+operatorCopies="samples.json.backup slides.json.before samples.json.abc123 samples.json.AbCdEf samples.json.bak.tmp"
+for name in $operatorCopies; do printf 'kept by the operator: %s\n' "$name" > "$data/SaveData/$name"; done
 before=$(snapshot)
 
 start "$work/second.txt"; second=$started
@@ -75,7 +79,11 @@ start "$work/next.txt"; next=$started
 await 'shown "$work/next.txt" || ! alive "$next"'
 check "the next start comes up" 'alive "$next" && shown "$work/next.txt"'
 check "the next start was not refused" '! grep -q "already running" "$work/next.txt"'
-check "the next start removed what a cut-off save left" '[ ! -e "$data/SaveData/samples.json.AbCdEf" ]'
+check "the next start removed what a cut-off save left" '[ ! -e "$data/SaveData/samples.json.vantrelo-save-AbCdEf" ]'
+for name in $operatorCopies; do
+    check "the next start left the operator's $name" \
+        '[ "$(cat "$data/SaveData/$name")" = "kept by the operator: $name" ]'
+done
 kill -TERM "$next"
 await '! alive "$next"'
 wait "$next"; rc=$?
@@ -134,6 +142,10 @@ lockState "a folder" 'mkdir "$lock"' refused "its lock file $lock is a folder, n
 lockState "a broken symbolic link" 'ln -s "$work/nothing" "$lock"' refused "its lock file $lock is a symbolic link"
 lockState "a link to the zero device" 'ln -s /dev/zero "$lock"' refused "its lock file $lock is a symbolic link"
 lockState "a named pipe" 'mkfifo "$lock"' refused "its lock file $lock is a named pipe"
+saved=$(md5sum < "$data/SaveData/samples.json")
+lockState "a hard link to the saved samples" 'ln "$data/SaveData/samples.json" "$lock"' refused \
+    "its lock file $lock is a hard link"
+check "a hard link to the saved samples: they are unchanged" '[ "$(md5sum < "$data/SaveData/samples.json")" = "$saved" ]'
 if [ "$(id -u)" = 0 ]; then
     # Another user's file that this one may not open: the program runs as nobody.
     chmod 755 "$work"; chown -R nobody "$data"

@@ -152,7 +152,8 @@ private slots:
         QVERIFY(writeJsonDocument(path, documentOf(100)));
         QCOMPARE(QJsonDocument::fromJson(readBytes(path)), documentOf(100));
         QCOMPARE(readBytes(path + ".bak"), QByteArray("[\"older\"]\n"));
-        QVERIFY(!QFileInfo::exists(path + ".bak.tmp"));
+        QCOMPARE(QDir(disk->path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"filler", "slides.json", "slides.json.bak"}));
     }
 
     // Edits while another writer takes every byte a save frees: each save

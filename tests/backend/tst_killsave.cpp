@@ -14,6 +14,7 @@
 
 #include "backend/samplerbackend.h"
 #include "datafolder.h"
+#include "store/jsonfile.h"
 
 namespace {
 
@@ -150,8 +151,9 @@ private slots:
             const QStringList edits = QString::fromLatin1(output).split('\n').filter(QStringLiteral("edit "));
             const int announced = edits.isEmpty() ? 0 : edits.last().mid(5).toInt();
 
-            if (QFileInfo::exists(data.filePath("SaveData/slides.json.bak.tmp"))
-                || QFileInfo::exists(data.filePath("SaveData/samples.json.bak.tmp")))
+            // A write cut off leaves its temporary files, which the next
+            // start removes as this does.
+            if (removeInterruptedWrites(data.filePath("SaveData")) > 0)
                 ++cutWrites;
 
             // Every file and every backup there and whole, with the right

@@ -10,10 +10,12 @@
 #include <memory>
 
 #include "backend/samplerbackend.h"
+#include "audiostart.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "readonlymount.h"
 #include "smalldisk.h"
+#include "testtime.h"
 
 namespace {
 
@@ -67,7 +69,8 @@ private slots:
     }
 
     // A later message (the sound output failing at start, say) does not hide
-    // the notice while it holds; once the folder can be written it goes.
+    // the notice while it holds; once the folder can be written it goes by
+    // itself, the message staying.
     void noticeStaysWhileTrue()
     {
         if (!privateMounts)
@@ -78,12 +81,15 @@ private slots:
             QSKIP("could not mount the folder read-only here");
         SamplerBackend backend(data.path(), nullptr);
         QCOMPARE(statusOf(backend), CannotSave);
+        // The sound output's report at start comes before the mark, not after.
+        QVERIFY(waitForAudioStart(backend));
 
         const QString message = markStatus(backend);
         QVERIFY(message.startsWith(QStringLiteral("Host is not connected.")));
         QVERIFY2(message.endsWith(QStringLiteral(" \u00b7 ") + CannotSave), qPrintable(message));
 
         mount.reset();
+        VANTRELO_TRY_COMPARE(statusOf(backend), message.left(message.indexOf(QStringLiteral(" \u00b7 "))));
         const QString later = markStatus(backend);
         QVERIFY2(!later.contains(CannotSave), qPrintable(later));
     }

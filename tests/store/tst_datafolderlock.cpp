@@ -4,11 +4,14 @@
 // and a start's outcome on each, are tried with the real program
 // (tests/app/second_copy_test.sh).
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
+
+#include <unistd.h>
 
 #include "readonlymount.h"
 #include "smalldisk.h"
@@ -91,6 +94,42 @@ private slots:
         QCOMPARE(third.holderProcessId(), after.isEmpty() ? 0 : QCoreApplication::applicationPid());
     }
 
+    // A lock file that is also another file (the saved fixed samples, or one
+    // outside the data folder): refused for what it is, and neither written.
+    void hardLinkIsRefusedUnchanged_data()
+    {
+        QTest::addColumn<QString>("other");  // relative to the data folder
+        QTest::newRow("a saved list") << QStringLiteral("SaveData/fixedsamples.json");
+        QTest::newRow("a file outside the data folder") << QStringLiteral("../elsewhere.txt");
+    }
+
+    void hardLinkIsRefusedUnchanged()
+    {
+        QFETCH(QString, other);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        const QString saveData = QDir(data).filePath(QStringLiteral("SaveData"));
+        const QString otherFile = QDir::cleanPath(QDir(data).filePath(other));
+        const QString lockFile = QDir(saveData).filePath(QStringLiteral("instance.lock"));
+        const QByteArray content("[{\"sampleName\": \"Gong\"}]\n");
+        QVERIFY(writeFile(otherFile, content));
+        QVERIFY(QDir().mkpath(saveData));
+        QVERIFY(::link(QFile::encodeName(otherFile).constData(), QFile::encodeName(lockFile).constData()) == 0);
+        const QDateTime modified = QFileInfo(otherFile).lastModified();
+
+        DataFolderLock lock(saveData);
+        QCOMPARE(lock.claim(), Claim::BadLockFile);
+        QVERIFY2(lock.problem().contains(QStringLiteral("hard link")), qPrintable(lock.problem()));
+        QCOMPARE(readFile(otherFile), content);
+        QCOMPARE(readFile(lockFile), content);
+        QCOMPARE(QFileInfo(otherFile).lastModified(), modified);
+
+        // Nor is it taken by a later start, while it stays so.
+        DataFolderLock again(saveData);
+        QCOMPARE(again.claim(), Claim::BadLockFile);
+        QCOMPARE(readFile(otherFile), content);
+    }
+
     void folderThatCannotHoldTheLock()
     {
         QTemporaryDir dir;
@@ -102,26 +141,31 @@ private slots:
 
     // A read-only folder: with no lock file nothing can be locked, nor
     // saved, there; the file a killed run left before it became read-only
-    // is locked as it is.
+    // is locked as it is. Its holder could not write its own id into it, so
+    // a second start names no process, whatever process the old id is now.
     void readOnlyFolder_data()
     {
-        QTest::addColumn<bool>("deadLock");
+        QTest::addColumn<QByteArray>("left");  // the lock file's content; no file when null
         QTest::addColumn<Claim>("claim");
-        QTest::newRow("no lock file") << false << Claim::Unavailable;
-        QTest::newRow("lock of a killed run") << true << Claim::Held;
+        QTest::newRow("no lock file") << QByteArray() << Claim::Unavailable;
+        QTest::newRow("lock of a killed run") << QByteArray("999999999\n") << Claim::Held;
+        QTest::newRow("lock naming a running process") << QByteArray("1\n") << Claim::Held;
+        QTest::newRow("lock naming this process")
+            << QByteArray::number(QCoreApplication::applicationPid()) + '\n' << Claim::Held;
     }
 
     void readOnlyFolder()
     {
-        QFETCH(bool, deadLock);
+        QFETCH(QByteArray, left);
         QFETCH(Claim, claim);
         if (!privateMounts)
             QSKIP("needs mounts of its own: run as root where mounting is allowed");
         QTemporaryDir dir;
         const QString saveData = dir.filePath(QStringLiteral("SaveData"));
         QVERIFY(QDir().mkpath(saveData));
-        if (deadLock)
-            QVERIFY(writeFile(QDir(saveData).filePath(QStringLiteral("instance.lock")), "999999999\n"));
+        const QString lockFile = QDir(saveData).filePath(QStringLiteral("instance.lock"));
+        if (!left.isNull())
+            QVERIFY(writeFile(lockFile, left));
         ReadOnlyMount readOnly(saveData);
         if (!readOnly.isMounted())
             QSKIP("could not mount the folder read-only here");
@@ -131,6 +175,8 @@ private slots:
         if (claim == Claim::Held) {
             DataFolderLock second(saveData);
             QCOMPARE(second.claim(), Claim::InUse);
+            QCOMPARE(second.holderProcessId(), qint64(0));
+            QCOMPARE(readFile(lockFile), left);
         }
     }
 };

@@ -17,6 +17,12 @@ QJsonDocument arrayOf(const QString& name)
 // What a file holds: missing, or these bytes.
 const QByteArray Missing = QByteArrayLiteral("<missing>");
 
+// The temporary files of saves in folder: none once a save has ended.
+QStringList temporariesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.vantrelo-save-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
 } // namespace
 
 class TestJsonFile : public QObject {
@@ -27,33 +33,40 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("SaveData/samples.json"));  // folder missing
         const QString backup = path + QStringLiteral(".bak");
-        const QString temporary = backup + QStringLiteral(".tmp");
+        const QString folder = QFileInfo(path).absolutePath();
 
         writeJsonDocument(path, arrayOf(QStringLiteral("first")));
         QCOMPARE(readFile(path), arrayOf(QStringLiteral("first")).toJson(QJsonDocument::Indented));
         QVERIFY(!QFileInfo::exists(backup));
-        QVERIFY(!QFileInfo::exists(temporary));
+        QCOMPARE(temporariesIn(folder), QStringList());
 
         writeJsonDocument(path, arrayOf(QStringLiteral("second")));
         QCOMPARE(QJsonDocument::fromJson(readFile(path)), arrayOf(QStringLiteral("second")));
         QCOMPARE(QJsonDocument::fromJson(readFile(backup)), arrayOf(QStringLiteral("first")));
-        QVERIFY(!QFileInfo::exists(temporary));
+        QCOMPARE(temporariesIn(folder), QStringList());
 
         writeJsonDocument(path, arrayOf(QStringLiteral("third")));
         QCOMPARE(QJsonDocument::fromJson(readFile(backup)), arrayOf(QStringLiteral("second")));
         QCOMPARE(readJsonDocument(path), arrayOf(QStringLiteral("third")));
     }
 
-    void leftoverTemporaryCopyIsReplaced()
+    // Files beside the saved one that look like a save's own (the operator's
+    // copies, an older version's names) are neither read nor changed by it.
+    void saveLeavesOtherFilesAlone()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("slides.json"));
-        writeJsonDocument(path, arrayOf(QStringLiteral("before")));
-        QVERIFY(writeFile(path + QStringLiteral(".bak.tmp"), "left from a write that was cut short"));
+        const QStringList others{QStringLiteral("slides.json.bak.tmp"), QStringLiteral("slides.json.before"),
+                                 QStringLiteral("slides.json.AbCdEf")};
+        for (const QString& name : others)
+            QVERIFY(writeFile(dir.filePath(name), name.toUtf8()));
 
+        writeJsonDocument(path, arrayOf(QStringLiteral("before")));
         writeJsonDocument(path, arrayOf(QStringLiteral("after")));
         QCOMPARE(QJsonDocument::fromJson(readFile(path + QStringLiteral(".bak"))), arrayOf(QStringLiteral("before")));
-        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak.tmp")));
+        for (const QString& name : others)
+            QCOMPARE(readFile(dir.filePath(name)), name.toUtf8());
+        QCOMPARE(temporariesIn(dir.path()), QStringList());
     }
 
     void failedWriteKeepsFileAndBackup()
@@ -63,12 +76,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("eightslides.json"));
         QVERIFY(QDir().mkpath(path));
         QVERIFY(writeFile(path + QStringLiteral(".bak"), "[1]"));
-        QVERIFY(writeFile(path + QStringLiteral(".bak.tmp"), "stale"));
 
-        writeJsonDocument(path, arrayOf(QStringLiteral("lost")));
+        QVERIFY(!writeJsonDocument(path, arrayOf(QStringLiteral("lost"))));
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(readFile(path + QStringLiteral(".bak")), QByteArray("[1]"));
-        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak.tmp")));
+        QCOMPARE(temporariesIn(dir.path()), QStringList());
     }
 
     void readFallsBackToBackup_data()
@@ -108,25 +120,54 @@ private slots:
     }
 
     // What a kill in the middle of a save leaves goes, and only that: the
-    // files, their backups, other names of the same shape and what is not a
-    // plain file stay.
+    // files, their backups, the operator's copies and other names of a
+    // similar shape stay, as does what is not a plain file.
+    void interruptedWritesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");  // file, folder or link
+        QTest::addColumn<bool>("removed");
+
+        const QString file = QStringLiteral("file");
+        QTest::newRow("cut-off save") << "samples.json.vantrelo-save-AbCdEf" << file << true;
+        QTest::newRow("cut-off save of another file") << "eightslides.json.vantrelo-save-x1Y2z3" << file << true;
+        QTest::newRow("cut-off backup") << "samples.json.bak.vantrelo-save-0a9Z8y" << file << true;
+        QTest::newRow("cut-off host address") << "host.txt.vantrelo-save-QwErTy" << file << true;
+
+        QTest::newRow("the file") << "samples.json" << file << false;
+        QTest::newRow("its backup") << "samples.json.bak" << file << false;
+        QTest::newRow("operator's backup") << "samples.json.backup" << file << false;
+        QTest::newRow("operator's copy") << "slides.json.before" << file << false;
+        QTest::newRow("six letters or digits") << "samples.json.abc123" << file << false;
+        QTest::newRow("six mixed letters") << "samples.json.AbCdEf" << file << false;
+        QTest::newRow("backup's old temporary name") << "samples.json.bak.tmp" << file << false;
+        QTest::newRow("seven after the mark") << "samples.json.vantrelo-save-AbCdEfG" << file << false;
+        QTest::newRow("five after the mark") << "samples.json.vantrelo-save-AbCdE" << file << false;
+        QTest::newRow("a sign after the mark") << "samples.json.vantrelo-save-Ab-dEf" << file << false;
+        QTest::newRow("the mark alone") << "vantrelo-save-AbCdEf" << file << false;
+        QTest::newRow("a folder of that name") << "slides.json.vantrelo-save-Folder" << "folder" << false;
+        QTest::newRow("a link of that name") << "fixedsamples.json.vantrelo-save-Linked" << "link" << false;
+    }
+
     void interruptedWritesAreRemoved()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
         QTemporaryDir dir;
-        const QStringList leftOver{QStringLiteral("samples.json.AbCdEf"), QStringLiteral("eightslides.json.x1Y2z3")};
-        const QStringList kept{QStringLiteral("samples.json"),          QStringLiteral("samples.json.bak"),
-                               QStringLiteral("samples.json.bak.tmp"),  QStringLiteral("samples.json.AbCdEfG"),
-                               QStringLiteral("samples.json.Ab-dEf"),   QStringLiteral("host.txt.AbCdEf"),
-                               QStringLiteral("samples.jsonx.AbCdEf")};
-        for (const QString& name : leftOver + kept)
-            QVERIFY(writeFile(dir.filePath(name), "[]"));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("slides.json.Folder")));
-        QVERIFY(QFile::link(dir.filePath(QStringLiteral("samples.json")), dir.filePath(QStringLiteral("fixedsamples.json.Linked"))));
+        const QString samples = dir.filePath(QStringLiteral("samples.json"));
+        QVERIFY(writeFile(samples, "[]"));
+        const QString path = dir.filePath(name);
+        if (kind == QStringLiteral("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QStringLiteral("link"))
+            QVERIFY(QFile::link(samples, path));
+        else if (path != samples)
+            QVERIFY(writeFile(path, "the operator's"));
 
-        QCOMPARE(removeInterruptedWrites(dir.path()), int(leftOver.size()));
-        QStringList expected = kept + QStringList{QStringLiteral("slides.json.Folder"), QStringLiteral("fixedsamples.json.Linked")};
-        expected.sort();
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name), expected);
+        QCOMPARE(removeInterruptedWrites(dir.path()), removed ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+        QVERIFY(QFileInfo::exists(samples));
     }
 };
 
