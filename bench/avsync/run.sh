@@ -48,12 +48,22 @@ trap cleanup EXIT
 
 data="$work/data"
 mkdir -p "$data/SaveData" "$data/Content"
-bash "$here/clips.sh" "$data/Content/Clips" || exit 1
+# The clips are made once beside the tools and kept for later runs.
+clips="$tools/clips"
+if [ ! -e "$clips/made" ]; then
+    bash "$here/clips.sh" "$clips" && touch "$clips/made" || exit 1
+fi
+cp -r "$clips" "$data/Content/Clips"
 /usr/bin/python3 - "$data/SaveData" "${mode%-busy}" <<'PY'
-import json, sys
+import json, os, sys
 folder, mode = sys.argv[1], sys.argv[2]
+content = folder + "/../Content/"
+# Each slide's media in its own folder, named as the slide.
 def slide(name, files):
-    media = ["Content/Clips/" + f for f in files]
+    os.makedirs(content + name, exist_ok=True)
+    for f in files:
+        os.link(content + "Clips/" + f, content + name + "/" + f)
+    media = ["Content/%s/%s" % (name, f) for f in files]
     return {"FolderName": name, "MediaPaths": media, "MediaSamples": [None] * len(media),
             "MediaRepeats": [False] * len(media), "IsSampleNeed": False, "Count": len(media),
             "Type": "Default", "CatalogPath": "Content/" + name, "Sample": None}
@@ -61,7 +71,8 @@ first = {"loop": ["AGAIN_marks.mp4"], "plain": ["marks.mp4"], "cuts": ["cut.mp4"
          "steps": ["stepA.mp4", "stepB.mp4"]}[mode]
 slides = [slide("Clip", first), slide("Black", ["black.png"])]
 json.dump(slides, open(folder + "/slides.json", "w"))
-empty = slide("", []) | {"CatalogPath": ""}
+empty = {"FolderName": "", "MediaPaths": [], "MediaSamples": [], "MediaRepeats": [], "IsSampleNeed": False,
+         "Count": 0, "Type": "Default", "CatalogPath": "", "Sample": None}
 json.dump(slides + [empty] * 10, open(folder + "/eightslides.json", "w"))
 PY
 cp "$build/src/app/Vantrelo" "$data/Vantrelo"
