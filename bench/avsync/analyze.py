@@ -100,7 +100,7 @@ def main():
         # B's first picture: the left half from A's grey to white.
         pictures = [ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and 60 < left[i - 1] < 140]
         crossings = [r[2] for r in sound]
-        high = [sum(crossings[i:i + 5]) >= HIGH_CROSSINGS and rms[i] > 0.05 for i in range(len(sound))]
+        high = [sum(crossings[i:i + 5]) >= HIGH_CROSSINGS and rms[i] > SILENT_RMS for i in range(len(sound))]
         sounds = onsets(stimes, high, 0.2)
         window = 1.0
     else:
