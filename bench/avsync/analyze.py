@@ -8,6 +8,7 @@ ns, RMS and zero crossings), pixels.txt (pixelreader: the time of each change
 and the luma of the stage's left and right half) and load.txt (the wall-clock
 time and the load averages every 5 s). An offset is the sound's onset minus
 the picture's, in ms: below zero the sound leads."""
+import bisect
 import statistics
 import sys
 
@@ -83,6 +84,42 @@ def pair(pictures, sounds, window):
     return pairs
 
 
+def plain_pairs(ptimes, left, right, stimes, rms, sounds):
+    """(picture, offset in ms) for the plain clip's markers, each paired with
+    the beep of the same number in the same playing, so that a picture far
+    behind its sound is not paired with a later beep. A marker's number shows
+    in the right half's grey (clips.sh: 40 + frame * 37 mod 180, a marker
+    every 38 frames); a playing begins where the black still gives way to
+    the clip, and in the sound with the first beep after silence."""
+    greys = [40 + (38 * k * 37) % 180 for k in range(10)]
+    starts = [ptimes[i] for i in range(1, len(ptimes)) if right[i - 1] < 20 <= right[i]]
+    silent = [t for t, v in zip(stimes, rms) if v <= SILENT_RMS]
+    beeps, opening, number = {}, None, 0
+    for s in sounds:
+        quiet = sum(1 for t in silent_between(silent, s - 0.3, s)) >= 250
+        opening, number = (s, 0) if quiet or opening is None else (opening, number + 1)
+        beeps[(opening, number)] = s
+    openings = sorted({o for o, _ in beeps})
+    pairs = []
+    for i in range(1, len(ptimes)):
+        if not (left[i] > WHITE and left[i - 1] < DARK):
+            continue
+        p = ptimes[i]
+        start = max((t for t in starts if t <= p), default=None)
+        sound_start = min(openings, key=lambda o: abs(o - start), default=None) if start is not None else None
+        if sound_start is None or abs(sound_start - start) > 1.5:
+            continue
+        k = min(range(len(greys)), key=lambda n: abs(greys[n] - right[i]))
+        if (sound_start, k) in beeps:
+            pairs.append((p, (beeps[(sound_start, k)] - p) * 1000))
+    return pairs
+
+
+def silent_between(silent, start, end):
+    lo = bisect.bisect_left(silent, start)
+    return silent[lo:bisect.bisect_left(silent, end)]
+
+
 def main():
     mode, folder = sys.argv[1], sys.argv[2]
     clocks, pixels = read_timed(folder + "/pixels.txt")
@@ -128,7 +165,7 @@ def main():
 
     if mode == "plain":
         cuts = [(p, o) for p, o in pairs if p in opening]
-        pairs = [(p, o) for p, o in pairs if p not in opening]
+        pairs = [(p, o) for p, o in plain_pairs(ptimes, left, right, stimes, rms, sounds) if p not in opening]
         print("openings, sound minus first picture: %s (%s)" % (summary([o for _, o in cuts]), everywhere))
     else:
         # The stage's first seconds are its opening, not the loop.
