@@ -25,7 +25,7 @@ minutes="${2:-2}"
 build=$(cd "${3:-$here/../../build}" && pwd)
 case "${mode%-busy}" in
 loop | plain | cuts | steps) ;;
-*) sed -n '10,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+*) sed -n '8,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
 tools="${AVSYNC_TOOLS:-$build/bench/avsync}"
 if [ "${INNER:-}" = "" ]; then
