@@ -34,6 +34,8 @@ PACKAGES=(
   # (the build falls back to the portable output without it); the onset benchmark
   # records the dummy output's monitor with it too
   libpipewire-0.3-dev pipewire-bin
+  # the clip sync benchmark reads the stage screen's pixels through X shared memory
+  libx11-dev libxext-dev
   # the portable sound output (every build; the only one without libpipewire)
   libsdl2-dev
 )

@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Pairs each marker's picture on the stage with its sound at the output.
+
+    analyze.py MODE FOLDER
+
+FOLDER holds sound.txt (monitorrecord: per millisecond its monotonic time in
+ns, RMS and zero crossings), pixels.txt (pixelreader: the time of each change
+and the luma of the stage's left and right half) and load.txt (the wall-clock
+time and the load averages every 5 s). An offset is the sound's onset minus
+the picture's, in ms: below zero the sound leads."""
+import bisect
+import statistics
+import sys
+
+SYNC_LOW, SYNC_HIGH = -45, 80     # what the audience does not notice
+WHITE, DARK = 200, 100            # the marker's luma, on and off
+BEEP_RMS = 0.3                    # the beep is loud, the bed under it quiet
+SILENT_RMS = 0.02
+HIGH_CROSSINGS = 12               # per 5 ms: the 2 kHz tone (400 Hz gives 4)
+
+
+def read_timed(path):
+    """The clock pair of the header (wall, monotonic) and the numeric rows."""
+    clocks, rows = None, []
+    for line in open(path):
+        if line.startswith("# clocks"):
+            clocks = [int(v) for v in line.split()[2:4]]
+        elif line.startswith("#"):
+            print("pixel reader:", line[2:].strip())
+        elif line.strip():
+            rows.append([float(v) for v in line.split()])
+    return clocks, rows
+
+
+class Load:
+    """The 1-minute load average over a span of monotonic time."""
+
+    def __init__(self, path, clocks):
+        offset = (clocks[0] - clocks[1]) / 1e9
+        self.samples = []
+        for line in open(path):
+            wall, one, five, _ = line.replace(",", ".").split()
+            self.samples.append((float(wall) - offset, float(one), float(five)))
+
+    def between(self, start, end):
+        inside = [s for s in self.samples if start - 5 <= s[0] <= end + 5] or self.samples
+        ones = [s[1] for s in inside]
+        return "load %.1f–%.1f" % (min(ones), max(ones))
+
+
+def pct(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(len(values) * p))]
+
+
+def summary(offsets):
+    if not offsets:
+        return "no pairs"
+    within = sum(SYNC_LOW <= o <= SYNC_HIGH for o in offsets)
+    return ("n %d: median %+.0f ms, p10 %+.0f, p90 %+.0f, min %+.0f, max %+.0f; within %d..%+d ms: %d (%.0f %%); "
+            "sound first in %d" % (len(offsets), statistics.median(offsets), pct(offsets, 0.1), pct(offsets, 0.9),
+                                   min(offsets), max(offsets), SYNC_LOW, SYNC_HIGH, within,
+                                   100 * within / len(offsets), sum(o < 0 for o in offsets)))
+
+
+def onsets(times, present, quiet):
+    """Times where `present` turns true after at least `quiet` s without it."""
+    found, last = [], None
+    for t, on in zip(times, present):
+        if on:
+            if last is None or t - last >= quiet:
+                found.append(t)
+            last = t
+    return found
+
+
+def pair(pictures, sounds, window):
+    """(picture, offset in ms) for each picture with a sound within `window` s."""
+    pairs = []
+    for p in pictures:
+        near = min(sounds, key=lambda s: abs(s - p), default=None)
+        if near is not None and abs(near - p) <= window:
+            pairs.append((p, (near - p) * 1000))
+    return pairs
+
+
+def plain_pairs(ptimes, left, right, stimes, rms, sounds):
+    """(picture, offset in ms) for the plain clip's markers, each paired with
+    the beep of the same number in the same playing, so that a picture far
+    behind its sound is not paired with a later beep. A marker's number shows
+    in the right half's grey (clips.sh: 40 + frame * 37 mod 180, a marker
+    every 38 frames); a playing begins where the black still gives way to
+    the clip, and in the sound with the first beep after silence."""
+    greys = [40 + (38 * k * 37) % 180 for k in range(10)]
+    starts = [ptimes[i] for i in range(1, len(ptimes)) if right[i - 1] < 20 <= right[i]]
+    silent = [t for t, v in zip(stimes, rms) if v <= SILENT_RMS]
+    beeps, opening, number = {}, None, 0
+    for s in sounds:
+        quiet = sum(1 for t in silent_between(silent, s - 0.3, s)) >= 250
+        opening, number = (s, 0) if quiet or opening is None else (opening, number + 1)
+        beeps[(opening, number)] = s
+    openings = sorted({o for o, _ in beeps})
+    pairs = []
+    for i in range(1, len(ptimes)):
+        if not (left[i] > WHITE and left[i - 1] < DARK):
+            continue
+        p = ptimes[i]
+        start = max((t for t in starts if t <= p), default=None)
+        sound_start = min(openings, key=lambda o: abs(o - start), default=None) if start is not None else None
+        if sound_start is None or abs(sound_start - start) > 1.5:
+            continue
+        k = min(range(len(greys)), key=lambda n: abs(greys[n] - right[i]))
+        if (sound_start, k) in beeps:
+            pairs.append((p, (beeps[(sound_start, k)] - p) * 1000))
+    return pairs
+
+
+def silent_between(silent, start, end):
+    lo = bisect.bisect_left(silent, start)
+    return silent[lo:bisect.bisect_left(silent, end)]
+
+
+def main():
+    mode, folder = sys.argv[1], sys.argv[2]
+    clocks, pixels = read_timed(folder + "/pixels.txt")
+    _, sound = read_timed(folder + "/sound.txt")
+    load = Load(folder + "/load.txt", clocks)
+    if not pixels or not sound:
+        sys.exit("nothing recorded")
+    ptimes = [r[0] / 1e9 for r in pixels]
+    left = [r[1] for r in pixels]
+    right = [r[2] for r in pixels]
+    stimes = [r[0] / 1e9 for r in sound]
+    rms = [r[1] for r in sound]
+
+    if mode == "steps":
+        # B's first picture: the left half from A's grey to white.
+        pictures = [ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and 60 < left[i - 1] < 140]
+        crossings = [r[2] for r in sound]
+        high = [sum(crossings[i:i + 5]) >= HIGH_CROSSINGS and rms[i] > SILENT_RMS for i in range(len(sound))]
+        sounds = onsets(stimes, high, 0.2)
+        window = 1.0
+    else:
+        pictures = [ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and left[i - 1] < DARK]
+        # An opening: before the marker the stage showed the black still (or nothing yet).
+        opening = {ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and left[i - 1] < DARK and right[i - 1] < 20}
+        sounds = onsets(stimes, [v > BEEP_RMS for v in rms], 0.1)
+        window = 0.7 if mode == "loop" else 1.0
+    if not pictures:
+        sys.exit("no marker seen on the stage")
+    start, end = pictures[0], ptimes[-1]
+    everywhere = load.between(start, end)
+    print("%s: %d markers in the pictures, %d in the sound, over %.0f s (%s)"
+          % (mode, len(pictures), len(sounds), end - start, everywhere))
+    pairs = pair(pictures, sounds, window)
+    print("unpaired pictures (no sound within %.0f ms): %d" % (window * 1000, len(pictures) - len(pairs)))
+
+    if mode in ("cuts", "steps"):
+        name = "cut to the clip" if mode == "cuts" else "step to B"
+        if mode == "cuts":
+            pairs = [(p, o) for p, o in pairs if p in opening]
+        print("%s, sound minus first picture: %s (%s)" % (name, summary([o for _, o in pairs]), everywhere))
+        print("each: " + " ".join("%+.0f" % o for _, o in pairs))
+        return
+
+    if mode == "plain":
+        cuts = [(p, o) for p, o in pairs if p in opening]
+        pairs = [(p, o) for p, o in plain_pairs(ptimes, left, right, stimes, rms, sounds) if p not in opening]
+        print("openings, sound minus first picture: %s (%s)" % (summary([o for _, o in cuts]), everywhere))
+    else:
+        # The stage's first seconds are its opening, not the loop.
+        pairs = [(p, o) for p, o in pairs if p >= start + 3]
+    print("per pass, sound minus picture: %s (%s)" % (summary([o for _, o in pairs]), everywhere))
+    minute = start
+    while minute < end:
+        inside = [o for p, o in pairs if minute <= p < minute + 60]
+        if inside:
+            print("  minute %d: %s (%s)" % ((minute - start) // 60 + 1, summary(inside),
+                                             load.between(minute, minute + 60)))
+        minute += 60
+    print("first passes: " + " ".join("%+.0f" % o for _, o in pairs[:24]))
+    if mode != "loop":
+        return
+
+    since = start + 3
+    passes = [b - a for a, b in zip(pictures, pictures[1:]) if a >= since and b - a < 2.5]
+    if passes:
+        print("picture's pass: median %.0f ms, p10 %.0f, p90 %.0f (the clip: 1520 ms); %d passes, %.0f expected (%s)"
+              % (1000 * statistics.median(passes), 1000 * pct(passes, 0.1), 1000 * pct(passes, 0.9),
+                 len([p for p in pictures if p >= since]), (end - since) / 1.52, everywhere))
+    changes = [ptimes[i] for i in range(1, len(pixels)) if ptimes[i] >= since and right[i] != right[i - 1]]
+    stood = [(b - a) * 1000 for a, b in zip(changes, changes[1:])]
+    if stood:
+        print("pictures: %.1f a second (the clip has 25); standing over 60 ms: %d, longest %.0f ms (%s)"
+              % (len(changes) / (end - since), sum(s > 60 for s in stood), max(stood), everywhere))
+    heard = [v for t, v in zip(stimes, rms) if since <= t <= end]
+    quiet = [t for t, v in zip(stimes, rms) if since <= t <= end and v <= SILENT_RMS]
+    holes, run_start, previous = [], None, None
+    for t in quiet + [None]:
+        if run_start is not None and (t is None or t - previous > 0.0015):
+            if previous - run_start >= 0.049:
+                holes.append((previous - run_start) * 1000 + 1)
+            run_start = None
+        if t is not None and run_start is None:
+            run_start = t
+        previous = t
+    restarts = len([p for p in pictures if p >= since])
+    print("sound heard %.1f %% of the time; holes of 50 ms or more: %d at %d restarts, longest %.0f ms (%s)"
+          % (100 * sum(v > SILENT_RMS for v in heard) / max(1, len(heard)), len(holes), restarts,
+             max(holes, default=0), everywhere))
+
+
+main()

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# A clip's sound against its picture at the output of the real program: the
+# built executable on two screens under Xvfb with openbox (the stage full
+# screen on the second), a private PipeWire server with a dummy output, a data
+# folder made here. The output's monitor is recorded (monitorrecord) and a few
+# pixels of the stage screen are read every 3 ms (pixelreader), both on
+# CLOCK_MONOTONIC; analyze.py pairs each marker's picture with its sound.
+#
+#   bench/avsync/run.sh MODE [minutes, 2] [build folder, ./build]
+#
+#   loop   slot 1 opens a 1.52 s looping clip, each pass a white first picture and a beep
+#   plain  slot 1 opens a 15.2 s plain clip with the same marker every 1.52 s, again
+#          and again (slot 2, a black still, between the openings)
+#   cuts   slot 2 (black still), then slot 1 (a clip with a white first picture and
+#          a beep), every 3 s
+#   steps  slot 1 holds clips A (400 Hz) and B (white, 2 kHz); Next and Previous
+#          every 2.5 s; B's tone against B's first picture
+#   MODE-busy  the same beside 16 busy loops
+#
+# The tools come from $AVSYNC_TOOLS, else the build folder's bench/avsync.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+mode="${1:-}"
+minutes="${2:-2}"
+build=$(cd "${3:-$here/../../build}" && pwd)
+case "${mode%-busy}" in
+loop | plain | cuts | steps) ;;
+*) sed -n '8,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac
+tools="${AVSYNC_TOOLS:-$build/bench/avsync}"
+if [ "${INNER:-}" = "" ]; then
+    for tool in Xvfb openbox xdotool ffmpeg pactl /usr/bin/python3 "$tools/monitorrecord" "$tools/pixelreader"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/install-deps.sh and scripts/build.sh make it"; exit 1; }
+    done
+    INNER=1 exec bash "$here/../../tests/audio/run-with-pipewire.sh" bash "$0" "$mode" "$minutes" "$build"
+fi
+
+work=$(mktemp -d)
+pids=()
+busy=()
+cleanup() {
+    for p in "${busy[@]}" "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$here/../../tests/app/twoscreens.sh"
+
+data="$work/data"
+mkdir -p "$data/SaveData" "$data/Content"
+# The clips are made once beside the tools and kept for later runs.
+clips="$tools/clips"
+if [ ! -e "$clips/made" ]; then
+    bash "$here/clips.sh" "$clips" && touch "$clips/made" || exit 1
+fi
+cp -r "$clips" "$data/Content/Clips"
+/usr/bin/python3 - "$data/SaveData" "${mode%-busy}" <<'PY'
+import json, os, sys
+folder, mode = sys.argv[1], sys.argv[2]
+content = folder + "/../Content/"
+# Each slide's media in its own folder, named as the slide.
+def slide(name, files):
+    os.makedirs(content + name, exist_ok=True)
+    for f in files:
+        os.link(content + "Clips/" + f, content + name + "/" + f)
+    media = ["Content/%s/%s" % (name, f) for f in files]
+    return {"FolderName": name, "MediaPaths": media, "MediaSamples": [None] * len(media),
+            "MediaRepeats": [False] * len(media), "IsSampleNeed": False, "Count": len(media),
+            "Type": "Default", "CatalogPath": "Content/" + name, "Sample": None}
+first = {"loop": ["AGAIN_marks.mp4"], "plain": ["marks.mp4"], "cuts": ["cut.mp4"],
+         "steps": ["stepA.mp4", "stepB.mp4"]}[mode]
+slides = [slide("Clip", first), slide("Black", ["black.png"])]
+json.dump(slides, open(folder + "/slides.json", "w"))
+empty = {"FolderName": "", "MediaPaths": [], "MediaSamples": [], "MediaRepeats": [], "IsSampleNeed": False,
+         "Count": 0, "Type": "Default", "CatalogPath": "", "Sample": None}
+json.dump(slides + [empty] * 10, open(folder + "/eightslides.json", "w"))
+PY
+cp "$build/src/app/Vantrelo" "$data/Vantrelo"
+
+(cd "$data" && exec ./Vantrelo >"$work/app.log" 2>&1) &
+app=$!
+pids+=($app)
+win=$(main_window "$app" 200)
+[ -n "$win" ] || { echo "the main window never showed"; tail "$work/app.log"; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
+slot1() { click 74 88; }
+slot2() { click 119 88; }
+previous() { click 331 241; }
+next() { click 374 241; }
+
+seconds=$((minutes * 60))
+"$tools/monitorrecord" $((seconds + 60)) "$work/sound.txt" >"$work/recorder.log" 2>&1 &
+recorder=$!
+# The stage screen is 1024x576: the clip's left half (the marker) and right
+# half (a grey for each picture).
+"$tools/pixelreader" ":$display.1" "$work/pixels.txt" 3 256,288 768,288 &
+reader=$!
+for _ in $(seq 50); do grep -q recording "$work/recorder.log" && break; sleep 0.1; done
+if [ "$mode" != "${mode%-busy}" ]; then
+    for _ in $(seq 16); do
+        bash -c 'while :; do :; done' &
+        busy+=($!)
+    done
+fi
+# The load average every 5 s, on the wall clock (analyze.py maps it).
+(while :; do echo "$EPOCHREALTIME $(cut -d' ' -f1-3 /proc/loadavg)"; sleep 5; done) >"$work/load.txt" &
+pids+=($!)
+sleep 2
+
+end=$((SECONDS + seconds))
+case "${mode%-busy}" in
+loop)
+    slot1
+    sleep "$seconds"
+    ;;
+plain)
+    while [ $SECONDS -lt "$end" ]; do slot1; sleep 16.5; slot2; sleep 1; done
+    ;;
+cuts)
+    while [ $SECONDS -lt "$end" ]; do slot2; sleep 1; slot1; sleep 2; done
+    ;;
+steps)
+    slot1
+    sleep 2
+    while [ $SECONDS -lt "$end" ]; do next; sleep 2.5; previous; sleep 2.5; done
+    ;;
+esac
+sleep 1
+echo "$EPOCHREALTIME $(cut -d' ' -f1-3 /proc/loadavg)" >>"$work/load.txt"
+for p in "${busy[@]}"; do kill "$p" 2>/dev/null; done
+busy=()
+kill "$recorder" "$reader"
+wait "$recorder" "$reader"
+kill -0 "$app" 2>/dev/null || { echo "the program ended early"; tail "$work/app.log"; }
+[ -n "${AVSYNC_KEEP:-}" ] && cp "$work"/*.txt "$work/app.log" "$AVSYNC_KEEP/"
+/usr/bin/python3 "$here/analyze.py" "${mode%-busy}" "$work"
