@@ -1,0 +1,342 @@
+// The clip sound with a stand-in ffmpeg, a script whose deed is in the
+// clip's name: it copies a tone, fails with ffmpeg's words, finds no sound
+// track, or hangs. What the operator is told, that one bad copy never holds
+// the clips after it, and where the copies live and go.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include "audio/audioengine.h"
+#include "backend/clipsoundfolder.h"
+#include "backend/stageclipsound.h"
+#include "testmedia.h"
+#include "testtime.h"
+
+namespace {
+
+// Every message logged while it lives, passed on as well.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        active = this;
+        previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        active = nullptr;
+    }
+    int count(const QString& part) const
+    {
+        int n = 0;
+        for (const QString& line : lines)
+            n += line.contains(part) ? 1 : 0;
+        return n;
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (active)
+            active->lines.append(text);
+        if (active && active->previous)
+            active->previous(type, context, text);
+    }
+    static inline LogCapture* active = nullptr;
+    QtMessageHandler previous = nullptr;
+};
+
+// A process that ended and was not yet reaped counts as gone.
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+}
+
+// The copies below the system's temporary folder, by file name.
+QStringList copiesBelow(const QString& temp)
+{
+    QStringList names;
+    QDirIterator it(temp, {QStringLiteral("clip-*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(QFileInfo(it.next()).fileName());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestStageClipSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void noFfmpegIsToldOnce();
+    void failedCopyIsToldAndTheNextClipSounds();
+    void hungCopyIsStoppedAtItsLimitAndTheNextClipSounds();
+    void copiesGoWithTheRun();
+    void killedRunsCopiesAreRemovedAtTheNextStart();
+
+private:
+    // A data folder whose ffmpeg is the stand-in.
+    QString dataFolderWithFfmpeg();
+    QString clip(const QString& name) const { return QDir(clips.path()).filePath(name); }
+    ClipCopyLimit testLimit() const
+    {
+        ClipCopyLimit limit;
+        limit.allowanceMs = TestTime::scaled(3000);
+        return limit;
+    }
+
+    QTemporaryDir temp;  // the system's temporary folder for this test
+    QTemporaryDir clips;
+    QString tone;
+    QByteArray path;
+    std::unique_ptr<QTemporaryDir> data;
+};
+
+void TestStageClipSound::initTestCase()
+{
+    QVERIFY(temp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QVERIFY(clips.isValid());
+    tone = TestMedia::makeTone(clips.path(), QStringLiteral("tone.wav"), 1.0, 48000);
+    QVERIFY(!tone.isEmpty());
+    path = qgetenv("PATH");
+}
+
+void TestStageClipSound::cleanup()
+{
+    // A stand-in that hangs and outlived a failed test.
+    QFile pidFile(clip(QStringLiteral("hangs.mp4.pid")));
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+        if (pid > 0 && processRuns(pid))
+            ::kill(pid_t(pid), SIGKILL);
+        pidFile.remove();
+    }
+    qputenv("PATH", path);
+    data.reset();
+}
+
+QString TestStageClipSound::dataFolderWithFfmpeg()
+{
+    data = std::make_unique<QTemporaryDir>();
+    const QString script = QDir(data->path()).filePath(QStringLiteral("ffmpeg/ffmpeg"));
+    QDir().mkpath(QFileInfo(script).path());
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\n"
+               "clip=; before=; for a; do [ \"$before\" = -i ] && clip=$a; before=$a; out=$a; done\n"
+               "case \"$clip\" in\n"
+               "*fails*) echo 'Input #0, mov' >&2; echo \"$clip: Invalid data found when processing input\" >&2;"
+               " exit 1 ;;\n"
+               "*silent*) echo \"Stream map '0:a:0' matches no streams.\" >&2;"
+               " echo \"To ignore this, add a trailing '?' to the map.\" >&2; exit 1 ;;\n"
+               "*hangs*) echo '  Duration: 00:00:01.00, start: 0.000000' >&2; echo $$ > \"$clip.pid\";"
+               " exec sleep 600 ;;\n"
+               "*) cp '" + QFile::encodeName(tone) + "' \"$out\" ;;\n"
+               "esac\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    return data->path();
+}
+
+void TestStageClipSound::noFfmpegIsToldOnce()
+{
+    QTemporaryDir noTools;
+    qputenv("PATH", QFile::encodeName(noTools.path()));
+    QTemporaryDir folder;
+    AudioEngine engine(AudioEngine::Output::Clock);
+    LogCapture log;
+    StageClipSound sound(engine, folder.path(), nullptr, testLimit());
+    QSignalSpy told(&sound, &StageClipSound::statusReported);
+
+    sound.prepare(QUrl::fromLocalFile(clip(QStringLiteral("a.mp4"))));
+    sound.prepare(QUrl::fromLocalFile(clip(QStringLiteral("b.mp4"))));
+    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("c.mp4"))), 0, false);
+    VANTRELO_TRY_COMPARE(told.count(), 1);
+    const QString text = told.first().first().toString();
+    QVERIFY2(text.startsWith(QLatin1String("Clips play without sound: ffmpeg was not found in ")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("ffmpeg"))))
+                 && text.contains(QLatin1String("PATH")),
+             qPrintable(text));
+
+    // Later clips say nothing more.
+    const quint64 voice = sound.start(QUrl::fromLocalFile(clip(QStringLiteral("d.mp4"))), 0, false);
+    sound.stop(voice);
+    QSignalSpy more(&sound, &StageClipSound::statusReported);
+    QVERIFY(!more.wait(TestTime::scaled(300)));
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(log.count(QStringLiteral("ffmpeg was not found")), 1);
+    QCOMPARE(log.count(QStringLiteral("no sound track")), 0);
+    QCOMPARE(engine.voiceCount(), 0);
+}
+
+void TestStageClipSound::failedCopyIsToldAndTheNextClipSounds()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    AudioEngine engine(AudioEngine::Output::Clock);
+    LogCapture log;
+    StageClipSound sound(engine, folder, nullptr, testLimit());
+    QSignalSpy told(&sound, &StageClipSound::statusReported);
+
+    const QString failing = clip(QStringLiteral("fails.mp4"));
+    const QString silent = clip(QStringLiteral("silent.mp4"));
+    sound.prepare(QUrl::fromLocalFile(failing));
+    sound.prepare(QUrl::fromLocalFile(silent));
+    sound.start(QUrl::fromLocalFile(failing), 0, true);
+    VANTRELO_TRY_COMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(),
+             QStringLiteral("fails.mp4 plays without sound: ffmpeg ended with exit code 1: %1: Invalid data "
+                            "found when processing input.").arg(failing));
+    QCOMPARE(log.count(QStringLiteral("could not be copied: ffmpeg ended with exit code 1")), 1);
+
+    // The clip after it still gets its sound, where it starts.
+    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("good.mp4"))), 0, true);
+    VANTRELO_TRY_COMPARE(engine.voiceCount(), 1);
+    // A clip without a sound track is no failure: nothing on the status line.
+    sound.start(QUrl::fromLocalFile(silent), 0, true);
+    VANTRELO_TRY_COMPARE(log.count(QStringLiteral("no sound track")), 1);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(engine.voiceCount(), 1);
+    // The failed copy was no "no sound track".
+    QCOMPARE(log.count(QStringLiteral("no sound track to play in \"%1\"").arg(failing)), 0);
+}
+
+void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    AudioEngine engine(AudioEngine::Output::Clock);
+    const ClipCopyLimit limit = testLimit();
+    StageClipSound sound(engine, folder, nullptr, limit);
+    QSignalSpy told(&sound, &StageClipSound::statusReported);
+
+    const QString hanging = clip(QStringLiteral("hangs.mp4"));
+    QFile::remove(hanging + QStringLiteral(".pid"));
+    QElapsedTimer since;
+    since.start();
+    sound.prepare(QUrl::fromLocalFile(hanging));
+    // Queued behind the hung copy (clip-2.wav), and one asked to sound while it hangs (clip-3.wav).
+    sound.prepare(QUrl::fromLocalFile(clip(QStringLiteral("queued.mp4"))));
+    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("shown.mp4"))), 0, true);
+    VANTRELO_TRY_COMPARE(engine.voiceCount(), 1);
+    QCOMPARE(copiesBelow(temp.path()), QStringList{QStringLiteral("clip-3.wav")});
+
+    // The stuck copy's limit: the allowance and half the clip's second.
+    const int limitMs = limit.allowanceMs + 500;
+    VANTRELO_TRY_COMPARE(told.count(), 1);
+    QVERIFY2(since.elapsed() >= limitMs, qPrintable(QString::number(since.elapsed())));
+    QCOMPARE(told.first().first().toString(),
+             QStringLiteral("hangs.mp4 plays without sound: the copy took longer than %1 s and was stopped.")
+                 .arg((limitMs + 999) / 1000));
+    QFile pidFile(hanging + QStringLiteral(".pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    VANTRELO_TRY_VERIFY(!processRuns(pid));
+
+    // The clip queued behind it is copied without being asked for.
+    VANTRELO_TRY_COMPARE(copiesBelow(temp.path()), (QStringList{QStringLiteral("clip-2.wav"), QStringLiteral("clip-3.wav")}));
+    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("queued.mp4"))), 0, true);
+    QCOMPARE(engine.voiceCount(), 2);
+}
+
+void TestStageClipSound::copiesGoWithTheRun()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    AudioEngine engine(AudioEngine::Output::Clock);
+    QString runFolder;
+    {
+        auto sound = std::make_unique<StageClipSound>(engine, folder, nullptr, testLimit());
+        const quint64 voice = sound->start(QUrl::fromLocalFile(clip(QStringLiteral("good.mp4"))), 0, true);
+        VANTRELO_TRY_COMPARE(engine.voiceCount(), 1);
+        sound->stop(voice);
+        const QStringList runs = QDir(temp.path()).entryList({QStringLiteral("vantrelo-clip-sound-*")}, QDir::Dirs);
+        QCOMPARE(runs.size(), 1);
+        const QDir runsFolder(QDir(temp.path()).filePath(runs.first()));
+        const QStringList own = runsFolder.entryList({QStringLiteral("run-*")}, QDir::Dirs);
+        QCOMPARE(own.size(), 1);
+        runFolder = runsFolder.filePath(own.first());
+        QVERIFY(QFileInfo::exists(QDir(runFolder).filePath(QStringLiteral("clip-1.wav"))));
+    }
+    QVERIFY(!QFileInfo::exists(runFolder));
+}
+
+void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
+{
+    QTemporaryDir dataFolder;
+    auto living = std::make_unique<ClipSoundFolder>(dataFolder.path());
+    QVERIFY(living->isValid());
+    const QDir runs(living->runsPath());
+    QFile(living->copyPath(1)).open(QIODevice::WriteOnly);
+
+    // The lock file of a run whose process is gone: a real lock file, its
+    // process id made that of a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForStarted(TestTime::ceiling()));
+    const qint64 endedPid = ended.processId();  // 0 once it has finished
+    QVERIFY(ended.waitForFinished(TestTime::ceiling()));
+    QByteArray lockText;
+    {
+        QLockFile lock(runs.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(lock.tryLock(0));
+        QFile file(runs.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        lockText = file.readAll();
+    }
+    lockText.replace(0, lockText.indexOf('\n'), QByteArray::number(endedPid));
+
+    const auto makeFile = [&](const QString& relative, const QByteArray& content = "x") {
+        QDir().mkpath(QFileInfo(runs.filePath(relative)).path());
+        QFile file(runs.filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    makeFile(QStringLiteral("run-killed/run.lock"), lockText);
+    makeFile(QStringLiteral("run-killed/clip-1.wav"));
+    makeFile(QStringLiteral("run-killed/clip-12.wav"));
+    makeFile(QStringLiteral("run-kept/run.lock"), lockText);
+    makeFile(QStringLiteral("run-kept/clip-1.wav"));
+    makeFile(QStringLiteral("run-kept/notes.txt"));
+    makeFile(QStringLiteral("run-kept/clip-1.wav.txt"));
+    makeFile(QStringLiteral("not-a-run/clip-1.wav"));
+    makeFile(QStringLiteral("operator.wav"));
+
+    {
+        ClipSoundFolder next(dataFolder.path());
+        QVERIFY(next.isValid());
+        QCOMPARE(next.leftCopiesRemoved(), 3);
+        QVERIFY(!QFileInfo::exists(runs.filePath(QStringLiteral("run-killed"))));
+        QCOMPARE(QDir(runs.filePath(QStringLiteral("run-kept"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("clip-1.wav.txt"), QStringLiteral("notes.txt")}));
+        QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("not-a-run/clip-1.wav"))));
+        QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
+        // The living run keeps its copy.
+        QVERIFY(QFileInfo::exists(living->copyPath(1)));
+    }
+    const QString livingRun = living->path();
+    living.reset();
+    QVERIFY(!QFileInfo::exists(livingRun));
+    QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
+}
+
+QTEST_GUILESS_MAIN(TestStageClipSound)
+#include "tst_stageclipsound.moc"
