@@ -16,45 +16,11 @@
 #include "audio/audioengine.h"
 #include "backend/clipsoundfolder.h"
 #include "backend/stageclipsound.h"
+#include "messagelog.h"
 #include "testmedia.h"
 #include "testtime.h"
 
 namespace {
-
-// Every message logged while it lives, passed on as well.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        active = this;
-        previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous);
-        active = nullptr;
-    }
-    int count(const QString& part) const
-    {
-        int n = 0;
-        for (const QString& line : lines)
-            n += line.contains(part) ? 1 : 0;
-        return n;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (active)
-            active->lines.append(text);
-        if (active && active->previous)
-            active->previous(type, context, text);
-    }
-    static inline LogCapture* active = nullptr;
-    QtMessageHandler previous = nullptr;
-};
 
 // A process that ended and was not yet reaped counts as gone.
 bool processRuns(qint64 pid)
@@ -73,6 +39,23 @@ QStringList copiesBelow(const QString& temp)
     names.sort();
     return names;
 }
+
+// A clip sound on a clock-driven engine of its own, with what it tells and logs.
+struct Rig
+{
+    Rig(const QString& dataFolder, const ClipCopyLimit& limit)
+        : sound(engine, dataFolder, nullptr, limit)
+    {
+    }
+    void prepare(const QString& clip) { sound.prepare(QUrl::fromLocalFile(clip)); }
+    quint64 start(const QString& clip) { return sound.start(QUrl::fromLocalFile(clip), 0, true); }
+    QString firstTold() const { return told.isEmpty() ? QString() : told.first().first().toString(); }
+
+    AudioEngine engine{AudioEngine::Output::Clock};
+    MessageLog log{QtDebugMsg};
+    StageClipSound sound;
+    QSignalSpy told{&sound, &StageClipSound::statusReported};
+};
 
 } // namespace
 
@@ -160,89 +143,78 @@ void TestStageClipSound::noFfmpegIsToldOnce()
     QTemporaryDir noTools;
     qputenv("PATH", QFile::encodeName(noTools.path()));
     QTemporaryDir folder;
-    AudioEngine engine(AudioEngine::Output::Clock);
-    LogCapture log;
-    StageClipSound sound(engine, folder.path(), nullptr, testLimit());
-    QSignalSpy told(&sound, &StageClipSound::statusReported);
+    Rig rig(folder.path(), testLimit());
 
-    sound.prepare(QUrl::fromLocalFile(clip(QStringLiteral("a.mp4"))));
-    sound.prepare(QUrl::fromLocalFile(clip(QStringLiteral("b.mp4"))));
-    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("c.mp4"))), 0, false);
-    VANTRELO_TRY_COMPARE(told.count(), 1);
-    const QString text = told.first().first().toString();
+    rig.prepare(clip(QStringLiteral("a.mp4")));
+    rig.prepare(clip(QStringLiteral("b.mp4")));
+    rig.start(clip(QStringLiteral("c.mp4")));
+    VANTRELO_TRY_COMPARE(rig.told.count(), 1);
+    const QString text = rig.firstTold();
     QVERIFY2(text.startsWith(QLatin1String("Clips play without sound: ffmpeg was not found in ")), qPrintable(text));
     QVERIFY2(text.contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("ffmpeg"))))
                  && text.contains(QLatin1String("PATH")),
              qPrintable(text));
 
     // Later clips say nothing more.
-    const quint64 voice = sound.start(QUrl::fromLocalFile(clip(QStringLiteral("d.mp4"))), 0, false);
-    sound.stop(voice);
-    QSignalSpy more(&sound, &StageClipSound::statusReported);
+    rig.sound.stop(rig.start(clip(QStringLiteral("d.mp4"))));
+    QSignalSpy more(&rig.sound, &StageClipSound::statusReported);
     QVERIFY(!more.wait(TestTime::scaled(300)));
-    QCOMPARE(told.count(), 1);
-    QCOMPARE(log.count(QStringLiteral("ffmpeg was not found")), 1);
-    QCOMPARE(log.count(QStringLiteral("no sound track")), 0);
-    QCOMPARE(engine.voiceCount(), 0);
+    QCOMPARE(rig.told.count(), 1);
+    QCOMPARE(rig.log.count(QStringLiteral("ffmpeg was not found")), 1);
+    QCOMPARE(rig.log.count(QStringLiteral("no sound track")), 0);
+    QCOMPARE(rig.engine.voiceCount(), 0);
 }
 
 void TestStageClipSound::failedCopyIsToldAndTheNextClipSounds()
 {
     const QString folder = dataFolderWithFfmpeg();
     QVERIFY(!folder.isEmpty());
-    AudioEngine engine(AudioEngine::Output::Clock);
-    LogCapture log;
-    StageClipSound sound(engine, folder, nullptr, testLimit());
-    QSignalSpy told(&sound, &StageClipSound::statusReported);
+    Rig rig(folder, testLimit());
 
     const QString failing = clip(QStringLiteral("fails.mp4"));
     const QString silent = clip(QStringLiteral("silent.mp4"));
-    sound.prepare(QUrl::fromLocalFile(failing));
-    sound.prepare(QUrl::fromLocalFile(silent));
-    sound.start(QUrl::fromLocalFile(failing), 0, true);
-    VANTRELO_TRY_COMPARE(told.count(), 1);
-    QCOMPARE(told.first().first().toString(),
+    rig.prepare(failing);
+    rig.prepare(silent);
+    rig.start(failing);
+    VANTRELO_TRY_COMPARE(rig.told.count(), 1);
+    QCOMPARE(rig.firstTold(),
              QStringLiteral("fails.mp4 plays without sound: ffmpeg ended with exit code 1: %1: Invalid data "
                             "found when processing input.").arg(failing));
-    QCOMPARE(log.count(QStringLiteral("could not be copied: ffmpeg ended with exit code 1")), 1);
+    QCOMPARE(rig.log.count(QStringLiteral("could not be copied: ffmpeg ended with exit code 1")), 1);
 
-    // The clip after it still gets its sound, where it starts.
-    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("good.mp4"))), 0, true);
-    VANTRELO_TRY_COMPARE(engine.voiceCount(), 1);
+    // The clip after it still gets its sound.
+    rig.start(clip(QStringLiteral("good.mp4")));
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
     // A clip without a sound track is no failure: nothing on the status line.
-    sound.start(QUrl::fromLocalFile(silent), 0, true);
-    VANTRELO_TRY_COMPARE(log.count(QStringLiteral("no sound track")), 1);
-    QCOMPARE(told.count(), 1);
-    QCOMPARE(engine.voiceCount(), 1);
+    rig.start(silent);
+    VANTRELO_TRY_COMPARE(rig.log.count(QStringLiteral("no sound track")), 1);
+    QCOMPARE(rig.told.count(), 1);
+    QCOMPARE(rig.engine.voiceCount(), 1);
     // The failed copy was no "no sound track".
-    QCOMPARE(log.count(QStringLiteral("no sound track to play in \"%1\"").arg(failing)), 0);
+    QCOMPARE(rig.log.count(QStringLiteral("no sound track to play in \"%1\"").arg(failing)), 0);
 }
 
 void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
 {
     const QString folder = dataFolderWithFfmpeg();
     QVERIFY(!folder.isEmpty());
-    AudioEngine engine(AudioEngine::Output::Clock);
-    const ClipCopyLimit limit = testLimit();
-    StageClipSound sound(engine, folder, nullptr, limit);
-    QSignalSpy told(&sound, &StageClipSound::statusReported);
-
-    const QString hanging = clip(QStringLiteral("hangs.mp4"));
-    QFile::remove(hanging + QStringLiteral(".pid"));
     QElapsedTimer since;
     since.start();
-    sound.prepare(QUrl::fromLocalFile(hanging));
+    Rig rig(folder, testLimit());
+
+    const QString hanging = clip(QStringLiteral("hangs.mp4"));
+    rig.prepare(hanging);
     // Queued behind the hung copy (clip-2.wav), and one asked to sound while it hangs (clip-3.wav).
-    sound.prepare(QUrl::fromLocalFile(clip(QStringLiteral("queued.mp4"))));
-    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("shown.mp4"))), 0, true);
-    VANTRELO_TRY_COMPARE(engine.voiceCount(), 1);
+    rig.prepare(clip(QStringLiteral("queued.mp4")));
+    rig.start(clip(QStringLiteral("shown.mp4")));
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
     QCOMPARE(copiesBelow(temp.path()), QStringList{QStringLiteral("clip-3.wav")});
 
     // The stuck copy's limit: the allowance and half the clip's second.
-    const int limitMs = limit.allowanceMs + 500;
-    VANTRELO_TRY_COMPARE(told.count(), 1);
+    const int limitMs = testLimit().allowanceMs + 500;
+    VANTRELO_TRY_COMPARE(rig.told.count(), 1);
     QVERIFY2(since.elapsed() >= limitMs, qPrintable(QString::number(since.elapsed())));
-    QCOMPARE(told.first().first().toString(),
+    QCOMPARE(rig.firstTold(),
              QStringLiteral("hangs.mp4 plays without sound: the copy took longer than %1 s and was stopped.")
                  .arg((limitMs + 999) / 1000));
     QFile pidFile(hanging + QStringLiteral(".pid"));
@@ -252,22 +224,21 @@ void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
     VANTRELO_TRY_VERIFY(!processRuns(pid));
 
     // The clip queued behind it is copied without being asked for.
-    VANTRELO_TRY_COMPARE(copiesBelow(temp.path()), (QStringList{QStringLiteral("clip-2.wav"), QStringLiteral("clip-3.wav")}));
-    sound.start(QUrl::fromLocalFile(clip(QStringLiteral("queued.mp4"))), 0, true);
-    QCOMPARE(engine.voiceCount(), 2);
+    VANTRELO_TRY_COMPARE(copiesBelow(temp.path()),
+                         (QStringList{QStringLiteral("clip-2.wav"), QStringLiteral("clip-3.wav")}));
+    rig.start(clip(QStringLiteral("queued.mp4")));
+    QCOMPARE(rig.engine.voiceCount(), 2);
 }
 
 void TestStageClipSound::copiesGoWithTheRun()
 {
     const QString folder = dataFolderWithFfmpeg();
     QVERIFY(!folder.isEmpty());
-    AudioEngine engine(AudioEngine::Output::Clock);
     QString runFolder;
     {
-        auto sound = std::make_unique<StageClipSound>(engine, folder, nullptr, testLimit());
-        const quint64 voice = sound->start(QUrl::fromLocalFile(clip(QStringLiteral("good.mp4"))), 0, true);
-        VANTRELO_TRY_COMPARE(engine.voiceCount(), 1);
-        sound->stop(voice);
+        Rig rig(folder, testLimit());
+        rig.sound.stop(rig.start(clip(QStringLiteral("good.mp4"))));
+        VANTRELO_TRY_VERIFY(!copiesBelow(temp.path()).isEmpty());
         const QStringList runs = QDir(temp.path()).entryList({QStringLiteral("vantrelo-clip-sound-*")}, QDir::Dirs);
         QCOMPARE(runs.size(), 1);
         const QDir runsFolder(QDir(temp.path()).filePath(runs.first()));
