@@ -226,8 +226,9 @@ void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
     // The clip queued behind it is copied without being asked for.
     VANTRELO_TRY_COMPARE(copiesBelow(temp.path()),
                          (QStringList{QStringLiteral("clip-2.wav"), QStringLiteral("clip-3.wav")}));
+    // (Its file shows as the copy begins: the voice may still wait for its end.)
     rig.start(clip(QStringLiteral("queued.mp4")));
-    QCOMPARE(rig.engine.voiceCount(), 2);
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 2);
 }
 
 void TestStageClipSound::copiesGoWithTheRun()
