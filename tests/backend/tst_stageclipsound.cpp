@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,7 @@ private slots:
     void failedCopyIsToldAndTheNextClipSounds();
     void hungCopyIsStoppedAtItsLimitAndTheNextClipSounds();
     void copiesGoWithTheRun();
+    void realFfmpegCopiesATrackAndFindsNone();
     void killedRunsCopiesAreRemovedAtTheNextStart();
 
 private:
@@ -249,6 +251,29 @@ void TestStageClipSound::copiesGoWithTheRun()
         QVERIFY(QFileInfo::exists(QDir(runFolder).filePath(QStringLiteral("clip-1.wav"))));
     }
     QVERIFY(!QFileInfo::exists(runFolder));
+}
+
+void TestStageClipSound::realFfmpegCopiesATrackAndFindsNone()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        QSKIP("no ffmpeg on PATH");
+    const QString withSound = TestMedia::copyBuilt(
+        QStringLiteral("clip-sound-640x360-5s.mp4"), clip(QStringLiteral("with-sound.mp4")),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=640x360:rate=25:duration=5"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=5"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest")});
+    const QString without = TestMedia::makeClip(clips.path(), QStringLiteral("without-sound.mp4"), 2);
+    QVERIFY(!withSound.isEmpty() && !without.isEmpty());
+    QTemporaryDir folder;
+    Rig rig(folder.path(), ClipCopyLimit());
+
+    rig.start(without);
+    rig.start(withSound);
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
+    VANTRELO_TRY_COMPARE(rig.log.count(QStringLiteral("no sound track to play in")), 1);
+    QCOMPARE(rig.told.count(), 0);
 }
 
 void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
