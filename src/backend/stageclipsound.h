@@ -55,6 +55,7 @@ private:
         QElapsedTimer asked;
         bool paused = false;
     };
+    // A clip's track, as the queue knows it.
     struct Track
     {
         using State = ClipCopyQueue<Waiting>::State;
