@@ -23,6 +23,7 @@ void SamplerBackend::connectStage()
     connect(&catalog, &Catalog::quickSlotsChanged, this, &SamplerBackend::prepareQuickSlotClips);
     connect(&stage, &StageState::cueRequested, &playback, &Playback::playMediaCue);
     connect(&stage, &StageState::statusReported, this, &SamplerBackend::setStatus);
+    connect(&clipSound, &StageClipSound::statusReported, this, &SamplerBackend::setStatus);
 }
 
 void SamplerBackend::playQuickSlide(int index)

@@ -1,121 +1,114 @@
 #include "stageclipsound.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "backendlog.h"
 #include "store/mediaimport.h"
 
-StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent)
+StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent,
+                               const ClipCopyLimit& limit)
     : ClipSound(parent)
     , engine(engine)
+    , dataFolder(dataFolder)
     , ffmpeg(ffmpegToolProgram(dataFolder, QStringLiteral("ffmpeg")))
+    , limit(limit)
+    , folder(dataFolder)
 {
+    queue.startCopy = [this](const QString& clipPath) { copy(clipPath); };
 }
 
 StageClipSound::~StageClipSound()
 {
-    for (QProcess* process : std::as_const(copying)) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished(1000);
-        delete process;
+    // Before the folder goes: a copy still running holds its file.
+    for (ClipTrackCopy* running : std::as_const(copying)) {
+        running->disconnect(this);
+        delete running;
     }
 }
 
 void StageClipSound::prepare(const QUrl& clip)
 {
     const QString clipPath = clip.toLocalFile();
-    if (clipPath.isEmpty() || tracks.contains(clipPath))
+    if (!clipPath.isEmpty())
+        queue.prepare(clipPath);
+}
+
+QString StageClipSound::wavOf(const QString& clipPath) const
+{
+    return folder.copyPath(queue.number(clipPath));
+}
+
+void StageClipSound::copy(const QString& clipPath)
+{
+    if (ffmpeg.isEmpty() || !folder.isValid()) {
+        tellCannotCopy();
+        // The queue hears of the end after it has started the copy.
+        QMetaObject::invokeMethod(this, [this, clipPath] {
+            copied(clipPath, ClipTrackCopy::Result::NoSoundTrack, QString());
+        }, Qt::QueuedConnection);
         return;
-    track(clipPath);
-    queued.append(clipPath);
-    copyNextQueued();
-}
-
-StageClipSound::Track& StageClipSound::track(const QString& clipPath)
-{
-    auto it = tracks.find(clipPath);
-    if (it != tracks.end())
-        return *it;
-    Track& made = *tracks.insert(clipPath, Track());
-    made.wav = folder.filePath(QStringLiteral("clip-%1.wav").arg(tracks.size()));
-    if (ffmpeg.isEmpty() || !folder.isValid())
-        made.state = Track::State::Missing;
-    return made;
-}
-
-void StageClipSound::copyNextQueued()
-{
-    while (copying.isEmpty() && !queued.isEmpty()) {
-        const QString clipPath = queued.takeFirst();
-        const auto it = tracks.find(clipPath);
-        if (it != tracks.end() && it->state == Track::State::Queued)
-            copy(clipPath, *it);
     }
-}
-
-void StageClipSound::copy(const QString& clipPath, Track& made)
-{
-    made.state = Track::State::Copying;
     // At the engine's own rate and channel count: nothing left to convert.
-    const QAudioFormat format = engine.outputFormat();
-    auto* process = new QProcess;
-    copying.append(process);
-    connect(process, &QProcess::finished, this, [this, process, clipPath](int code, QProcess::ExitStatus status) {
-        copying.removeOne(process);
-        process->deleteLater();
-        copied(clipPath, status == QProcess::NormalExit && code == 0);
+    auto* running = new ClipTrackCopy(ffmpeg, clipPath, wavOf(clipPath), engine.outputFormat(), limit, this);
+    copying.append(running);
+    connect(running, &ClipTrackCopy::ended, this,
+            [this, running, clipPath](ClipTrackCopy::Result result, const QString& reason) {
+        copying.removeOne(running);
+        running->deleteLater();
+        copied(clipPath, result, reason);
     });
-    connect(process, &QProcess::errorOccurred, this, [this, process, clipPath](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        copying.removeOne(process);
-        process->deleteLater();
-        copied(clipPath, false);
-    });
-    process->start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
-                            QStringLiteral("-y"), QStringLiteral("-i"), clipPath, QStringLiteral("-vn"),
-                            QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-ac"),
-                            QString::number(format.channelCount()), QStringLiteral("-ar"),
-                            QString::number(format.sampleRate()), QStringLiteral("-c:a"),
-                            QStringLiteral("pcm_s16le"), made.wav});
+    running->start();
 }
 
-void StageClipSound::copied(const QString& clipPath, bool ok)
+void StageClipSound::tellCannotCopy()
 {
-    const auto it = tracks.find(clipPath);
-    if (it == tracks.end())
+    if (std::exchange(toldCannotCopy, true))
         return;
-    it->state = ok && QFileInfo(it->wav).size() > 44 ? Track::State::Ready : Track::State::Missing;
-    if (it->state == Track::State::Missing)
+    const QString text = ffmpeg.isEmpty()
+        ? QStringLiteral("Clips play without sound: ffmpeg was not found in %1 nor on PATH.")
+              .arg(QDir::toNativeSeparators(QFileInfo(bundledFfmpegTool(dataFolder, QStringLiteral("ffmpeg"))).path()))
+        : QStringLiteral("Clips play without sound: no folder for their sound could be made in %1.")
+              .arg(QDir::toNativeSeparators(folder.runsPath()));
+    qCWarning(lcAudio).noquote() << text;
+    emit statusReported(text);
+}
+
+void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason)
+{
+    const QString wav = wavOf(clipPath);
+    if (result == ClipTrackCopy::Result::Failed) {
+        qCWarning(lcAudio).noquote() << "the sound track of" << clipPath << "could not be copied:" << reason;
+        emit statusReported(QStringLiteral("%1 plays without sound: %2.").arg(QFileInfo(clipPath).fileName(), reason));
+    } else if (result == ClipTrackCopy::Result::NoSoundTrack && !toldCannotCopy) {
+        // (Without ffmpeg every clip ends here; that was told once already.)
         qCDebug(lcAudio) << "no sound track to play in" << clipPath;
-    else
-        engine.preload(it->wav);
-    const QList<Waiting> waiting = std::exchange(it->waiting, {});
+    } else if (result == ClipTrackCopy::Result::Ready) {
+        engine.preload(wav);
+    }
+    const Track::State state = result == ClipTrackCopy::Result::Ready ? Track::State::Ready : Track::State::Missing;
+    const QList<Waiting> waiting = queue.finish(clipPath, state);
     for (const Waiting& w : waiting) {
-        if (it->state != Track::State::Ready) {
+        if (state != Track::State::Ready) {
             voices.remove(w.voice);
             continue;
         }
         const qint64 from = w.startMs + (w.paused ? 0 : w.asked.elapsed());
-        const quint64 engineVoice = engine.play(it->wav, 1.0f, from, w.loops);
+        const quint64 engineVoice = engine.play(wav, 1.0f, from, w.loops);
         voices[w.voice] = engineVoice;
         if (w.paused)
             engine.setPaused(engineVoice, true);
     }
-    copyNextQueued();
 }
 
 quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
 {
     const quint64 voice = ++lastVoice;
-    Track& t = track(clip.toLocalFile());
-    if (t.state == Track::State::Queued)
-        copy(clip.toLocalFile(), t);
-    switch (t.state) {
+    const QString clipPath = clip.toLocalFile();
+    queue.jump(clipPath);
+    switch (queue.state(clipPath)) {
     case Track::State::Ready:
-        voices.insert(voice, engine.play(t.wav, 1.0f, startMs, loops));
+        voices.insert(voice, engine.play(wavOf(clipPath), 1.0f, startMs, loops));
         break;
     case Track::State::Queued:
     case Track::State::Copying: {
@@ -124,7 +117,7 @@ quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
         w.startMs = startMs;
         w.loops = loops;
         w.asked.start();
-        t.waiting.append(w);
+        queue.wait(clipPath, w);
         voices.insert(voice, 0);
         break;
     }
@@ -136,13 +129,7 @@ quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
 
 StageClipSound::Waiting* StageClipSound::findWaiting(quint64 voice)
 {
-    for (Track& t : tracks) {
-        for (Waiting& w : t.waiting) {
-            if (w.voice == voice)
-                return &w;
-        }
-    }
-    return nullptr;
+    return queue.findWaiting([voice](const Waiting& w) { return w.voice == voice; });
 }
 
 void StageClipSound::stop(quint64 voice)
@@ -152,8 +139,7 @@ void StageClipSound::stop(quint64 voice)
         engine.stop(engineVoice);
         return;
     }
-    for (Track& t : tracks)
-        t.waiting.removeIf([voice](const Waiting& w) { return w.voice == voice; });
+    queue.removeWaiting([voice](const Waiting& w) { return w.voice == voice; });
 }
 
 void StageClipSound::setPaused(quint64 voice, bool paused)

@@ -3,22 +3,24 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <QTemporaryDir>
 
 #include "audio/audioengine.h"
+#include "clipcopyqueue.h"
+#include "clipcopyreport.h"
 #include "clips/clipsound.h"
-
-class QProcess;
+#include "clipsoundfolder.h"
+#include "cliptrackcopy.h"
 
 // The sound of the clip on stage through the sample sound engine, at full
 // volume as the stage clip always was. Qt's audio decoder cannot read a video
 // file here (it crashes on the picture's stream), so ffmpeg copies each
-// clip's sound track out once, into a WAV file of this run, which the engine
-// decodes and keeps like a sample. A voice asked for before its track is out
-// starts once it is, as far into the clip as the picture has gone meanwhile;
-// a clip without a sound track stays silent. Copies asked for ahead of time
-// run one at a time, so that a show's clips never load the machine at once;
-// a clip asked to sound jumps that queue.
+// clip's sound track out once, into a WAV file of this run (ClipSoundFolder),
+// which the engine decodes and keeps like a sample. A voice asked for before
+// its track is out starts once it is, as far into the clip as the picture has
+// gone meanwhile; a clip without a sound track stays silent. The order of the
+// copies is ClipCopyQueue's; each runs within its time limit (ClipTrackCopy).
+// A clip that plays without sound because its copy failed, or because ffmpeg
+// was not found, is told on the log and the status line.
 //
 // Its voices are no samples: pausing or stopping every sound leaves them
 // alone, as it left the clip's own output.
@@ -30,13 +32,18 @@ class StageClipSound : public ClipSound
 
 public:
     // ffmpeg is looked for in `dataFolder`, then on PATH.
-    StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent);
+    StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent,
+                   const ClipCopyLimit& limit = ClipCopyLimit());
     ~StageClipSound() override;
 
     void prepare(const QUrl& clip) override;
     quint64 start(const QUrl& clip, qint64 startMs, bool loops) override;
     void stop(quint64 voice) override;
     void setPaused(quint64 voice, bool paused) override;
+
+signals:
+    // For the status line: clips play without sound, and why.
+    void statusReported(const QString& text);
 
 private:
     // A voice whose track is not out yet.
@@ -48,25 +55,26 @@ private:
         QElapsedTimer asked;
         bool paused = false;
     };
+    // A clip's track, as the queue knows it.
     struct Track
     {
-        enum class State { Queued, Copying, Ready, Missing } state = State::Queued;
-        QString wav;
-        QList<Waiting> waiting;
+        using State = ClipCopyQueue<Waiting>::State;
     };
 
-    Track& track(const QString& clipPath);
-    void copy(const QString& clipPath, Track& track);
-    void copyNextQueued();
-    void copied(const QString& clipPath, bool ok);
+    void copy(const QString& clipPath);
+    void copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason);
+    void tellCannotCopy();
+    QString wavOf(const QString& clipPath) const;
     Waiting* findWaiting(quint64 voice);
 
     AudioEngine& engine;
+    const QString dataFolder;
     const QString ffmpeg;
-    QTemporaryDir folder;
-    QHash<QString, Track> tracks;
-    QList<QProcess*> copying;
-    QStringList queued;  // clips whose copy waits for the one running
+    const ClipCopyLimit limit;
+    ClipSoundFolder folder;
+    ClipCopyQueue<Waiting> queue;
+    QList<ClipTrackCopy*> copying;
+    bool toldCannotCopy = false;
     // This object's voices and the engine's voice each has (0 while waiting).
     QHash<quint64, quint64> voices;
     quint64 lastVoice = 0;

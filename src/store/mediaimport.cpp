@@ -64,13 +64,18 @@ QString copyFileTo(const QString& rootFolder, const QString& sourcePath,
     return target;
 }
 
-QString ffmpegToolProgram(const QString& dataFolder, const QString& tool)
+QString bundledFfmpegTool(const QString& dataFolder, const QString& tool)
 {
 #ifdef Q_OS_WIN
-    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/%1.exe").arg(tool));
+    return QDir(dataFolder).filePath(QStringLiteral("ffmpeg/%1.exe").arg(tool));
 #else
-    const QString bundled = QDir(dataFolder).filePath(QStringLiteral("ffmpeg/%1").arg(tool));
+    return QDir(dataFolder).filePath(QStringLiteral("ffmpeg/%1").arg(tool));
 #endif
+}
+
+QString ffmpegToolProgram(const QString& dataFolder, const QString& tool)
+{
+    const QString bundled = bundledFfmpegTool(dataFolder, tool);
     if (QFileInfo::exists(bundled))
         return bundled;
     return QStandardPaths::findExecutable(tool);

@@ -27,3 +27,5 @@ double probeDuration(const QString& dataFolder, const QString& path, int timeout
 QString ffprobeProgram(const QString& dataFolder);
 // A tool of the ffmpeg suite ("ffmpeg", "ffprobe"), looked for as ffprobe is.
 QString ffmpegToolProgram(const QString& dataFolder, const QString& tool);
+// Where the data folder's own copy of such a tool would be ("ffmpeg/<tool>").
+QString bundledFfmpegTool(const QString& dataFolder, const QString& tool);

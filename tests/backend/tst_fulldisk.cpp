@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -12,6 +11,7 @@
 
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
+#include "messagelog.h"
 #include "smalldisk.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
@@ -39,43 +39,6 @@ QJsonDocument documentOf(qsizetype bytes)
 {
     return QJsonDocument(QJsonArray{QString(bytes, QLatin1Char('n'))});
 }
-
-// Warnings logged from any thread while it lives.
-class WarningLog {
-public:
-    WarningLog()
-    {
-        active = this;
-        previous = qInstallMessageHandler(&WarningLog::handle);
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(previous);
-        QMutexLocker lock(&mutex);
-        active = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&mutex);
-        return warnings;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (type == QtWarningMsg && active) {
-            QMutexLocker lock(&active->mutex);
-            active->warnings.append(text);
-        }
-        if (previous)
-            previous(type, context, text);
-    }
-
-    static inline WarningLog* active = nullptr;
-    static inline QtMessageHandler previous = nullptr;
-    mutable QMutex mutex;
-    QStringList warnings;
-};
 
 const QStringList SampleNames{"A", "B", "C"};
 
@@ -175,7 +138,7 @@ private slots:
         writeBytes(data.filePath("SaveData/samples.json"), QJsonDocument(samples).toJson());
         const QString samplesFile = data.filePath("SaveData/samples.json");
 
-        WarningLog log;
+        MessageLog log;
         {
             SamplerBackend backend(disk->path(), nullptr);
             backend.saveAll();  // every file and its backup on disk

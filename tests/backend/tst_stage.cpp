@@ -4,6 +4,7 @@
 
 #include "backend/samplerbackend.h"
 #include "backend/stagescreen.h"
+#include "audiostart.h"
 #include "backendprobe.h"
 #include "datafolder.h"
 #include "scriptedchooser.h"
@@ -315,6 +316,27 @@ private slots:
         SamplerBackend backend(data.path(), nullptr);
         backend.reportUnreadableStill(url);
         QCOMPARE(statusOf(backend), status);
+    }
+
+    // Without ffmpeg a clip's sound cannot be copied out: the status line
+    // says so when a clip first comes near the stage, naming where ffmpeg
+    // was looked for.
+    void clipsWithoutFfmpegAreToldOnTheStatusLine()
+    {
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir noTools;
+        qputenv("PATH", QFile::encodeName(noTools.path()));
+        DataFolder data;
+        layOut(data);
+        data.writeJson("eightslides.json", QJsonArray{});
+        SamplerBackend backend(data.path(), nullptr);
+        QVERIFY(waitForAudioStart(backend));
+        markStatus(backend);
+        backend.assignQuickSlide(0, 0);
+        qputenv("PATH", path);
+        QCOMPARE(statusOf(backend),
+                 QStringLiteral("Clips play without sound: ffmpeg was not found in %1 nor on PATH.")
+                     .arg(QDir::toNativeSeparators(data.filePath("ffmpeg"))));
     }
 };
 

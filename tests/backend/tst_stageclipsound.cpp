@@ -1,0 +1,339 @@
+// The clip sound with a stand-in ffmpeg, a script whose deed is in the
+// clip's name: it copies a tone, fails with ffmpeg's words, finds no sound
+// track, or hangs. What the operator is told, that one bad copy never holds
+// the clips after it, and where the copies live and go.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include "audio/audioengine.h"
+#include "backend/clipsoundfolder.h"
+#include "backend/stageclipsound.h"
+#include "messagelog.h"
+#include "testmedia.h"
+#include "testtime.h"
+
+namespace {
+
+// A process that ended and was not yet reaped counts as gone.
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+}
+
+// The copies below the system's temporary folder, by file name.
+QStringList copiesBelow(const QString& temp)
+{
+    QStringList names;
+    QDirIterator it(temp, {QStringLiteral("clip-*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names.append(QFileInfo(it.next()).fileName());
+    names.sort();
+    return names;
+}
+
+// A clip sound on a clock-driven engine of its own, with what it tells and logs.
+struct Rig
+{
+    Rig(const QString& dataFolder, const ClipCopyLimit& limit)
+        : sound(engine, dataFolder, nullptr, limit)
+    {
+    }
+    void prepare(const QString& clip) { sound.prepare(QUrl::fromLocalFile(clip)); }
+    quint64 start(const QString& clip) { return sound.start(QUrl::fromLocalFile(clip), 0, true); }
+    QString firstTold() const { return told.isEmpty() ? QString() : told.first().first().toString(); }
+
+    AudioEngine engine{AudioEngine::Output::Clock};
+    MessageLog log{QtDebugMsg};
+    StageClipSound sound;
+    QSignalSpy told{&sound, &StageClipSound::statusReported};
+};
+
+} // namespace
+
+class TestStageClipSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void noFfmpegIsToldOnce();
+    void failedCopyIsToldAndTheNextClipSounds();
+    void hungCopyIsStoppedAtItsLimitAndTheNextClipSounds();
+    void copiesGoWithTheRun();
+    void realFfmpegCopiesATrackAndFindsNone();
+    void killedRunsCopiesAreRemovedAtTheNextStart();
+
+private:
+    // A data folder whose ffmpeg is the stand-in.
+    QString dataFolderWithFfmpeg();
+    QString clip(const QString& name) const { return QDir(clips.path()).filePath(name); }
+    ClipCopyLimit testLimit() const
+    {
+        ClipCopyLimit limit;
+        limit.allowanceMs = TestTime::scaled(3000);
+        return limit;
+    }
+
+    QTemporaryDir temp;  // the system's temporary folder for this test
+    QTemporaryDir clips;
+    QString tone;
+    QByteArray path;
+    std::unique_ptr<QTemporaryDir> data;
+};
+
+void TestStageClipSound::initTestCase()
+{
+    QVERIFY(temp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QVERIFY(clips.isValid());
+    tone = TestMedia::makeTone(clips.path(), QStringLiteral("tone.wav"), 1.0, 48000);
+    QVERIFY(!tone.isEmpty());
+    path = qgetenv("PATH");
+}
+
+void TestStageClipSound::cleanup()
+{
+    // A stand-in that hangs and outlived a failed test.
+    QFile pidFile(clip(QStringLiteral("hangs.mp4.pid")));
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+        if (pid > 0 && processRuns(pid))
+            ::kill(pid_t(pid), SIGKILL);
+        pidFile.remove();
+    }
+    qputenv("PATH", path);
+    data.reset();
+}
+
+QString TestStageClipSound::dataFolderWithFfmpeg()
+{
+    data = std::make_unique<QTemporaryDir>();
+    const QString script = QDir(data->path()).filePath(QStringLiteral("ffmpeg/ffmpeg"));
+    QDir().mkpath(QFileInfo(script).path());
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\n"
+               "clip=; before=; for a; do [ \"$before\" = -i ] && clip=$a; before=$a; out=$a; done\n"
+               "case \"$clip\" in\n"
+               "*fails*) echo 'Input #0, mov' >&2; echo \"$clip: Invalid data found when processing input\" >&2;"
+               " exit 1 ;;\n"
+               "*silent*) echo \"Stream map '0:a:0' matches no streams.\" >&2;"
+               " echo \"To ignore this, add a trailing '?' to the map.\" >&2; exit 1 ;;\n"
+               "*hangs*) echo '  Duration: 00:00:01.00, start: 0.000000' >&2; echo $$ > \"$clip.pid\";"
+               " exec sleep 600 ;;\n"
+               "*) cp '" + QFile::encodeName(tone) + "' \"$out\" ;;\n"
+               "esac\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    return data->path();
+}
+
+void TestStageClipSound::noFfmpegIsToldOnce()
+{
+    QTemporaryDir noTools;
+    qputenv("PATH", QFile::encodeName(noTools.path()));
+    QTemporaryDir folder;
+    Rig rig(folder.path(), testLimit());
+
+    rig.prepare(clip(QStringLiteral("a.mp4")));
+    rig.prepare(clip(QStringLiteral("b.mp4")));
+    rig.start(clip(QStringLiteral("c.mp4")));
+    VANTRELO_TRY_COMPARE(rig.told.count(), 1);
+    const QString text = rig.firstTold();
+    QVERIFY2(text.startsWith(QLatin1String("Clips play without sound: ffmpeg was not found in ")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("ffmpeg"))))
+                 && text.contains(QLatin1String("PATH")),
+             qPrintable(text));
+
+    // Later clips say nothing more.
+    rig.sound.stop(rig.start(clip(QStringLiteral("d.mp4"))));
+    QSignalSpy more(&rig.sound, &StageClipSound::statusReported);
+    QVERIFY(!more.wait(TestTime::scaled(300)));
+    QCOMPARE(rig.told.count(), 1);
+    QCOMPARE(rig.log.count(QStringLiteral("ffmpeg was not found")), 1);
+    QCOMPARE(rig.log.count(QStringLiteral("no sound track")), 0);
+    QCOMPARE(rig.engine.voiceCount(), 0);
+}
+
+void TestStageClipSound::failedCopyIsToldAndTheNextClipSounds()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    Rig rig(folder, testLimit());
+
+    const QString failing = clip(QStringLiteral("fails.mp4"));
+    const QString silent = clip(QStringLiteral("silent.mp4"));
+    rig.prepare(failing);
+    rig.prepare(silent);
+    rig.start(failing);
+    VANTRELO_TRY_COMPARE(rig.told.count(), 1);
+    QCOMPARE(rig.firstTold(),
+             QStringLiteral("fails.mp4 plays without sound: ffmpeg ended with exit code 1: %1: Invalid data "
+                            "found when processing input.").arg(failing));
+    QCOMPARE(rig.log.count(QStringLiteral("could not be copied: ffmpeg ended with exit code 1")), 1);
+
+    // The clip after it still gets its sound.
+    rig.start(clip(QStringLiteral("good.mp4")));
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
+    // A clip without a sound track is no failure: nothing on the status line.
+    rig.start(silent);
+    VANTRELO_TRY_COMPARE(rig.log.count(QStringLiteral("no sound track")), 1);
+    QCOMPARE(rig.told.count(), 1);
+    QCOMPARE(rig.engine.voiceCount(), 1);
+    // The failed copy was no "no sound track".
+    QCOMPARE(rig.log.count(QStringLiteral("no sound track to play in \"%1\"").arg(failing)), 0);
+}
+
+void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    QElapsedTimer since;
+    since.start();
+    Rig rig(folder, testLimit());
+
+    const QString hanging = clip(QStringLiteral("hangs.mp4"));
+    rig.prepare(hanging);
+    // Queued behind the hung copy (clip-2.wav), and one asked to sound while it hangs (clip-3.wav).
+    rig.prepare(clip(QStringLiteral("queued.mp4")));
+    rig.start(clip(QStringLiteral("shown.mp4")));
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
+    QCOMPARE(copiesBelow(temp.path()), QStringList{QStringLiteral("clip-3.wav")});
+
+    // The stuck copy's limit: the allowance and half the clip's second.
+    const int limitMs = testLimit().allowanceMs + 500;
+    VANTRELO_TRY_COMPARE(rig.told.count(), 1);
+    QVERIFY2(since.elapsed() >= limitMs, qPrintable(QString::number(since.elapsed())));
+    QCOMPARE(rig.firstTold(),
+             QStringLiteral("hangs.mp4 plays without sound: the copy took longer than %1 s and was stopped.")
+                 .arg((limitMs + 999) / 1000));
+    QFile pidFile(hanging + QStringLiteral(".pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    VANTRELO_TRY_VERIFY(!processRuns(pid));
+
+    // The clip queued behind it is copied without being asked for.
+    VANTRELO_TRY_COMPARE(copiesBelow(temp.path()),
+                         (QStringList{QStringLiteral("clip-2.wav"), QStringLiteral("clip-3.wav")}));
+    // (Its file shows as the copy begins: the voice may still wait for its end.)
+    rig.start(clip(QStringLiteral("queued.mp4")));
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 2);
+}
+
+void TestStageClipSound::copiesGoWithTheRun()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    QString runFolder;
+    {
+        Rig rig(folder, testLimit());
+        rig.sound.stop(rig.start(clip(QStringLiteral("good.mp4"))));
+        VANTRELO_TRY_VERIFY(!copiesBelow(temp.path()).isEmpty());
+        const QStringList runs = QDir(temp.path()).entryList({QStringLiteral("vantrelo-clip-sound-*")}, QDir::Dirs);
+        QCOMPARE(runs.size(), 1);
+        const QDir runsFolder(QDir(temp.path()).filePath(runs.first()));
+        const QStringList own = runsFolder.entryList({QStringLiteral("run-*")}, QDir::Dirs);
+        QCOMPARE(own.size(), 1);
+        runFolder = runsFolder.filePath(own.first());
+        QVERIFY(QFileInfo::exists(QDir(runFolder).filePath(QStringLiteral("clip-1.wav"))));
+    }
+    QVERIFY(!QFileInfo::exists(runFolder));
+}
+
+void TestStageClipSound::realFfmpegCopiesATrackAndFindsNone()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        QSKIP("no ffmpeg on PATH");
+    const QString withSound = TestMedia::copyBuilt(
+        QStringLiteral("clip-sound-640x360-5s.mp4"), clip(QStringLiteral("with-sound.mp4")),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=640x360:rate=25:duration=5"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=5"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), QStringLiteral("-shortest")});
+    const QString without = TestMedia::makeClip(clips.path(), QStringLiteral("without-sound.mp4"), 2);
+    QVERIFY(!withSound.isEmpty() && !without.isEmpty());
+    QTemporaryDir folder;
+    Rig rig(folder.path(), ClipCopyLimit());
+
+    rig.start(without);
+    rig.start(withSound);
+    VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
+    VANTRELO_TRY_COMPARE(rig.log.count(QStringLiteral("no sound track to play in")), 1);
+    QCOMPARE(rig.told.count(), 0);
+}
+
+void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
+{
+    QTemporaryDir dataFolder;
+    auto living = std::make_unique<ClipSoundFolder>(dataFolder.path());
+    QVERIFY(living->isValid());
+    const QDir runs(living->runsPath());
+    QFile(living->copyPath(1)).open(QIODevice::WriteOnly);
+
+    // The lock file of a run whose process is gone: a real lock file, its
+    // process id made that of a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForStarted(TestTime::ceiling()));
+    const qint64 endedPid = ended.processId();  // 0 once it has finished
+    QVERIFY(ended.waitForFinished(TestTime::ceiling()));
+    QByteArray lockText;
+    {
+        QLockFile lock(runs.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(lock.tryLock(0));
+        QFile file(runs.filePath(QStringLiteral("sample.lock")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        lockText = file.readAll();
+    }
+    lockText.replace(0, lockText.indexOf('\n'), QByteArray::number(endedPid));
+
+    const auto makeFile = [&](const QString& relative, const QByteArray& content = "x") {
+        QDir().mkpath(QFileInfo(runs.filePath(relative)).path());
+        QFile file(runs.filePath(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    makeFile(QStringLiteral("run-killed/run.lock"), lockText);
+    makeFile(QStringLiteral("run-killed/clip-1.wav"));
+    makeFile(QStringLiteral("run-killed/clip-12.wav"));
+    makeFile(QStringLiteral("run-kept/run.lock"), lockText);
+    makeFile(QStringLiteral("run-kept/clip-1.wav"));
+    makeFile(QStringLiteral("run-kept/notes.txt"));
+    makeFile(QStringLiteral("run-kept/clip-1.wav.txt"));
+    makeFile(QStringLiteral("not-a-run/clip-1.wav"));
+    makeFile(QStringLiteral("operator.wav"));
+
+    {
+        ClipSoundFolder next(dataFolder.path());
+        QVERIFY(next.isValid());
+        QCOMPARE(next.leftCopiesRemoved(), 3);
+        QVERIFY(!QFileInfo::exists(runs.filePath(QStringLiteral("run-killed"))));
+        QCOMPARE(QDir(runs.filePath(QStringLiteral("run-kept"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("clip-1.wav.txt"), QStringLiteral("notes.txt")}));
+        QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("not-a-run/clip-1.wav"))));
+        QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
+        // The living run keeps its copy.
+        QVERIFY(QFileInfo::exists(living->copyPath(1)));
+    }
+    const QString livingRun = living->path();
+    living.reset();
+    QVERIFY(!QFileInfo::exists(livingRun));
+    QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
+}
+
+QTEST_GUILESS_MAIN(TestStageClipSound)
+#include "tst_stageclipsound.moc"
