@@ -182,16 +182,16 @@ private slots:
     {
         AudioEngine engine;
         engine.preload(sounds.shortWav);
-        QTRY_VERIFY(!engine.pcmCache().acquire(sounds.shortWav).buffer->isDecoding());
+        VANTRELO_TRY_VERIFY(!engine.pcmCache().acquire(sounds.shortWav).buffer->isDecoding());
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         engine.play(sounds.shortWav, 1.0f);
         // Blocked, not waiting in an event loop, for as long as a busy
         // machine takes to play the sound out.
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestTime::scaled(10000));
         while (engine.voiceCount() > 0 && !deadline.hasExpired())
             QThread::msleep(20);
         QCOMPARE(engine.voiceCount(), 0);
-        QTRY_COMPARE(finished.size(), 1);
+        VANTRELO_TRY_COMPARE(finished.size(), 1);
     }
 
     // Decoded once: a second play of a file finds its PCM in memory.
@@ -199,7 +199,7 @@ private slots:
     {
         AudioEngine engine;
         engine.preload(sounds.shortMp3);
-        QTRY_VERIFY(!engine.pcmCache().acquire(sounds.shortMp3).buffer->isDecoding());
+        VANTRELO_TRY_VERIFY(!engine.pcmCache().acquire(sounds.shortMp3).buffer->isDecoding());
         const qint64 decoded = engine.pcmCache().byteSize();
         // 0.25 s of stereo at the output rate, 16-bit, plus the encoder's padding.
         const qint64 expected = engine.outputFormat().sampleRate() * 0.25 * 2 * 2;
