@@ -1,4 +1,5 @@
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QSignalSpy>
@@ -73,6 +74,29 @@ private slots:
             VANTRELO_TRY_VERIFY(engine.isOnDevice());
         else
             QVERIFY(!engine.isOnDevice());
+    }
+
+    // The native output is the engine's one connection to the server: the
+    // engine opens no PulseAudio connection beside it (Qt's, whose thread
+    // could still be at work when the process exits).
+    void nativeOutputIsTheOnlyConnection()
+    {
+        if (!TestMedia::expectsOutputDevice() || !AudioEngine::hasNativeOutput())
+            QSKIP("needs the native output under a running server");
+        AudioEngine engine;
+        VANTRELO_TRY_VERIFY(engine.isOnDevice());
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("clients")});
+        QVERIFY(pactl.waitForFinished(TestTime::ceiling()));
+        QCOMPARE(pactl.exitCode(), 0);
+        const QString ours = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+        QStringList pulseClients;
+        for (const QString& client : QString::fromUtf8(pactl.readAllStandardOutput()).split(QStringLiteral("Client #"))) {
+            if (client.contains(ours) && client.contains(QStringLiteral("client.api = \"pipewire-pulse\"")))
+                pulseClients << client.section(QLatin1Char('\n'), 0, 0);
+        }
+        QVERIFY2(pulseClients.isEmpty(), qPrintable(QStringLiteral("PulseAudio clients of this process: #")
+                                                    + pulseClients.join(QStringLiteral(", #"))));
     }
 
     // Started with no device named, the portable output takes the system's
