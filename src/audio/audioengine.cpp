@@ -27,12 +27,19 @@ constexpr int EndedCheckMs = 10;
 // How long the output may take to stop.
 constexpr int OutputStopMs = 5000;
 
-// Time for the server's announcements after the stream closed.
-constexpr unsigned long ServerSettleMs = 60;
-
+// On Linux both outputs (PipeWire's stream, SDL's audio) open the server's
+// default output themselves and convert what they are given; asking Qt for
+// the device there would only open Qt 6.4's own PulseAudio connection,
+// whose thread can still be handling the server's announcements when the
+// process exits, and crash it. Elsewhere the device tells the format.
 QAudioDevice deviceFor(AudioEngine::Output output)
 {
+#ifdef Q_OS_LINUX
+    Q_UNUSED(output)
+    return QAudioDevice();
+#else
     return output == AudioEngine::Output::Clock ? QAudioDevice() : QMediaDevices::defaultAudioOutput();
+#endif
 }
 
 // 16-bit stereo at the device's own rate; float where the device takes
@@ -96,7 +103,6 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
 
 AudioEngine::~AudioEngine()
 {
-    const bool closesPortableStream = isOnDevice() && !worker->isNative();
     // The output ends while its thread still runs its event loop, then the
     // thread: nothing of the output is left for the thread's own teardown.
     OutputWorker* ending = worker;
@@ -112,15 +118,6 @@ AudioEngine::~AudioEngine()
         Q_UNUSED(outputThread.release())
         Q_UNUSED(voicesOwned.release())
     }
-#ifdef Q_OS_LINUX
-    // Closing the stream makes the server announce a change of the output;
-    // Qt 6.4's PulseAudio connection, shut down at process exit without its
-    // lock, crashes when such an announcement is still being handled then.
-    if (closesPortableStream)
-        QThread::msleep(ServerSettleMs);
-#else
-    Q_UNUSED(closesPortableStream)
-#endif
     decodeThread.quit();
     decodeThread.wait();
 }

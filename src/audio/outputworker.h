@@ -49,7 +49,6 @@ public:
 
     // Any thread.
     bool isOnDevice() const { return onDevice.load(); }
-    bool isNative() const { return native.load(); }
     // The output's own delay now (the portable device's buffer, or the
     // native stream's graph period), and how often it ran dry (late callbacks
     // of either).

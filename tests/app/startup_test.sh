@@ -65,7 +65,7 @@ check "prepared folder: host.txt untouched" '[ "$(cat "$work/prepared/SaveData/h
 # 3. A root that fails to load: exit code -1 (255), and the data is still saved.
 mkdir "$work/broken" && cp "$probe" "$work/broken/probe"
 printf 'import QtQuick\nItem { nonsense: }\n' > "$work/broken/Broken.qml"
-timeout 20 "$work/broken/probe" "$work/broken/Broken.qml" 2>/dev/null
+timeout $((20 * ${VANTRELO_TEST_TIME_FACTOR:-1})) "$work/broken/probe" "$work/broken/Broken.qml" 2>/dev/null
 rc=$?
 check "failing root: exit code 255 (got $rc)" '[ "$rc" = 255 ]'
 check "failing root: backend saved on the way out" '[ -s "$work/broken/SaveData/eightslides.json" ]'

@@ -12,9 +12,12 @@
 # VANTRELO_PIPEWIRE_PULSE_PID (a test may stop or hold one alone).
 set -uo pipefail
 
-# Polls up to 10 s for a condition (a function name).
+# The tests' time factor stretches every wait here.
+factor=${VANTRELO_TEST_TIME_FACTOR:-1}
+
+# Polls up to 10 s (times the factor) for a condition (a function name).
 wait_for() {
-    for _ in $(seq 200); do
+    for _ in $(seq $((200 * factor))); do
         "$1" && return 0
         sleep 0.05
     done
@@ -56,18 +59,19 @@ running_servers() {
     done <"$pid_file"
 }
 # A test may leave a server held (SIGSTOP) or stuck: each is woken, asked to
-# end (or sent the signal given), and killed after 5 s, so that it always ends.
+# end (or sent the signal given), and killed after 5 s (times the factor), so
+# that it always ends.
 stop_servers() {
     local running signal=${1:-TERM}
     running=$(running_servers)
     [ -n "$running" ] && kill -CONT $running 2>/dev/null && kill "-$signal" $running 2>/dev/null
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * factor))); do
         running=$(running_servers)
         [ -z "$running" ] && break
         sleep 0.1
     done
     [ -n "$running" ] && kill -KILL $running 2>/dev/null
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * factor))); do
         [ -z "$(running_servers)" ] && break
         sleep 0.1
     done

@@ -1,4 +1,5 @@
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QMediaDevices>
 #include <QSignalSpy>
@@ -73,6 +74,29 @@ private slots:
             VANTRELO_TRY_VERIFY(engine.isOnDevice());
         else
             QVERIFY(!engine.isOnDevice());
+    }
+
+    // The native output is the engine's one connection to the server: the
+    // engine opens no PulseAudio connection beside it (Qt's, whose thread
+    // could still be at work when the process exits).
+    void nativeOutputIsTheOnlyConnection()
+    {
+        if (!TestMedia::expectsOutputDevice() || !AudioEngine::hasNativeOutput())
+            QSKIP("needs the native output under a running server");
+        AudioEngine engine;
+        VANTRELO_TRY_VERIFY(engine.isOnDevice());
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("clients")});
+        QVERIFY(pactl.waitForFinished(TestTime::ceiling()));
+        QCOMPARE(pactl.exitCode(), 0);
+        const QString ours = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+        QStringList pulseClients;
+        for (const QString& client : QString::fromUtf8(pactl.readAllStandardOutput()).split(QStringLiteral("Client #"))) {
+            if (client.contains(ours) && client.contains(QStringLiteral("client.api = \"pipewire-pulse\"")))
+                pulseClients << client.section(QLatin1Char('\n'), 0, 0);
+        }
+        QVERIFY2(pulseClients.isEmpty(), qPrintable(QStringLiteral("PulseAudio clients of this process: #")
+                                                    + pulseClients.join(QStringLiteral(", #"))));
     }
 
     // The portable output takes the system's default device where a server
@@ -182,16 +206,16 @@ private slots:
     {
         AudioEngine engine;
         engine.preload(sounds.shortWav);
-        QTRY_VERIFY(!engine.pcmCache().acquire(sounds.shortWav).buffer->isDecoding());
+        VANTRELO_TRY_VERIFY(!engine.pcmCache().acquire(sounds.shortWav).buffer->isDecoding());
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         engine.play(sounds.shortWav, 1.0f);
         // Blocked, not waiting in an event loop, for as long as a busy
         // machine takes to play the sound out.
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(TestTime::scaled(10000));
         while (engine.voiceCount() > 0 && !deadline.hasExpired())
             QThread::msleep(20);
         QCOMPARE(engine.voiceCount(), 0);
-        QTRY_COMPARE(finished.size(), 1);
+        VANTRELO_TRY_COMPARE(finished.size(), 1);
     }
 
     // Decoded once: a second play of a file finds its PCM in memory.
@@ -199,7 +223,7 @@ private slots:
     {
         AudioEngine engine;
         engine.preload(sounds.shortMp3);
-        QTRY_VERIFY(!engine.pcmCache().acquire(sounds.shortMp3).buffer->isDecoding());
+        VANTRELO_TRY_VERIFY(!engine.pcmCache().acquire(sounds.shortMp3).buffer->isDecoding());
         const qint64 decoded = engine.pcmCache().byteSize();
         // 0.25 s of stereo at the output rate, 16-bit, plus the encoder's padding.
         const qint64 expected = engine.outputFormat().sampleRate() * 0.25 * 2 * 2;

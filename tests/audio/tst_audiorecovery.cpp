@@ -226,8 +226,9 @@ private slots:
         QVERIFY(!engine.isOnDevice());
         QTest::qWait(late ? 5000 : awayMs);  // how long the server stays away is the case
         // Another sound, looping, so that one plays however long the restart
-        // takes (a hung portable opening holds the return for about 30 s).
-        engine.play(sounds.longWav, 0.5, 0, true);
+        // takes (a hung portable opening holds the return for about 30 s); of
+        // another pitch, since the two at a random offset can cancel.
+        engine.play(sounds.otherLongWav, 0.5, 0, true);
 
         // The recorder connects as soon as the server listens, before the
         // output it records exists: its first cycle is the graph's first.

@@ -12,6 +12,7 @@
 #include "scriptedchooser.h"
 #include "store/hostfile.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 // The façade's own state (edit mode, status line, saved host) and its
 // wiring: the catalog's reports reach the status line, playback and the
@@ -158,14 +159,14 @@ private slots:
         // A folder in the file's place: no write can replace it.
         QVERIFY(QDir(data.path()).mkpath("SaveData/samples.json"));
         backend.saveAll();
-        QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
+        VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
 
         TestMedia::makeToneAt(source.filePath("new.wav"), 0.01);
         chooser.answer = {source.filePath("new.wav")};
         markStatus(backend);
         backend.addSample();
         QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
-        QTRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
+        VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
     }
 
     // Sounds follow the edits of their samples: a deleted sample's sounds

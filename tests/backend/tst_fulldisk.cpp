@@ -15,6 +15,7 @@
 #include "smalldisk.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
+#include "testtime.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ private slots:
                 statuses.clear();
                 backend.updateSample(edit % 3, QStringLiteral("Renamed %1").arg(edit), 0.5, false, "#ffffff");
                 flushSaves(backend);
-                QTRY_VERIFY2(statuses.contains("Could not save samples.json."), qPrintable(statuses.join(", ")));
+                VANTRELO_TRY_VERIFY2(statuses.contains("Could not save samples.json."), qPrintable(statuses.join(", ")));
                 QCOMPARE(sampleNamesIn(samplesFile), SampleNames);
                 QCOMPARE(sampleNamesIn(samplesFile + ".bak"), SampleNames);
             }

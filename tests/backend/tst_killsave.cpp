@@ -15,6 +15,7 @@
 #include "backend/samplerbackend.h"
 #include "datafolder.h"
 #include "store/jsonfile.h"
+#include "testtime.h"
 
 namespace {
 
@@ -138,15 +139,15 @@ private slots:
 
             QProcess editor;
             editor.start(QStringLiteral(KILLSAVE_EDITOR), {data.path(), label});
-            QVERIFY2(editor.waitForStarted(10000), qPrintable(editor.errorString()));
+            QVERIFY2(editor.waitForStarted(TestTime::ceiling()), qPrintable(editor.errorString()));
             QByteArray output;
             // The kill comes once the edits are under way.
-            while (!output.contains("\nedit ") && editor.waitForReadyRead(60000))
+            while (!output.contains("\nedit ") && editor.waitForReadyRead(TestTime::ceiling()))
                 output += editor.readAllStandardOutput();
             QVERIFY2(output.contains("\nedit "), output.constData());
             QThread::msleep(QRandomGenerator::global()->bounded(150));
             editor.kill();
-            QVERIFY(editor.waitForFinished(10000));
+            QVERIFY(editor.waitForFinished(TestTime::ceiling()));
             output += editor.readAllStandardOutput();
             const QStringList edits = QString::fromLatin1(output).split('\n').filter(QStringLiteral("edit "));
             const int announced = edits.isEmpty() ? 0 : edits.last().mid(5).toInt();

@@ -7,6 +7,7 @@
 #include "editingdesk.h"
 #include "testmedia.h"
 #include "store/jsonforms.h"
+#include "testtime.h"
 
 // Loading and saving the four files, and the rules for usable slides and
 // for the quick slots' copies, at the catalog: no backend, no sound.
@@ -305,7 +306,7 @@ private slots:
         // A folder in the file's place: no write can replace it.
         QVERIFY(QDir(data.path()).mkpath("SaveData/" + file));
         catalog.saveAll();
-        QTRY_COMPARE(desk.status(), QStringLiteral("Could not save %1.").arg(file));
+        VANTRELO_TRY_COMPARE(desk.status(), QStringLiteral("Could not save %1.").arg(file));
         flushSaves(catalog);
         for (const char* other : {"samples.json", "fixedsamples.json", "slides.json", "eightslides.json"}) {
             if (other != file)
@@ -318,7 +319,7 @@ private slots:
             desk.chooser.answer = {desk.source.filePath("new.wav")};
             catalog.addSample();
             QCOMPARE(desk.status(), QStringLiteral("Sample added."));
-            QTRY_COMPARE(desk.status(), QStringLiteral("Could not save samples.json."));
+            VANTRELO_TRY_COMPARE(desk.status(), QStringLiteral("Could not save samples.json."));
         }
     }
 

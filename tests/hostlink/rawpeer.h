@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 
 #include "hostframes.h"
+#include "testtime.h"
 
 // A scripted host on a loopback address: accepts one connection, records
 // every byte the client sends and writes whatever bytes a test crafts. It
@@ -95,7 +96,7 @@ public:
 
     // Writes without holding more than a little here: the bytes wait until
     // the client takes them.
-    bool writeSteadily(const QByteArray& bytes, int timeoutMs = 60000)
+    bool writeSteadily(const QByteArray& bytes, int timeoutMs = TestTime::ceiling())
     {
         constexpr qsizetype Chunk = 64 * 1024;
         QElapsedTimer clock;

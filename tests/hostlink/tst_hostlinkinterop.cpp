@@ -189,7 +189,7 @@ private slots:
         QVERIFY(python.waitForStarted(TestTime::ceiling()));
         auto cleanup = qScopeGuard([&] {
             python.kill();
-            python.waitForFinished(5000);
+            python.waitForFinished(TestTime::scaled(5000));
         });
 
         QStringList lines;

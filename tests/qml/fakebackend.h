@@ -184,7 +184,7 @@ public:
     // green.jpg, blue.jpg (1920x1080), "white space.png", broken.png,
     // truncated.jpg (the first 300 bytes of whole.jpg); clips: cyan.mp4 (2 s),
     // magenta-once.mp4 (0.6 s), yellow-loop.mp4 (0.4 s), sound.mp4 (3 s, a
-    // beep each 0.5 s), AGAIN_tone.mp4 (1.5 s, a moving picture with a tone),
+    // beep each 0.5 s), AGAIN_tone.mp4 (1.5 s, a moving picture with a 660 Hz tone),
     // broken.mp4.
     Q_INVOKABLE FAKE_ONLY QString stageMediaFolder();
     // An environment variable of the test run ("" when unset).

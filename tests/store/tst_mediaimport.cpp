@@ -13,6 +13,7 @@
 #include "scriptedchooser.h"
 #include "store/mediaimport.h"
 #include "store/storagepaths.h"
+#include "testtime.h"
 
 namespace {
 
@@ -236,12 +237,12 @@ private slots:
         QProcess generate;
         generate.start(ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=880:duration=0.5", "-ac", "2",
                                 "-ar", "44100", "-c:a", "pcm_s16le", wav});
-        QVERIFY(generate.waitForFinished(20000));
+        QVERIFY(generate.waitForFinished(TestTime::ceiling()));
         QCOMPARE(generate.exitCode(), 0);
 
         // All the time a busy machine needs: the reading is under test here,
         // the limit in probeGivesUpAfterTwoSeconds.
-        const double seconds = ::probeDuration(data.path(), wav, 60000);
+        const double seconds = ::probeDuration(data.path(), wav, TestTime::ceiling());
         QVERIFY2(qAbs(seconds - 0.5) < 0.01, qPrintable(QString::number(seconds)));
         QCOMPARE(::probeDuration(data.path(), data.filePath(QStringLiteral("Samples/missing.wav"))), 0.0);
     }

@@ -8,6 +8,7 @@
 #include "datafolder.h"
 #include "scriptedchooser.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 // What an editing test works at: a data folder to lay out first, a folder of
 // files to import from, and the catalog, loaded from the data folder with its
@@ -58,7 +59,7 @@ struct EditingDesk {
     }
 
     // Time enough for ffprobe however busy the machine is.
-    static constexpr int UnhurriedProbeMs = 60000;
+    static int unhurriedProbeMs() { return TestTime::ceiling(); }
 
     // Whether an import that took `importMs` stored the duration `expected`
     // (in seconds) for the file at `storedPath`. Under heavy load ffprobe can
@@ -67,7 +68,7 @@ struct EditingDesk {
     bool storedDuration(double stored, double expected, qint64 importMs, const QString& storedPath) const
     {
         if (stored == 0.0 && importMs >= ProbeTimeoutMs)
-            stored = probeDuration(data.path(), data.filePath(storedPath), UnhurriedProbeMs);
+            stored = probeDuration(data.path(), data.filePath(storedPath), unhurriedProbeMs());
         return qAbs(stored - expected) < 0.05;
     }
 };

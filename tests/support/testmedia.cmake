@@ -57,13 +57,16 @@ vantrelo_test_media(stage/sound.mp4 -f lavfi -i color=c=cyan:s=320x240:r=25:d=3
     -f lavfi -i "aevalsrc=0.5*sin(2*PI*880*t)*lt(mod(t\\,0.5)\\,0.1):s=48000:d=3" ${h264} -c:a aac -shortest)
 # Loops by its name; a moving picture and an AAC tone, so a loop boundary
 # comes every 1.5 s.
-# tone.mp4 is the same picture and tone for 9 s, played once.
-foreach(clip AGAIN_tone:1.5 tone:9)
+# tone.mp4 is the same picture for 9 s, played once, with a tone of another
+# pitch: a tail of one clip's sound beside the start of the other's never
+# cancels it.
+foreach(clip AGAIN_tone:1.5:660 tone:9:440)
     string(REPLACE ":" ";" clip ${clip})
     list(GET clip 0 name)
     list(GET clip 1 seconds)
+    list(GET clip 2 pitch)
     vantrelo_test_media(stage/${name}.mp4 -f lavfi -i testsrc=s=320x240:r=25:d=${seconds}
-        -f lavfi -i sine=frequency=440:sample_rate=48000:d=${seconds} ${h264} -c:a aac -shortest)
+        -f lavfi -i sine=frequency=${pitch}:sample_rate=48000:d=${seconds} ${h264} -c:a aac -shortest)
 endforeach()
 
 get_property(test_media_files GLOBAL PROPERTY VANTRELO_TEST_MEDIA_FILES)

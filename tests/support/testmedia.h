@@ -72,16 +72,22 @@ inline QString copyBuilt(const QString& name, const QString& path, const QString
     return runFfmpeg(quiet + ffmpegInput + QStringList{path}) ? path : QString();
 }
 
+// The pitch of a tone unless a test asks for another.
+constexpr double TonePitchHz = 440;
+// A second pitch, for a sound that may play beside the first: two equal
+// tones at a random offset can cancel each other at the output.
+constexpr double OtherPitchHz = 660;
+
 // One channel's sample of the tone at t seconds: a sine of 0.5 with a phase
 // of one radian, so that the very first sample is already loud, spread over
 // two channels at -3 dB each (as ffmpeg spreads one channel over two).
-inline double toneSample(double t)
+inline double toneSample(double t, double pitchHz = TonePitchHz)
 {
     const double pi = 3.14159265358979323846;
-    return 0.5 * std::sin(2 * pi * 440 * t + 1) * std::sqrt(0.5);
+    return 0.5 * std::sin(2 * pi * pitchHz * t + 1) * std::sqrt(0.5);
 }
 
-inline bool writeToneWav(const QString& path, double seconds, int sampleRate)
+inline bool writeToneWav(const QString& path, double seconds, int sampleRate, double pitchHz = TonePitchHz)
 {
     const quint32 frames = quint32(qRound64(seconds * sampleRate));
     const quint32 dataBytes = frames * 4;
@@ -96,19 +102,20 @@ inline bool writeToneWav(const QString& path, double seconds, int sampleRate)
     out.writeRawData("data", 4);
     out << dataBytes;
     for (quint32 i = 0; i < frames; ++i) {
-        const qint16 value = qint16(qRound(toneSample(double(i) / sampleRate) * 32767));
+        const qint16 value = qint16(qRound(toneSample(double(i) / sampleRate, pitchHz) * 32767));
         out << value << value;
     }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size();
 }
 
+// An MP3 tone is always of the usual pitch (the build makes them).
 inline QString makeTone(const QString& folder, const QString& fileName, double seconds,
-                        int sampleRate = 44100)
+                        int sampleRate = 44100, double pitchHz = TonePitchHz)
 {
     const QString path = QDir(folder).absoluteFilePath(fileName);
     if (!fileName.endsWith(QStringLiteral(".mp3")))
-        return writeToneWav(path, seconds, sampleRate) ? path : QString();
+        return writeToneWav(path, seconds, sampleRate, pitchHz) ? path : QString();
     return copyBuilt(QStringLiteral("tone-%1s-%2.mp3").arg(seconds).arg(sampleRate), path,
                      {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t+1):s=%1:d=%2").arg(sampleRate).arg(seconds),
@@ -162,22 +169,27 @@ inline QString makeGarbage(const QString& folder, const QString& fileName, int b
     return path;
 }
 
-// The sounds that the playback tests share: short ones that end, a long one
-// that keeps playing, and random bytes named .mp3.
+// The sounds that the playback tests share: short ones that end, long ones
+// that keep playing, and random bytes named .mp3. The short WAV and the
+// second long one are of another pitch than the long one, so that a test
+// playing them beside it never hears them cancel.
 struct Sounds {
     QTemporaryDir folder;
     QString shortWav;
     QString shortMp3;
     QString longWav;
+    QString otherLongWav;
     QString garbageMp3;
 
     bool make()
     {
-        shortWav = makeTone(folder.path(), QStringLiteral("short.wav"), 0.25);
+        shortWav = makeTone(folder.path(), QStringLiteral("short.wav"), 0.25, 44100, OtherPitchHz);
         shortMp3 = makeTone(folder.path(), QStringLiteral("short.mp3"), 0.25);
         longWav = makeTone(folder.path(), QStringLiteral("long.wav"), 30.0, 22050);
+        otherLongWav = makeTone(folder.path(), QStringLiteral("other-long.wav"), 30.0, 22050, OtherPitchHz);
         garbageMp3 = makeGarbage(folder.path(), QStringLiteral("garbage.mp3"));
-        return !shortWav.isEmpty() && !shortMp3.isEmpty() && !longWav.isEmpty() && !garbageMp3.isEmpty();
+        return !shortWav.isEmpty() && !shortMp3.isEmpty() && !longWav.isEmpty() && !otherLongWav.isEmpty()
+            && !garbageMp3.isEmpty();
     }
 };
 

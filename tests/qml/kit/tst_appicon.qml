@@ -38,7 +38,7 @@ VantreloTestCase {
         spy.target = frame.icon
         // The canvas has rendered once this arrives; grabImage renders the
         // window afresh, so no further frame is needed.
-        spy.wait(2000)
+        spy.wait(ceiling)
     }
 
     function inked(shot, fx, fy) {

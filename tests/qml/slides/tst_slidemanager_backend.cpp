@@ -12,6 +12,7 @@
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "datafolder.h"
+#include "testtime.h"
 
 Q_IMPORT_QML_PLUGIN(VantreloPlugin)
 
@@ -94,14 +95,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         // Select the card, ask for the edit, and see the row's values.
-        QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("slideCard")));
+        VANTRELO_TRY_VERIFY(findItem(window->contentItem(), QStringLiteral("slideCard")));
         QQuickItem* card = child(window, "slideCard");
         click(window, child(card, "title"));
         QQuickItem* edit = child(window, "editButton");
-        QTRY_VERIFY(edit->isVisible());
+        VANTRELO_TRY_VERIFY(edit->isVisible());
         click(window, edit);
         QObject* dialog = window->findChild<QObject*>(QStringLiteral("slideDialog"));
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        VANTRELO_TRY_VERIFY(dialog->property("opened").toBool());
         QQuickItem* folderField = dialog->findChild<QQuickItem*>(QStringLiteral("folderField"));
         QQuickItem* typeField = dialog->findChild<QQuickItem*>(QStringLiteral("typeField"));
         QCOMPARE(folderField->property("text").toString(), QStringLiteral("Intro"));
@@ -112,7 +113,7 @@ private slots:
         QCOMPARE(dialog->property("slideName").toString(), QStringLiteral("  a b/c:d  "));
         QCOMPARE(dialog->property("slideType").toString(), QString());
         click(window, dialog->findChild<QQuickItem*>(QStringLiteral("saveButton")));
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        VANTRELO_TRY_VERIFY(!dialog->property("visible").toBool());
 
         flushSaves(backend);
         const QJsonObject saved = data.readJson(QStringLiteral("slides.json")).toArray().at(0).toObject();
@@ -122,12 +123,12 @@ private slots:
         QVERIFY(QFileInfo::exists(data.filePath(QStringLiteral("Content/a_b_c_d/photo.png"))));
         QVERIFY(!QFileInfo::exists(data.filePath(QStringLiteral("Content/Intro"))));
         // The card shows the new values at once.
-        QTRY_COMPARE(child(card, "title")->property("text").toString(), QStringLiteral("a_b_c_d"));
+        VANTRELO_TRY_COMPARE(child(card, "title")->property("text").toString(), QStringLiteral("a_b_c_d"));
         QCOMPARE(child(card, "info")->property("text").toString(), QStringLiteral("Default / 1"));
 
         // Editing again without a new click opens the editor on the new name.
         click(window, edit);
-        QTRY_VERIFY(dialog->property("opened").toBool());
+        VANTRELO_TRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(folderField->property("text").toString(), QStringLiteral("a_b_c_d"));
         QCOMPARE(typeField->property("text").toString(), QStringLiteral("Default"));
     }

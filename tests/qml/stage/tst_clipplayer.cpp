@@ -10,6 +10,7 @@
 
 #include "clips/clipplayer.h"
 #include "testmedia.h"
+#include "testtime.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ public:
     }
 };
 
-// What a wait for the player may take at most: far above its usual time,
-// so that a busy machine does not fail it.
-constexpr int Ceiling = 60000;
+// What a wait for the player may take at most: the suite's one ceiling.
+const int Ceiling = TestTime::ceiling();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QVideoSink>
 
 #include "videoframewatcher.h"
+#include "testtime.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void TestVideoFrameWatcher::frameFromAnotherThreadArrivesOnOwnThread()
     feeder->start();
     feeder->wait();
     delete feeder;
-    QTRY_VERIFY(watcher.hasFrame());
+    VANTRELO_TRY_VERIFY(watcher.hasFrame());
     QCOMPARE(seenOn, QThread::currentThread());
 }
 

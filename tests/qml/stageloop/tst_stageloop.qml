@@ -122,8 +122,12 @@ VantreloTestCase {
         verify(controlPlayer.mediaStatus === MediaPlayer.EndOfMedia, "the clip played once ended");
         const controlSound = heard.heard(controlShown, control.end);
         console.log("played once: " + soundSummary(controlSound));
-        verify(controlSound.heardMs >= 0.9 * (control.end - controlShown),
-               "the clip played once is heard: " + soundSummary(controlSound));
+        // The watch sees the end a poll late, later still on a busy machine:
+        // a clip played once is heard for its length, not for longer.
+        const controlMs = Math.min(control.end - controlShown, controlPlayer.duration);
+        verify(controlSound.heardMs >= 0.9 * controlMs,
+               "the clip played once is heard: " + soundSummary(controlSound) + " for a clip of "
+               + controlPlayer.duration + " ms");
 
         const loopShown = show("AGAIN_tone.mp4", true);
         const loop = watch(loopSeconds, () => false);
