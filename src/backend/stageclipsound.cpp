@@ -6,6 +6,11 @@
 #include "backendlog.h"
 #include "store/mediaimport.h"
 
+#include <type_traits>
+
+// A clip's origin goes to the engine as it is.
+static_assert(std::is_same_v<ClipSound::Origin, VoiceTable::Origin> && ClipSound::NoOrigin == VoiceTable::NoOrigin);
+
 StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent)
     : ClipSound(parent)
     , engine(engine)
@@ -98,16 +103,12 @@ void StageClipSound::copied(const QString& clipPath, bool ok)
             voices.remove(w.voice);
             continue;
         }
-        const qint64 from = w.startMs + (w.paused ? 0 : w.asked.elapsed());
-        const quint64 engineVoice = engine.play(it->wav, 1.0f, from, w.loops);
-        voices[w.voice] = engineVoice;
-        if (w.paused)
-            engine.setPaused(engineVoice, true);
+        voices[w.voice] = engine.playAnchored(it->wav, 1.0f, w.origin);
     }
     copyNextQueued();
 }
 
-quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
+quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> origin)
 {
     const quint64 voice = ++lastVoice;
     Track& t = track(clip.toLocalFile());
@@ -115,16 +116,11 @@ quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
         copy(clip.toLocalFile(), t);
     switch (t.state) {
     case Track::State::Ready:
-        voices.insert(voice, engine.play(t.wav, 1.0f, startMs, loops));
+        voices.insert(voice, engine.playAnchored(t.wav, 1.0f, origin));
         break;
     case Track::State::Queued:
     case Track::State::Copying: {
-        Waiting w;
-        w.voice = voice;
-        w.startMs = startMs;
-        w.loops = loops;
-        w.asked.start();
-        t.waiting.append(w);
+        t.waiting.append(Waiting{voice, origin});
         voices.insert(voice, 0);
         break;
     }
@@ -132,17 +128,6 @@ quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
         break;
     }
     return voice;
-}
-
-StageClipSound::Waiting* StageClipSound::findWaiting(quint64 voice)
-{
-    for (Track& t : tracks) {
-        for (Waiting& w : t.waiting) {
-            if (w.voice == voice)
-                return &w;
-        }
-    }
-    return nullptr;
 }
 
 void StageClipSound::stop(quint64 voice)
@@ -156,15 +141,13 @@ void StageClipSound::stop(quint64 voice)
         t.waiting.removeIf([voice](const Waiting& w) { return w.voice == voice; });
 }
 
-void StageClipSound::setPaused(quint64 voice, bool paused)
+void StageClipSound::stopAll()
 {
-    if (const quint64 engineVoice = voices.value(voice)) {
-        engine.setPaused(engineVoice, paused);
-    } else if (Waiting* w = findWaiting(voice)) {
-        // Held while waiting: it starts where it was held.
-        if (paused && !w->paused)
-            w->startMs += w->asked.elapsed();
-        w->paused = paused;
-        w->asked.restart();
+    for (const quint64 engineVoice : std::as_const(voices)) {
+        if (engineVoice)
+            engine.stop(engineVoice);
     }
+    voices.clear();
+    for (Track& t : tracks)
+        t.waiting.clear();
 }

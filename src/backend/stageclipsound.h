@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QTemporaryDir>
@@ -14,8 +13,9 @@ class QProcess;
 // volume as the stage clip always was. Qt's audio decoder cannot read a video
 // file here (it crashes on the picture's stream), so ffmpeg copies each
 // clip's sound track out once, into a WAV file of this run, which the engine
-// decodes and keeps like a sample. A voice asked for before its track is out
-// starts once it is, as far into the clip as the picture has gone meanwhile;
+// decodes and keeps like a sample. Each voice plays where the clip's picture
+// is (see ClipSound): one asked for before its track is out starts once it
+// is, where the picture has got to meanwhile;
 // a clip without a sound track stays silent. Copies asked for ahead of time
 // run one at a time, so that a show's clips never load the machine at once;
 // a clip asked to sound jumps that queue.
@@ -34,19 +34,17 @@ public:
     ~StageClipSound() override;
 
     void prepare(const QUrl& clip) override;
-    quint64 start(const QUrl& clip, qint64 startMs, bool loops) override;
+    quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin) override;
     void stop(quint64 voice) override;
-    void setPaused(quint64 voice, bool paused) override;
+    // Every voice of every clip.
+    void stopAll();
 
 private:
     // A voice whose track is not out yet.
     struct Waiting
     {
         quint64 voice = 0;
-        qint64 startMs = 0;
-        bool loops = false;
-        QElapsedTimer asked;
-        bool paused = false;
+        std::shared_ptr<const Origin> origin;
     };
     struct Track
     {
@@ -59,7 +57,6 @@ private:
     void copy(const QString& clipPath, Track& track);
     void copyNextQueued();
     void copied(const QString& clipPath, bool ok);
-    Waiting* findWaiting(quint64 voice);
 
     AudioEngine& engine;
     const QString ffmpeg;

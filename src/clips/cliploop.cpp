@@ -23,11 +23,3 @@ bool ClipLoop::rewindAt(const Report& report)
     ++m_passes;
     return true;
 }
-
-bool ClipLoop::restartsSound(qint64 soundMs, qint64 durationMs)
-{
-    if (durationMs <= SoundLeadMs + SoundLagMs || soundMs < durationMs - SoundLagMs)
-        return true;
-    const qint64 phase = soundMs % durationMs;
-    return phase > SoundLeadMs && phase < durationMs - SoundLagMs;
-}
