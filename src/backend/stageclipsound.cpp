@@ -151,3 +151,9 @@ void StageClipSound::stopAll()
     for (Track& t : tracks)
         t.waiting.clear();
 }
+
+bool StageClipSound::hasTrack(const QUrl& clip) const
+{
+    const auto it = tracks.constFind(clip.toLocalFile());
+    return it != tracks.cend() && it->state == Track::State::Ready;
+}

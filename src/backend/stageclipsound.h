@@ -38,6 +38,8 @@ public:
     void stop(quint64 voice) override;
     // Every voice of every clip.
     void stopAll();
+    // The clip's sound track is out and ready to play.
+    bool hasTrack(const QUrl& clip) const;
 
 private:
     // A voice whose track is not out yet.

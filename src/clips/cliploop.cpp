@@ -7,6 +7,12 @@ bool ClipLoop::atEnd(const Report& report)
     return report.state == QMediaPlayer::PlayingState && report.duration > 0 && report.position >= report.duration;
 }
 
+void ClipLoop::rewindNow()
+{
+    m_rewound = true;
+    ++m_passes;
+}
+
 bool ClipLoop::rewindAt(const Report& report)
 {
     const bool end = atEnd(report);

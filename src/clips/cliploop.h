@@ -30,6 +30,9 @@ public:
     // report shows the end of the pass, and it is not a late report of the
     // pass already ended. Counts the pass.
     bool rewindAt(const Report& report);
+    // The player goes back ahead of the end (see RewindTiming): the pass is
+    // counted, and what the player still reports of the pass before is not.
+    void rewindNow();
     // The passes begun by a rewind since the clip was loaded.
     int passes() const { return m_passes; }
     // Rewound, and the new pass not reported yet: whatever end the player

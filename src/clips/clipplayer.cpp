@@ -12,7 +12,7 @@ ClipPlayer::ClipPlayer(QObject* parent)
     qRegisterMetaType<ClipReport>();
     m_playerThread.setObjectName(QStringLiteral("clip player"));
     m_pictureThread.setObjectName(QStringLiteral("clip pictures"));
-    m_worker = new ClipWorker(m_channel);
+    m_worker = new ClipWorker(m_channel, m_origin);
     m_worker->moveToThread(&m_playerThread);
     connect(&m_playerThread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &ClipWorker::reported, this, &ClipPlayer::onReport, Qt::QueuedConnection);
