@@ -40,7 +40,8 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 st
     return voice;
 }
 
-quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin)
+quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
+                                std::shared_ptr<const Origin> next)
 {
     const quint64 voice = ++lastId;
     Command command;
@@ -49,7 +50,8 @@ quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, s
     command.buffer = buffer.get();
     command.gain = gain;
     command.origin = origin.get();
-    entries.insert(voice, Entry{std::move(buffer), false, std::move(origin)});
+    command.next = next.get();
+    entries.insert(voice, Entry{std::move(buffer), false, std::move(origin), std::move(next)});
     send(command);
     return voice;
 }
@@ -186,7 +188,8 @@ void VoiceTable::applyCommands()
             }
             voices[size_t(voiceCount)] = Voice{command->voice, command->buffer, command->startFrame, command->gain};
             voices[size_t(voiceCount)].loops = command->loops;
-            voices[size_t(voiceCount++)].origin = command->origin;
+            voices[size_t(voiceCount)].origin = command->origin;
+            voices[size_t(voiceCount++)].next = command->next;
             break;
         case Command::Kind::Remove:
             if (voice && !voice->gone) {
@@ -224,7 +227,10 @@ VoiceTable::Voice* VoiceTable::find(quint64 voice)
 
 bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64& skip) const
 {
-    const qint64 origin = voice.origin->load(std::memory_order_acquire);
+    qint64 origin = voice.origin->load(std::memory_order_acquire);
+    const qint64 next = voice.next ? voice.next->load(std::memory_order_acquire) : NoOrigin;
+    if (next != NoOrigin && heardAtNs >= next)
+        origin = next;
     if (origin == NoOrigin) {
         voice.placed = false;
         return false;

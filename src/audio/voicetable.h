@@ -32,6 +32,8 @@ public:
     // steadyclock.h) at which the picture showed, or would have shown, the
     // moment the buffer's first frame belongs to; NoOrigin while no
     // picture is shown. Written by whoever presents the picture, read here.
+    // A second origin, the one a looping picture's next pass is planned to
+    // have, takes over once its time comes (NoOrigin: none planned).
     using Origin = std::atomic<qint64>;
     static constexpr qint64 NoOrigin = std::numeric_limits<qint64>::min();
     // How far an anchored voice may run ahead of its picture, or behind
@@ -65,7 +67,8 @@ public:
     // past its end, put back in place whenever it drifts out of the
     // tolerances (a picture that is late, restarts or jumps). It never ends
     // by itself: a looping picture's next pass finds it again.
-    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin);
+    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
+                        std::shared_ptr<const Origin> next = {});
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
     // Voices that have neither ended nor been stopped.
@@ -95,6 +98,7 @@ private:
         qint64 startFrame = 0;
         bool loops = false;
         const Origin* origin = nullptr;
+        const Origin* next = nullptr;
     };
     struct Report {
         enum class Kind : quint8 { Finished, Failed, Stopped, Refused };
@@ -105,6 +109,7 @@ private:
         std::shared_ptr<PcmBuffer> buffer;
         bool stopped = false;
         std::shared_ptr<const Origin> origin;  // kept for the renderer
+        std::shared_ptr<const Origin> next;
     };
     struct Voice {
         quint64 id = 0;
@@ -117,6 +122,7 @@ private:
         Report::Kind end = Report::Kind::Finished;
         bool loops = false;
         const Origin* origin = nullptr;
+        const Origin* next = nullptr;
         bool placed = false;  // anchored: put in place against the origin
     };
 

@@ -9,7 +9,8 @@
 #include <type_traits>
 
 // A clip's origin goes to the engine as it is.
-static_assert(std::is_same_v<ClipSound::Origin, VoiceTable::Origin> && ClipSound::NoOrigin == VoiceTable::NoOrigin);
+static_assert(std::is_same_v<decltype(ClipSound::Origin::shown), VoiceTable::Origin>
+              && ClipSound::NoOrigin == VoiceTable::NoOrigin);
 
 StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent)
     : ClipSound(parent)
@@ -103,9 +104,16 @@ void StageClipSound::copied(const QString& clipPath, bool ok)
             voices.remove(w.voice);
             continue;
         }
-        voices[w.voice] = engine.playAnchored(it->wav, 1.0f, w.origin);
+        voices[w.voice] = playAnchored(it->wav, w.origin);
     }
     copyNextQueued();
+}
+
+quint64 StageClipSound::playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin)
+{
+    // The engine follows the two times, each kept alive by the whole.
+    return engine.playAnchored(wav, 1.0f, std::shared_ptr<const VoiceTable::Origin>(origin, &origin->shown),
+                               std::shared_ptr<const VoiceTable::Origin>(origin, &origin->next));
 }
 
 quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> origin)
@@ -116,7 +124,7 @@ quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> or
         copy(clip.toLocalFile(), t);
     switch (t.state) {
     case Track::State::Ready:
-        voices.insert(voice, engine.playAnchored(t.wav, 1.0f, origin));
+        voices.insert(voice, playAnchored(t.wav, origin));
         break;
     case Track::State::Queued:
     case Track::State::Copying: {

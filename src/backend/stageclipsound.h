@@ -59,6 +59,7 @@ private:
     void copy(const QString& clipPath, Track& track);
     void copyNextQueued();
     void copied(const QString& clipPath, bool ok);
+    quint64 playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin);
 
     AudioEngine& engine;
     const QString ffmpeg;

@@ -6,7 +6,7 @@
 ClipPlayer::ClipPlayer(QObject* parent)
     : QObject(parent)
     , m_channel(std::make_shared<ClipChannel>())
-    , m_origin(std::make_shared<ClipSound::Origin>(ClipSound::NoOrigin))
+    , m_origin(std::make_shared<ClipSound::Origin>())
     , m_presentation(m_origin)
 {
     qRegisterMetaType<ClipReport>();

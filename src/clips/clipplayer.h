@@ -147,7 +147,7 @@ private:
     QPointer<ClipSound> m_sound;
     QPointer<QQuickWindow> m_window;
     // Where the picture on the screen is, for the voice to follow.
-    std::shared_ptr<ClipSound::Origin> m_origin;
+    std::shared_ptr<ClipSound::Origin> m_origin;  // also written by the player's thread (next)
     ClipPresentation m_presentation;
     // The voice of the clip's sound (0: none).
     quint64 m_voice = 0;

@@ -15,11 +15,10 @@ qint64 steadyNowNs()
 
 } // namespace
 
-ClipPresentation::ClipPresentation(std::shared_ptr<Origin> origin)
+ClipPresentation::ClipPresentation(std::shared_ptr<ClipSound::Origin> origin)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->published = std::move(origin);
-    m_shared->published->store(PictureOrigin::None, std::memory_order_release);
 }
 
 ClipPresentation::~ClipPresentation()
@@ -84,10 +83,13 @@ void ClipPresentation::reset()
     m_shared->handedUs = -1;
     m_shared->syncedUs = -1;
     m_shared->origin.reset();
-    m_shared->published->store(PictureOrigin::None, std::memory_order_release);
+    m_shared->published->shown.store(PictureOrigin::None, std::memory_order_release);
+    m_shared->published->next.store(PictureOrigin::None, std::memory_order_release);
 }
 
 void ClipPresentation::shown(Shared& shared, qint64 frameUs)
 {
-    shared.published->store(shared.origin.shown(frameUs, steadyNowNs()), std::memory_order_release);
+    shared.published->shown.store(shared.origin.shown(frameUs, steadyNowNs()), std::memory_order_release);
+    if (shared.origin.frames() == 1)
+        shared.published->next.store(PictureOrigin::None, std::memory_order_release);
 }

@@ -7,13 +7,15 @@
 #include <atomic>
 #include <memory>
 
+#include "clipsound.h"
 #include "pictureorigin.h"
 
 class QQuickWindow;
 
 // Tells a clip's sound where its picture is: the time, on the steady clock,
 // at which the picture on the screen showed the clip's beginning (see
-// PictureOrigin), published in `origin` for the sound engine to follow.
+// PictureOrigin), published in `origin` for the sound engine to follow. A
+// pass that begins anew on the screen ends the plan for it (Origin::next).
 // A frame counts as shown when the window that draws it swaps the frame it
 // was synchronised into; with no window (or before it has one) when it is
 // handed over.
@@ -23,9 +25,7 @@ class QQuickWindow;
 class ClipPresentation
 {
 public:
-    using Origin = std::atomic<qint64>;
-
-    explicit ClipPresentation(std::shared_ptr<Origin> origin);
+    explicit ClipPresentation(std::shared_ptr<ClipSound::Origin> origin);
     ~ClipPresentation();
     ClipPresentation(const ClipPresentation&) = delete;
     ClipPresentation& operator=(const ClipPresentation&) = delete;
@@ -45,7 +45,7 @@ private:
         qint64 handedUs = -1;   // handed over, not yet synchronised
         qint64 syncedUs = -1;   // synchronised, not yet swapped
         bool alive = true;      // the hooks' presentation still exists
-        std::shared_ptr<Origin> published;
+        std::shared_ptr<ClipSound::Origin> published;
     };
     static void shown(Shared& shared, qint64 frameUs);
     void disconnectWindow();

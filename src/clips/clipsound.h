@@ -16,7 +16,10 @@
 // by an origin, the time on the steady clock (std::chrono::steady_clock, in
 // nanoseconds) at which the picture showed the clip's beginning. The clip
 // player publishes it as its frames reach the screen (see ClipPresentation);
-// the voice is silent while it is NoOrigin.
+// the voice is silent while it is NoOrigin. A looping clip also publishes
+// the origin its next pass is planned to have, which the voice takes once
+// that time comes: it runs on into the pass while the pass's first picture
+// is still on its way to the screen.
 //
 // Thread: the interface's.
 class ClipSound : public QObject
@@ -24,8 +27,12 @@ class ClipSound : public QObject
     Q_OBJECT
 
 public:
-    using Origin = std::atomic<qint64>;
     static constexpr qint64 NoOrigin = std::numeric_limits<qint64>::min();
+    struct Origin
+    {
+        std::atomic<qint64> shown{NoOrigin};
+        std::atomic<qint64> next{NoOrigin};
+    };
 
     using QObject::QObject;
 

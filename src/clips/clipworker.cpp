@@ -17,7 +17,7 @@ qint64 steadyNowNs()
 
 } // namespace
 
-ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<const std::atomic<qint64>> origin)
+ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<ClipSound::Origin> origin)
     : m_channel(std::move(channel))
     , m_origin(std::move(origin))
     , m_rewindCheck(this)  // a child: it moves to the player's thread with this object
@@ -127,7 +127,7 @@ void ClipWorker::loopIfAtEnd()
                                m_player->duration()};
     if (!m_loop.rewindAt(now))
         return;
-    m_rewindTiming.rewound(steadyNowNs(), m_origin->load(std::memory_order_acquire));
+    m_rewindTiming.rewound(steadyNowNs(), m_origin->shown.load(std::memory_order_acquire));
     rewind();
 }
 
@@ -136,7 +136,7 @@ void ClipWorker::rewindIfDue()
     if (!m_loop.loops() || m_loop.awaitingPass() || m_player->playbackState() != QMediaPlayer::PlayingState
         || m_channel->overtaken(m_applied.sourceSerial))
         return;
-    const qint64 origin = m_origin->load(std::memory_order_acquire);
+    const qint64 origin = m_origin->shown.load(std::memory_order_acquire);
     m_rewindTiming.seen(origin);
     const qint64 at = m_rewindTiming.rewindAt(origin, m_player->duration());
     const qint64 now = steadyNowNs();
@@ -144,6 +144,8 @@ void ClipWorker::rewindIfDue()
         return;
     m_rewindTiming.rewound(now, origin);
     m_loop.rewindNow();
+    // The sound runs on into the next pass at the time it is to begin.
+    m_origin->next.store(now + m_rewindTiming.costNs(), std::memory_order_release);
     rewind();
 }
 

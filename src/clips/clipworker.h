@@ -9,6 +9,7 @@
 
 #include "clipchannel.h"
 #include "cliploop.h"
+#include "clipsound.h"
 #include "rewindtiming.h"
 
 // The clip player's own side: owns the media player and does everything
@@ -28,7 +29,7 @@ class ClipWorker : public QObject
     Q_OBJECT
 
 public:
-    ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<const std::atomic<qint64>> origin);
+    ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<ClipSound::Origin> origin);
     ~ClipWorker() override;
 
     // Makes the player, its pictures going to `pictures` (a sink living on a
@@ -52,7 +53,7 @@ private:
     std::shared_ptr<ClipChannel> m_channel;
     QMediaPlayer* m_player = nullptr;
     ClipLoop m_loop;
-    std::shared_ptr<const std::atomic<qint64>> m_origin;
+    std::shared_ptr<ClipSound::Origin> m_origin;
     RewindTiming m_rewindTiming;
     // Looks often for the time to go back, while a looping clip plays.
     QTimer m_rewindCheck;

@@ -26,6 +26,8 @@ public:
     // place of the clip.
     void reset();
     qint64 origin() const { return m_origin; }
+    // Frames it has seen since it began anew.
+    int frames() const { return m_count; }
 
 private:
     std::array<qint64, Window> m_samples{};

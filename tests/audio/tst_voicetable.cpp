@@ -307,6 +307,25 @@ private slots:
         QCOMPARE(table.takeEnded().size(), 0);  // held, never ended by itself
     }
 
+    // A looping picture's next pass, planned ahead: the voice, silent past
+    // the end of its sound, takes it up once its time comes, and not before.
+    void plannedPassTakesOverWhenItsTimeComes()
+    {
+        constexpr qint64 Ms = 1'000'000;
+        const qint64 heard = 1'000'000 * Ms;
+        auto origin = std::make_shared<VoiceTable::Origin>(heard - 1000 * Ms);  // 0.5 s sound, 1 s in
+        auto next = std::make_shared<VoiceTable::Origin>(heard + 20 * Ms);
+        VoiceTable table(TestMedia::stereoFormat());
+        table.addAnchored(ramp(24000), 1.0f, origin, next);
+        QCOMPARE(render(table, 480, heard), QList<qint16>(480 * 2, qint16(0)));
+        QCOMPARE(render(table, 480, heard + 10 * Ms), QList<qint16>(480 * 2, qint16(0)));
+        const QList<qint16> due = render(table, 480, heard + 20 * Ms);
+        QCOMPARE(due.mid(0, 4), (QList<qint16>{1, -1, 2, -2}));  // its beginning, whole
+        // The pass's own first picture confirms it: played on.
+        origin->store(heard + 22 * Ms);
+        QCOMPARE(render(table, 480, heard + 30 * Ms).first(), qint16(481));
+    }
+
     // Two outputs handing over: only one renders at a time.
     void oneRendererAtATime()
     {

@@ -36,7 +36,7 @@ public:
         calls << QStringLiteral("stop");
         --running;
     }
-    qint64 originNow() const { return origin ? origin->load() : NoOrigin; }
+    qint64 originNow() const { return origin ? origin->shown.load() : NoOrigin; }
 };
 
 qint64 steadyNowNs()
