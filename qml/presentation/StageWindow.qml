@@ -364,6 +364,8 @@ Window {
             objectName: "surfacePlayer"
             videoSink: surfaceVideo.videoSink
             sound: surface.clipSound
+            // Its sound follows the frames as this window shows them.
+            window: surfaceVideo.Window.window
             muted: !surface.active
             loops: surface.repeats
         }

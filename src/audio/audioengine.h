@@ -45,6 +45,11 @@ public:
     // plays once). A file not decoded yet is decoded now and starts as soon
     // as its first frames (those from `startMs` on) exist.
     quint64 play(const QString& filePath, float gain, qint64 startMs = 0, bool loops = false);
+    // Starts a voice of the file that plays where a picture is (see
+    // VoiceTable::addAnchored): `origin` tells, on the steady clock, when
+    // the picture showed the sound's beginning. It ends only when stopped.
+    quint64 playAnchored(const QString& filePath, float gain, std::shared_ptr<const VoiceTable::Origin> origin,
+                         std::shared_ptr<const VoiceTable::Origin> next = {});
     // A voice that has already ended is ignored.
     void stop(quint64 voice);
     void setPaused(quint64 voice, bool paused);

@@ -6,6 +6,7 @@
 #include "soundoutput.h"
 #include "threadpriority.h"
 #include "voicetable.h"
+#include "steadyclock.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ void OutputWorker::startClock()
     clock->setInterval(ClockIntervalMs);
     connect(clock, &QTimer::timeout, this, &OutputWorker::advanceClock);
     clockTime.start();
+    clockStartNs = steadyNowNs();
     clockFrames = 0;
     clock->start();
 }
@@ -212,7 +214,9 @@ void OutputWorker::advanceClock()
     while (clockFrames < due) {
         const qint64 frames = qMin(due - clockFrames, step);
         // A device that has just taken over renders now: it has the voices.
-        if (!voices.render(unheard.data(), frames, format.sampleFormat()))
+        // Unheard: each frame counts as heard when it is due.
+        const qint64 dueAtNs = clockStartNs + clockFrames * 1'000'000'000LL / format.sampleRate();
+        if (!voices.render(unheard.data(), frames, format.sampleFormat(), dueAtNs))
             return;
         clockFrames += frames;
     }

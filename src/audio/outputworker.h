@@ -83,6 +83,7 @@ private:
     QTimer* retry = nullptr;  // opens an output again while none is open
     QTimer* clock = nullptr;
     QElapsedTimer clockTime;
+    qint64 clockStartNs = 0;  // clockTime's start on the steady clock
     qint64 clockFrames = 0;
     QByteArray unheard;
     bool lossTold = false;  // the return is told only after a loss was

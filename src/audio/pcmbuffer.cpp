@@ -110,7 +110,10 @@ qint64 PcmBuffer::byteSize() const
 const qint16* PcmBuffer::readable(qint64 position, qint64 maxFrames, qint64& length) const
 {
     const qint64 end = written.load(std::memory_order_acquire);
-    if (position < 0 || position >= end || maxFrames <= 0) {
+    // A streamed buffer may have reused the blocks before its readers'
+    // floor: a voice sent back there (to follow a picture) hears nothing.
+    const bool reused = isStreamed() && position < readFloor.load(std::memory_order_acquire);
+    if (position < 0 || position >= end || maxFrames <= 0 || reused) {
         length = 0;
         return nullptr;
     }

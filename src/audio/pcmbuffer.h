@@ -66,7 +66,7 @@ public:
 
     // Output thread: the frames from `position` on that lie together in
     // memory, at most `maxFrames`; their count goes to `length`, 0 when they
-    // are not decoded yet.
+    // are not decoded yet (or, streamed, no longer kept).
     const qint16* readable(qint64 position, qint64 maxFrames, qint64& length) const;
     // Output thread: each voice reading the buffer tells its position during
     // a render numbered `render`; publishReaders() then lets the decoder

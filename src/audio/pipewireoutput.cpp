@@ -8,6 +8,7 @@
 #include <spa/param/audio/format-utils.h>
 
 #include "audiolog.h"
+#include "steadyclock.h"
 #include "threadpriority.h"
 #include "voicetable.h"
 
@@ -22,12 +23,6 @@ namespace {
 // stage's sound on the same graph.
 constexpr int PeriodFrames = 512;
 
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
-}
 
 // Cycles further apart than this are a stream that stopped and went on,
 // not a late one.
@@ -180,6 +175,21 @@ void PipeWireOutput::findTarget()
     target = found;
 }
 
+// When the first of `frames` frames rendered now reaches the device: the
+// graph plays them in its next cycle, after what the device and the
+// stream's resampler hold.
+qint64 PipeWireOutput::heardAtNs(qint64 frames) const
+{
+    const int rate = format.sampleRate();
+    const qint64 periodNs = frames * 1'000'000'000LL / rate;
+    pw_time time{};
+    if (pw_stream_get_time_n(stream, &time, sizeof time) != 0 || time.rate.denom == 0 || time.now == 0)
+        return steadyNowNs() + 2 * periodNs;
+    const qint64 delayNs = time.delay * 1'000'000'000LL * time.rate.num / time.rate.denom;
+    const qint64 heldNs = qint64(time.buffered) * 1'000'000'000LL / rate;
+    return time.now + delayNs + heldNs + periodNs;
+}
+
 // The real-time thread, once per graph cycle: never waits, never allocates.
 void PipeWireOutput::onProcess(void* data)
 {
@@ -201,13 +211,14 @@ void PipeWireOutput::onProcess(void* data)
         qint64 frames = plane.maxsize / uint32_t(bytesPerFrame);
         if (buffer->requested > 0)
             frames = qMin<qint64>(frames, qint64(buffer->requested));
-        if (!self->voices.render(static_cast<char*>(plane.data), frames, self->format.sampleFormat()))
+        if (!self->voices.render(static_cast<char*>(plane.data), frames, self->format.sampleFormat(),
+                                 self->heardAtNs(frames)))
             std::memset(plane.data, 0, size_t(frames * bytesPerFrame));  // the clock still hands over
         plane.chunk->offset = 0;
         plane.chunk->stride = bytesPerFrame;
         plane.chunk->size = uint32_t(frames * bytesPerFrame);
 
-        const qint64 now = monotonicNs();
+        const qint64 now = steadyNowNs();
         const qint64 periodNs = frames * 1'000'000'000LL / self->format.sampleRate();
         const qint64 gap = now - self->lastCycle;
         if (self->lastCycle > 0 && gap > periodNs * 3 / 2 && gap < ResumedAfterNs)

@@ -50,6 +50,7 @@ private:
     void notify(Event event, const QString& reason);
 
     static void onProcess(void* self);
+    qint64 heardAtNs(qint64 frames) const;
     static void onStateChanged(void* self, pw_stream_state old, pw_stream_state state, const char* error);
     static void onCoreError(void* self, uint32_t id, int seq, int res, const char* message);
     static void onGlobal(void* self, uint32_t id, uint32_t permissions, const char* type, uint32_t version,

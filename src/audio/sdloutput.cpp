@@ -10,6 +10,7 @@
 #include "audiolog.h"
 #include "elapsedframes.h"
 #include "sdlopening.h"
+#include "steadyclock.h"
 #include "threadpriority.h"
 #include "voicetable.h"
 
@@ -30,12 +31,6 @@ constexpr qint64 SettleNs = 200'000'000;
 // and the next starts once it has ended by itself.
 constexpr qint64 OpeningDeadlineMs = 1500;
 
-qint64 monotonicNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 SDL_AudioFormat sdlFormat(QAudioFormat::SampleFormat format)
 {
@@ -168,9 +163,11 @@ void SdlOutput::onCallback(void* userdata, quint8* stream, int length)
     }
     const qint64 frames = self->format.framesForBytes(length);
     self->countLateness(frames);
+    // The device plays the buffer it holds, then this one.
+    const qint64 heardAtNs = steadyNowNs() + 2 * BufferMicroseconds * 1000;
     // Another thread renders just now (the owner's clock, handing over).
     if (!self->rendering.load()
-        || !self->voices.render(reinterpret_cast<char*>(stream), frames, self->format.sampleFormat()))
+        || !self->voices.render(reinterpret_cast<char*>(stream), frames, self->format.sampleFormat(), heardAtNs))
         std::memset(stream, 0, size_t(length));
 }
 
@@ -180,7 +177,7 @@ void SdlOutput::onCallback(void* userdata, quint8* stream, int length)
 // the slow drift of the device's clock.
 void SdlOutput::countLateness(qint64 frames)
 {
-    const qint64 now = monotonicNs();
+    const qint64 now = steadyNowNs();
     if (firstCallbackNs == 0)
         firstCallbackNs = now;
     const qint64 lag = framesForElapsed(now - firstCallbackNs, format.sampleRate()) - framesHanded;

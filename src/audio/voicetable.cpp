@@ -1,5 +1,7 @@
 #include "voicetable.h"
 
+#include "elapsedframes.h"
+
 namespace {
 
 // Commands the owner may send before the renderer takes them: room for a
@@ -14,6 +16,7 @@ constexpr qint64 PieceFrames = 2048;
 
 VoiceTable::VoiceTable(const QAudioFormat& format)
     : channels(qMax(1, format.channelCount()))
+    , sampleRate(qMax(1, format.sampleRate()))
     , commands(CommandRoom)
     , reports(ReportRoom)
     , bus(channels, PieceFrames)
@@ -33,6 +36,22 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 st
     command.startFrame = qMax<qint64>(0, startFrame);
     command.loops = loops;
     entries.insert(voice, Entry{std::move(buffer), false});
+    send(command);
+    return voice;
+}
+
+quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
+                                std::shared_ptr<const Origin> next)
+{
+    const quint64 voice = ++lastId;
+    Command command;
+    command.kind = Command::Kind::Add;
+    command.voice = voice;
+    command.buffer = buffer.get();
+    command.gain = gain;
+    command.origin = origin.get();
+    command.next = next.get();
+    entries.insert(voice, Entry{std::move(buffer), false, std::move(origin), std::move(next)});
     send(command);
     return voice;
 }
@@ -130,7 +149,7 @@ void VoiceTable::setStartObserver(const std::function<void(quint64)>& function)
     observer.store(observers.back().get(), std::memory_order_release);
 }
 
-bool VoiceTable::render(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat)
+bool VoiceTable::render(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat, qint64 heardAtNs)
 {
     if (rendering.test_and_set(std::memory_order_acquire))
         return false;
@@ -139,7 +158,8 @@ bool VoiceTable::render(char* out, qint64 frames, QAudioFormat::SampleFormat sam
     const qint64 bytesPerFrame = channels * (sampleFormat == QAudioFormat::Float ? 4 : 2);
     for (qint64 done = 0; done < frames;) {
         const qint64 piece = qMin(frames - done, PieceFrames);
-        mixPiece(out + done * bytesPerFrame, piece, sampleFormat);
+        mixPiece(out + done * bytesPerFrame, piece, sampleFormat,
+                 heardAtNs + done * 1'000'000'000LL / sampleRate);
         done += piece;
     }
     for (int i = 0; i < voiceCount; ++i)
@@ -167,7 +187,9 @@ void VoiceTable::applyCommands()
                 break;
             }
             voices[size_t(voiceCount)] = Voice{command->voice, command->buffer, command->startFrame, command->gain};
-            voices[size_t(voiceCount++)].loops = command->loops;
+            voices[size_t(voiceCount)].loops = command->loops;
+            voices[size_t(voiceCount)].origin = command->origin;
+            voices[size_t(voiceCount++)].next = command->next;
             break;
         case Command::Kind::Remove:
             if (voice && !voice->gone) {
@@ -203,7 +225,39 @@ VoiceTable::Voice* VoiceTable::find(quint64 voice)
     return nullptr;
 }
 
-void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat)
+bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64& skip) const
+{
+    qint64 origin = voice.origin->load(std::memory_order_acquire);
+    const qint64 next = voice.next ? voice.next->load(std::memory_order_acquire) : NoOrigin;
+    if (next != NoOrigin && heardAtNs >= next)
+        origin = next;
+    if (origin == NoOrigin) {
+        voice.placed = false;
+        return false;
+    }
+    // The buffer's frame due now; before its beginning the voice waits.
+    const qint64 due = framesForElapsed(heardAtNs - origin, sampleRate);
+    const qint64 drift = voice.position - due;
+    const bool inBand = drift <= framesForElapsed(LeadToleranceMs * 1'000'000, sampleRate)
+        && -drift <= framesForElapsed(LagToleranceMs * 1'000'000, sampleRate);
+    skip = 0;
+    if (voice.placed && inBand)
+        return true;
+    if (due <= -frames) {
+        voice.placed = false;
+        return false;
+    }
+    voice.placed = true;
+    if (due < 0) {
+        skip = -due;
+        voice.position = 0;
+    } else {
+        voice.position = due <= framesForElapsed(WholeStartMs * 1'000'000, sampleRate) ? 0 : due;
+    }
+    return true;
+}
+
+void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat, qint64 heardAtNs)
 {
     bus.clear(frames);
     const std::function<void(quint64)>* notify = observer.load(std::memory_order_acquire);
@@ -218,12 +272,15 @@ void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat s
             voice.end = Report::Kind::Failed;
             continue;
         }
+        qint64 at = 0;
+        if (voice.origin && !place(voice, frames, heardAtNs, at))
+            continue;
         // A looping voice goes on from the beginning of a whole buffer.
         const bool wraps = voice.loops && state == PcmBuffer::State::Complete && !voice.buffer->isStreamed()
             && voice.buffer->frames() > 0;
         // A paused voice, or one whose next frames are not decoded yet,
         // keeps its place.
-        for (qint64 at = 0; !voice.paused && at < frames;) {
+        for (; !voice.paused && at < frames;) {
             qint64 length = 0;
             const qint16* pcm = voice.buffer->readable(voice.position, frames - at, length);
             if (length == 0 && wraps && voice.position >= voice.buffer->frames()) {
@@ -241,7 +298,7 @@ void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat s
             if (notify)
                 (*notify)(voice.id);
         }
-        if (!wraps && state == PcmBuffer::State::Complete && voice.position >= voice.buffer->frames()) {
+        if (!wraps && !voice.origin && state == PcmBuffer::State::Complete && voice.position >= voice.buffer->frames()) {
             voice.gone = true;
             voice.end = Report::Kind::Finished;
         }

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "mixer.h"
@@ -27,6 +28,23 @@ public:
     // Voices mixed at once: more than the backend lets play.
     static constexpr int MaxVoices = 64;
 
+    // Where an anchored voice's picture is: the steady-clock time (ns, see
+    // steadyclock.h) at which the picture showed, or would have shown, the
+    // moment the buffer's first frame belongs to; NoOrigin while no
+    // picture is shown. Written by whoever presents the picture, read here.
+    // A second origin, the one a looping picture's next pass is planned to
+    // have, takes over once its time comes (NoOrigin: none planned).
+    using Origin = std::atomic<qint64>;
+    static constexpr qint64 NoOrigin = std::numeric_limits<qint64>::min();
+    // How far an anchored voice may run ahead of its picture, or behind
+    // it, before it is put back in place: sound that leads is noticed
+    // sooner than sound that lags. A voice placed less than WholeStartMs
+    // into its buffer starts from the beginning, so that its first sound
+    // is heard whole (a little late) rather than cut.
+    static constexpr qint64 LeadToleranceMs = 30;
+    static constexpr qint64 LagToleranceMs = 60;
+    static constexpr qint64 WholeStartMs = 40;
+
     // A voice that left the table by itself.
     struct Ended {
         quint64 voice = 0;
@@ -44,6 +62,13 @@ public:
     // mid-clip); one that `loops` starts again from the beginning without a
     // gap when it has played a whole buffer (a streamed one ends).
     quint64 add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 startFrame = 0, bool loops = false);
+    // A voice that plays where its picture is (see Origin): silent while
+    // there is no origin or the picture is before the buffer's beginning or
+    // past its end, put back in place whenever it drifts out of the
+    // tolerances (a picture that is late, restarts or jumps). It never ends
+    // by itself: a looping picture's next pass finds it again.
+    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
+                        std::shared_ptr<const Origin> next = {});
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
     // Voices that have neither ended nor been stopped.
@@ -59,8 +84,9 @@ public:
 
     // Renderer side: one thread at a time. Mixes `frames` frames in the
     // table's format, with `sampleFormat` samples (16-bit or float), into
-    // `out`. False, with nothing written, while another thread renders.
-    bool render(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat);
+    // `out`, whose first frame is heard at `heardAtNs` on the steady clock.
+    // False, with nothing written, while another thread renders.
+    bool render(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat, qint64 heardAtNs);
 
 private:
     struct Command {
@@ -71,6 +97,8 @@ private:
         float gain = 1.0f;
         qint64 startFrame = 0;
         bool loops = false;
+        const Origin* origin = nullptr;
+        const Origin* next = nullptr;
     };
     struct Report {
         enum class Kind : quint8 { Finished, Failed, Stopped, Refused };
@@ -80,6 +108,8 @@ private:
     struct Entry {
         std::shared_ptr<PcmBuffer> buffer;
         bool stopped = false;
+        std::shared_ptr<const Origin> origin;  // kept for the renderer
+        std::shared_ptr<const Origin> next;
     };
     struct Voice {
         quint64 id = 0;
@@ -91,6 +121,9 @@ private:
         bool gone = false;  // ended or stopped, its report not sent yet
         Report::Kind end = Report::Kind::Finished;
         bool loops = false;
+        const Origin* origin = nullptr;
+        const Origin* next = nullptr;
+        bool placed = false;  // anchored: put in place against the origin
     };
 
     // Owner side.
@@ -101,10 +134,14 @@ private:
     void applyCommands();
     Voice* find(quint64 voice);
     bool hasGone() const;
-    void mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat);
+    void mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat, qint64 heardAtNs);
+    // Where an anchored voice plays from in a piece heard at `heardAtNs`, and
+    // how many of the piece's frames pass before it starts; false: silent.
+    bool place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64& skip) const;
     void reportGone();
 
     const int channels;
+    const int sampleRate;
     SpscRing<Command> commands;
     mutable SpscRing<Report> reports;
 

@@ -9,6 +9,12 @@
 
 void SamplerBackend::connectStage()
 {
+    // A closed stage is silent at once, before QML has torn its window down
+    // (which a busy machine may put off for a while).
+    connect(&stage, &StageState::changed, this, [this] {
+        if (!stage.isActive())
+            clipSound.stopAll();
+    });
     connect(&stage, &StageState::changed, this, &SamplerBackend::stageChanged);
     // The next clip's sound track is made ready while the stage shows this
     // media, so that it starts with the clip's first picture.

@@ -82,19 +82,6 @@ public:
         return waiting;
     }
 
-    // The first waiting voice that `matches`, nullptr when none.
-    template <typename Match>
-    Voice* findWaiting(Match matches)
-    {
-        for (Track& track : tracks) {
-            for (Voice& voice : track.waiting) {
-                if (matches(voice))
-                    return &voice;
-            }
-        }
-        return nullptr;
-    }
-
     // Forgets every waiting voice that `matches`.
     template <typename Match>
     void removeWaiting(Match matches)

@@ -6,6 +6,12 @@
 #include "backendlog.h"
 #include "store/mediaimport.h"
 
+#include <type_traits>
+
+// A clip's origin goes to the engine as it is.
+static_assert(std::is_same_v<decltype(ClipSound::Origin::shown), VoiceTable::Origin>
+              && ClipSound::NoOrigin == VoiceTable::NoOrigin);
+
 StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent,
                                const ClipCopyLimit& limit)
     : ClipSound(parent)
@@ -93,43 +99,35 @@ void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result resul
             voices.remove(w.voice);
             continue;
         }
-        const qint64 from = w.startMs + (w.paused ? 0 : w.asked.elapsed());
-        const quint64 engineVoice = engine.play(wav, 1.0f, from, w.loops);
-        voices[w.voice] = engineVoice;
-        if (w.paused)
-            engine.setPaused(engineVoice, true);
+        voices[w.voice] = playAnchored(wav, w.origin);
     }
 }
 
-quint64 StageClipSound::start(const QUrl& clip, qint64 startMs, bool loops)
+quint64 StageClipSound::playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin)
+{
+    // The engine follows the two times, each keeping the whole alive.
+    return engine.playAnchored(wav, 1.0f, std::shared_ptr<const VoiceTable::Origin>(origin, &origin->shown),
+                               std::shared_ptr<const VoiceTable::Origin>(origin, &origin->next));
+}
+
+quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> origin)
 {
     const quint64 voice = ++lastVoice;
     const QString clipPath = clip.toLocalFile();
     queue.jump(clipPath);
     switch (queue.state(clipPath)) {
     case Track::State::Ready:
-        voices.insert(voice, engine.play(wavOf(clipPath), 1.0f, startMs, loops));
+        voices.insert(voice, playAnchored(wavOf(clipPath), origin));
         break;
     case Track::State::Queued:
-    case Track::State::Copying: {
-        Waiting w;
-        w.voice = voice;
-        w.startMs = startMs;
-        w.loops = loops;
-        w.asked.start();
-        queue.wait(clipPath, w);
+    case Track::State::Copying:
+        queue.wait(clipPath, Waiting{voice, origin});
         voices.insert(voice, 0);
         break;
-    }
     case Track::State::Missing:
         break;
     }
     return voice;
-}
-
-StageClipSound::Waiting* StageClipSound::findWaiting(quint64 voice)
-{
-    return queue.findWaiting([voice](const Waiting& w) { return w.voice == voice; });
 }
 
 void StageClipSound::stop(quint64 voice)
@@ -142,15 +140,17 @@ void StageClipSound::stop(quint64 voice)
     queue.removeWaiting([voice](const Waiting& w) { return w.voice == voice; });
 }
 
-void StageClipSound::setPaused(quint64 voice, bool paused)
+void StageClipSound::stopAll()
 {
-    if (const quint64 engineVoice = voices.value(voice)) {
-        engine.setPaused(engineVoice, paused);
-    } else if (Waiting* w = findWaiting(voice)) {
-        // Held while waiting: it starts where it was held.
-        if (paused && !w->paused)
-            w->startMs += w->asked.elapsed();
-        w->paused = paused;
-        w->asked.restart();
+    for (const quint64 engineVoice : std::as_const(voices)) {
+        if (engineVoice)
+            engine.stop(engineVoice);
     }
+    voices.clear();
+    queue.removeWaiting([](const Waiting&) { return true; });
+}
+
+bool StageClipSound::hasTrack(const QUrl& clip) const
+{
+    return queue.state(clip.toLocalFile()) == Track::State::Ready;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
@@ -15,9 +14,10 @@
 // volume as the stage clip always was. Qt's audio decoder cannot read a video
 // file here (it crashes on the picture's stream), so ffmpeg copies each
 // clip's sound track out once, into a WAV file of this run (ClipSoundFolder),
-// which the engine decodes and keeps like a sample. A voice asked for before
-// its track is out starts once it is, as far into the clip as the picture has
-// gone meanwhile; a clip without a sound track stays silent. The order of the
+// which the engine decodes and keeps like a sample. Each voice plays where the
+// clip's picture is (see ClipSound): one asked for before its track is out
+// starts once it is, where the picture has got to meanwhile; a clip without a
+// sound track stays silent. The order of the
 // copies is ClipCopyQueue's; each runs within its time limit (ClipTrackCopy).
 // A clip that plays without sound because its copy failed, or because ffmpeg
 // was not found, is told on the log and the status line.
@@ -37,9 +37,12 @@ public:
     ~StageClipSound() override;
 
     void prepare(const QUrl& clip) override;
-    quint64 start(const QUrl& clip, qint64 startMs, bool loops) override;
+    quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin) override;
     void stop(quint64 voice) override;
-    void setPaused(quint64 voice, bool paused) override;
+    // Every voice of every clip.
+    void stopAll();
+    // The clip's sound track is out and ready to play.
+    bool hasTrack(const QUrl& clip) const;
 
 signals:
     // For the status line: clips play without sound, and why.
@@ -50,10 +53,7 @@ private:
     struct Waiting
     {
         quint64 voice = 0;
-        qint64 startMs = 0;
-        bool loops = false;
-        QElapsedTimer asked;
-        bool paused = false;
+        std::shared_ptr<const Origin> origin;
     };
     // A clip's track, as the queue knows it.
     struct Track
@@ -65,7 +65,7 @@ private:
     void copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason);
     void tellCannotCopy();
     QString wavOf(const QString& clipPath) const;
-    Waiting* findWaiting(quint64 voice);
+    quint64 playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin);
 
     AudioEngine& engine;
     const QString dataFolder;

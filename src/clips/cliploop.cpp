@@ -7,6 +7,12 @@ bool ClipLoop::atEnd(const Report& report)
     return report.state == QMediaPlayer::PlayingState && report.duration > 0 && report.position >= report.duration;
 }
 
+void ClipLoop::rewindNow()
+{
+    m_rewound = true;
+    ++m_passes;
+}
+
 bool ClipLoop::rewindAt(const Report& report)
 {
     const bool end = atEnd(report);
@@ -22,12 +28,4 @@ bool ClipLoop::rewindAt(const Report& report)
     m_rewound = true;
     ++m_passes;
     return true;
-}
-
-bool ClipLoop::restartsSound(qint64 soundMs, qint64 durationMs)
-{
-    if (durationMs <= SoundLeadMs + SoundLagMs || soundMs < durationMs - SoundLagMs)
-        return true;
-    const qint64 phase = soundMs % durationMs;
-    return phase > SoundLeadMs && phase < durationMs - SoundLagMs;
 }

@@ -5,8 +5,8 @@
 // When a looping clip starts its next pass. The player's own loop count is
 // not used: with a sound track its loop sometimes never gets past the end
 // (it keeps reporting playing, on the last frame). So the clip is sent back
-// to its beginning by hand, once per pass, and its sound is started again
-// with it. Pure: the clip's player feeds it every report it makes.
+// to its beginning by hand, once per pass; its sound follows the picture
+// there. Pure: the clip's player feeds it every report it makes.
 class ClipLoop
 {
 public:
@@ -30,8 +30,10 @@ public:
     // report shows the end of the pass, and it is not a late report of the
     // pass already ended. Counts the pass.
     bool rewindAt(const Report& report);
-    // The passes begun by a rewind since the clip was loaded: the clip's
-    // sound starts again at each.
+    // The player goes back ahead of the end (see RewindTiming): the pass is
+    // counted, and what the player still reports of the pass before is not.
+    void rewindNow();
+    // The passes begun by a rewind since the clip was loaded.
     int passes() const { return m_passes; }
     // Rewound, and the new pass not reported yet: whatever end the player
     // still reports is the pass before's.
@@ -41,19 +43,6 @@ public:
     // The end of a pass: the end of the media, or a playing clip whose
     // position has reached its length (one stuck on its last frame).
     static bool atEnd(const Report& report);
-
-    // Whether a looping clip's sound, a voice that loops by itself and has
-    // played `soundMs` since the start of its track, starts again with a new
-    // pass of the picture of `durationMs`. The picture's restart takes a
-    // while (the player seeks back and shows its first picture again), the
-    // sound's none: a sound that has just begun its own next pass, or is
-    // about to, carries on rather than stopping for a hole; one further off
-    // starts again with the picture.
-    static bool restartsSound(qint64 soundMs, qint64 durationMs);
-    // How far a sound may be ahead of its picture's new pass, or behind it,
-    // and carry on.
-    static constexpr qint64 SoundLeadMs = 300;
-    static constexpr qint64 SoundLagMs = 100;
 
 private:
     bool m_loops = false;

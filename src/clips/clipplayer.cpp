@@ -6,11 +6,13 @@
 ClipPlayer::ClipPlayer(QObject* parent)
     : QObject(parent)
     , m_channel(std::make_shared<ClipChannel>())
+    , m_origin(std::make_shared<ClipSound::Origin>())
+    , m_presentation(m_origin)
 {
     qRegisterMetaType<ClipReport>();
     m_playerThread.setObjectName(QStringLiteral("clip player"));
     m_pictureThread.setObjectName(QStringLiteral("clip pictures"));
-    m_worker = new ClipWorker(m_channel);
+    m_worker = new ClipWorker(m_channel, m_origin);
     m_worker->moveToThread(&m_playerThread);
     connect(&m_playerThread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &ClipWorker::reported, this, &ClipPlayer::onReport, Qt::QueuedConnection);
@@ -71,12 +73,6 @@ void ClipPlayer::setLoops(bool loops)
         return;
     m_loops = loops;
     ask([loops](ClipRequest& r) { r.loops = loops; });
-    // A playing voice goes on from where it is, looping or not as the clip.
-    if (m_voice && !m_voicePaused) {
-        const qint64 at = m_shown.duration > 0 ? voicePlayedMs() % m_shown.duration : m_shown.position;
-        stopVoice();
-        startVoice(at);
-    }
     emit loopsChanged();
 }
 
@@ -102,6 +98,15 @@ void ClipPlayer::setSound(ClipSound* sound)
     }
     followSound();
     emit soundChanged();
+}
+
+void ClipPlayer::setWindow(QQuickWindow* window)
+{
+    if (m_window == window)
+        return;
+    m_window = window;
+    m_presentation.setWindow(window);
+    emit windowChanged();
 }
 
 void ClipPlayer::play(const QUrl& url)
@@ -141,7 +146,7 @@ void ClipPlayer::load(const QUrl& url, bool playing)
     setError(QString());
     m_shown.pass = 0;
     stopVoice();
-    m_voicePass = 0;
+    m_presentation.reset();
     // Its sound track is made ready while it loads.
     if (m_sound && !url.isEmpty() && m_prepared != url) {
         m_prepared = url;
@@ -158,6 +163,7 @@ void ClipPlayer::pause()
         r.playing = false;
     });
     setState(QMediaPlayer::PausedState);
+    m_presentation.reset();
     followSound();
 }
 
@@ -170,6 +176,8 @@ void ClipPlayer::resume()
         r.playing = true;
     });
     setState(QMediaPlayer::PlayingState);
+    // The sound waits for the first picture that moves on.
+    m_presentation.reset();
     followSound();
 }
 
@@ -185,8 +193,9 @@ void ClipPlayer::restart()
     });
     setPosition(0);
     setState(QMediaPlayer::PlayingState);
-    // Its sound starts again with it.
+    // Its sound starts again with its first picture.
     stopVoice();
+    m_presentation.reset();
     followSound();
 }
 
@@ -210,55 +219,16 @@ void ClipPlayer::onReport(const ClipReport& report)
     followSound();
 }
 
-// Brings the clip's voice in line with what is seen and heard.
+// Holds a voice while the clip's sound is to be heard; where in its track
+// it plays is the picture's to say.
 void ClipPlayer::followSound()
 {
-    const bool heard = m_sound && !m_muted && !m_source.isEmpty() && !m_switching && m_shown.hasAudio;
-    if (!heard || m_shown.state == QMediaPlayer::StoppedState) {
+    const bool heard = m_sound && !m_muted && !m_source.isEmpty() && !m_switching && m_shown.hasAudio
+        && m_shown.state == QMediaPlayer::PlayingState;
+    if (!heard)
         stopVoice();
-        return;
-    }
-    // The next pass of a looping clip: its sound starts again with its
-    // picture, unless its own next pass has just begun.
-    if (m_voice && m_voicePass != m_shown.pass) {
-        if (m_voiceLoops && !ClipLoop::restartsSound(voicePlayedMs(), m_shown.duration))
-            m_voicePass = m_shown.pass;
-        else
-            stopVoice();
-    }
-    const bool playing = m_shown.state == QMediaPlayer::PlayingState;
-    if (!m_voice) {
-        if (!playing)
-            return;
-        // From where the picture is; from the beginning on a new pass, or on
-        // a clip that ended and plays again.
-        const bool fromStart = m_shown.pass != m_voicePass || m_shown.status == QMediaPlayer::EndOfMedia;
-        startVoice(fromStart ? 0 : m_shown.position);
-        return;
-    }
-    if (m_voicePaused == playing) {
-        // Held: how far it got counts from here on.
-        if (!playing)
-            m_voiceFromMs = voicePlayedMs();
-        m_voicePaused = !playing;
-        m_sound->setPaused(m_voice, m_voicePaused);
-        m_voiceRunning.start();
-    }
-}
-
-void ClipPlayer::startVoice(qint64 fromMs)
-{
-    m_voiceLoops = m_loops;
-    m_voice = m_sound->start(m_source, fromMs, m_voiceLoops);
-    m_voicePaused = false;
-    m_voicePass = m_shown.pass;
-    m_voiceFromMs = fromMs;
-    m_voiceRunning.start();
-}
-
-qint64 ClipPlayer::voicePlayedMs() const
-{
-    return m_voiceFromMs + (m_voicePaused ? 0 : m_voiceRunning.elapsed());
+    else if (!m_voice)
+        m_voice = m_sound->start(m_source, m_origin);
 }
 
 void ClipPlayer::stopVoice()
@@ -274,8 +244,10 @@ void ClipPlayer::deliverPicture()
 {
     int sourceSerial = 0;
     const QVideoFrame picture = m_channel->takePicture(&sourceSerial);
-    if (sourceSerial == m_request.sourceSerial && m_videoSink)
-        m_videoSink->setVideoFrame(picture);
+    if (sourceSerial != m_request.sourceSerial || !m_videoSink)
+        return;
+    m_videoSink->setVideoFrame(picture);
+    m_presentation.handedOver(picture.startTime());
 }
 
 template <typename T>

@@ -2,8 +2,8 @@
 
 #include <QMediaPlayer>
 #include <QObject>
-#include <QElapsedTimer>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QThread>
 #include <QUrl>
 #include <QVideoSink>
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "clipchannel.h"
+#include "clippresentation.h"
 #include "clipsound.h"
 
 class ClipWorker;
@@ -27,10 +28,12 @@ class ClipWorker;
 // (a VideoOutput's) on this thread, only those of the clip last asked for.
 //
 // The media player plays the picture only. The clip's sound track is a voice
-// of `sound` (none: silent), heard while the player is not muted: started
-// with the picture (also mid-clip, from where the picture is), paused and
-// resumed with it, started again at each pass of a looping clip (unless it
-// has just begun its own next pass, see ClipLoop), and stopped at once when the clip is muted, ends, is emptied or replaced.
+// of `sound` (none: silent), heard while the clip plays and the player is
+// not muted, and stopped at once when the clip is paused, muted, ends, is
+// emptied or replaced. The voice follows the picture as `window` (the one
+// its VideoOutput draws in) shows it (see ClipPresentation): it begins with
+// the first picture on the screen, also mid-clip, with each pass of a
+// looping clip, and keeps to a picture that falls behind.
 //
 // Lives on the interface's thread; owns the two threads.
 class ClipPlayer : public QObject
@@ -40,6 +43,7 @@ class ClipPlayer : public QObject
     Q_PROPERTY(bool loops READ loops WRITE setLoops NOTIFY loopsChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(ClipSound* sound READ sound WRITE setSound NOTIFY soundChanged)
+    Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
     Q_PROPERTY(bool switching READ switching NOTIFY switchingChanged)
     Q_PROPERTY(QMediaPlayer::PlaybackState playbackState READ playbackState NOTIFY playbackStateChanged)
@@ -61,6 +65,8 @@ public:
     void setMuted(bool muted);
     ClipSound* sound() const { return m_sound.data(); }
     void setSound(ClipSound* sound);
+    QQuickWindow* window() const { return m_window.data(); }
+    void setWindow(QQuickWindow* window);
     // The clip asked for; empty for none.
     QUrl source() const { return m_source; }
     // The player has not yet taken the clip asked for.
@@ -93,6 +99,7 @@ signals:
     void loopsChanged();
     void mutedChanged();
     void soundChanged();
+    void windowChanged();
     void sourceChanged();
     void switchingChanged();
     void playbackStateChanged();
@@ -118,10 +125,7 @@ private:
     void setHasAudio(bool hasAudio);
     void setError(const QString& error);
     void followSound();
-    void startVoice(qint64 fromMs);
     void stopVoice();
-    // How much of its track the voice has played (looping included).
-    qint64 voicePlayedMs() const;
 
     std::shared_ptr<ClipChannel> m_channel;
     // The player's thread, and the thread its pictures arrive on: the player
@@ -141,16 +145,12 @@ private:
     ClipReport m_shown;
 
     QPointer<ClipSound> m_sound;
-    // The voice of the clip's sound (0: none), whether it is held, and the
-    // pass of a looping clip it belongs to.
+    QPointer<QQuickWindow> m_window;
+    // Where the picture on the screen is, for the voice to follow.
+    std::shared_ptr<ClipSound::Origin> m_origin;  // also written by the player's thread (next)
+    ClipPresentation m_presentation;
+    // The voice of the clip's sound (0: none).
     quint64 m_voice = 0;
-    bool m_voicePaused = false;
-    bool m_voiceLoops = false;
-    int m_voicePass = 0;
-    // The voice's place in its track when it last started or resumed, and
-    // the time since.
-    qint64 m_voiceFromMs = 0;
-    QElapsedTimer m_voiceRunning;
     // The clip whose sound was prepared.
     QUrl m_prepared;
 };

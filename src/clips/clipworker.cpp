@@ -1,9 +1,31 @@
 #include "clipworker.h"
 
-ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel)
+#include <chrono>
+
+namespace {
+
+// How often a looping clip looks for its time to go back: well within a
+// frame.
+constexpr int RewindCheckMs = 4;
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<ClipSound::Origin> origin)
     : m_channel(std::move(channel))
+    , m_origin(std::move(origin))
+    , m_rewindCheck(this)  // a child: it moves to the player's thread with this object
 {
     m_applied.sourceSerial = -1;
+    m_rewindCheck.setTimerType(Qt::PreciseTimer);
+    m_rewindCheck.setInterval(RewindCheckMs);
+    connect(&m_rewindCheck, &QTimer::timeout, this, &ClipWorker::rewindIfDue);
 }
 
 ClipWorker::~ClipWorker()
@@ -53,6 +75,7 @@ void ClipWorker::takeRequest()
         m_applied.seekSerial = want.seekSerial;
         if (!m_player->source().isEmpty()) {
             m_loop.reset();
+            m_rewindTiming.reset();
             m_player->setPosition(want.seekTo);
         }
     }
@@ -68,6 +91,7 @@ void ClipWorker::load(const QUrl& source, int sourceSerial)
 {
     m_loop.reset();
     m_loop.clearPasses();
+    m_rewindTiming.reset();
     if (!m_player->source().isEmpty()) {
         // Still at once; emptying may then take a while (the pipeline waits
         // for its threads), which holds only this thread.
@@ -103,9 +127,32 @@ void ClipWorker::loopIfAtEnd()
                                m_player->duration()};
     if (!m_loop.rewindAt(now))
         return;
+    m_rewindTiming.rewound(steadyNowNs(), m_origin->shown.load(std::memory_order_acquire));
+    rewind();
+}
+
+void ClipWorker::rewindIfDue()
+{
+    if (!m_loop.loops() || m_loop.awaitingPass() || m_player->playbackState() != QMediaPlayer::PlayingState
+        || m_channel->overtaken(m_applied.sourceSerial))
+        return;
+    const qint64 origin = m_origin->shown.load(std::memory_order_acquire);
+    m_rewindTiming.seen(origin);
+    const qint64 at = m_rewindTiming.rewindAt(origin, m_player->duration());
+    const qint64 now = steadyNowNs();
+    if (at == RewindTiming::None || now < at)
+        return;
+    m_rewindTiming.rewound(now, origin);
+    m_loop.rewindNow();
+    // The sound runs on into the next pass at the time it is to begin.
+    m_origin->next.store(now + m_rewindTiming.costNs(), std::memory_order_release);
+    rewind();
+}
+
+void ClipWorker::rewind()
+{
     m_player->setPosition(0);
     m_player->play();
-    // The interface starts the pass's sound as soon as it hears of it.
     report();
 }
 
@@ -136,5 +183,9 @@ void ClipWorker::report()
     r.hasAudio = m_player->hasAudio();
     r.error = m_player->errorString();
     r.pass = m_loop.passes();
+    // Looks for the time to go back only while a looping clip plays.
+    const bool watch = m_loop.loops() && r.state == QMediaPlayer::PlayingState;
+    if (watch != m_rewindCheck.isActive())
+        watch ? m_rewindCheck.start() : m_rewindCheck.stop();
     emit reported(r);
 }

@@ -2,12 +2,15 @@
 
 #include <QMediaPlayer>
 #include <QObject>
+#include <QTimer>
 #include <QVideoSink>
 
 #include <memory>
 
 #include "clipchannel.h"
 #include "cliploop.h"
+#include "clipsound.h"
+#include "rewindtiming.h"
 
 // The clip player's own side: owns the media player and does everything
 // that can hold a thread (loading, emptying, stopping), on a thread of its
@@ -17,7 +20,8 @@
 // The media player plays the picture only: it has no audio output, so one
 // player serves a looping clip too. The clip's sound, where it is heard, is
 // the interface side's (see ClipPlayer). A looping clip goes back to its
-// beginning at the end of each pass (see ClipLoop).
+// beginning once per pass (see ClipLoop), a little ahead of its end, as
+// `origin` (where the picture on the screen is) shows it (see RewindTiming).
 //
 // Lives on the player's thread; it shares only the channel.
 class ClipWorker : public QObject
@@ -25,7 +29,7 @@ class ClipWorker : public QObject
     Q_OBJECT
 
 public:
-    explicit ClipWorker(std::shared_ptr<ClipChannel> channel);
+    ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<ClipSound::Origin> origin);
     ~ClipWorker() override;
 
     // Makes the player, its pictures going to `pictures` (a sink living on a
@@ -41,12 +45,18 @@ private:
     void load(const QUrl& source, int sourceSerial);
     void setPlaying(bool playing);
     void loopIfAtEnd();
+    void rewindIfDue();
+    void rewind();
     void reportSoon();
     void report();
 
     std::shared_ptr<ClipChannel> m_channel;
     QMediaPlayer* m_player = nullptr;
     ClipLoop m_loop;
+    std::shared_ptr<ClipSound::Origin> m_origin;
+    RewindTiming m_rewindTiming;
+    // Looks often for the time to go back, while a looping clip plays.
+    QTimer m_rewindCheck;
     // The request as last acted on.
     ClipRequest m_applied;
     bool m_reportPending = false;

@@ -298,7 +298,7 @@ private slots:
         QList<qint16> out(12000 * 2);
         QList<VoiceTable::Ended> ended;
         for (int i = 0; i < 2000 && ended.isEmpty(); ++i) {
-            voices.render(reinterpret_cast<char*>(out.data()), 12000, QAudioFormat::Int16);
+            voices.render(reinterpret_cast<char*>(out.data()), 12000, QAudioFormat::Int16, 0);
             QVERIFY(lookup.buffer->byteSize() <= largest);
             ended += voices.takeEnded();
             QTest::qWait(10);

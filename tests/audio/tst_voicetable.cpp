@@ -68,11 +68,11 @@ std::shared_ptr<PcmBuffer> constant(qint16 value, int frames)
     return buffer;
 }
 
-QList<qint16> render(VoiceTable& table, int frames)
+QList<qint16> render(VoiceTable& table, int frames, qint64 heardAtNs = 0)
 {
     QList<qint16> out(frames * 2, 99);
     counting = true;
-    const bool rendered = table.render(reinterpret_cast<char*>(out.data()), frames, QAudioFormat::Int16);
+    const bool rendered = table.render(reinterpret_cast<char*>(out.data()), frames, QAudioFormat::Int16, heardAtNs);
     counting = false;
     if (!rendered)
         return {};
@@ -187,6 +187,9 @@ private slots:
         auto broken = std::make_shared<PcmBuffer>(2);
         table.add(broken, 1.0f);
         const quint64 stopped = table.add(ramp(6000), 0.5f);
+        // One that follows a picture which starts again meanwhile.
+        auto origin = std::make_shared<VoiceTable::Origin>(0);
+        const quint64 anchored = table.addAnchored(ramp(6000), 0.5f, origin);
         for (int i = 0; i < 30; ++i)
             table.add(constant(10, 100 + i * 37), 0.1f);
         render(table, 256);  // each voice's first frames
@@ -194,6 +197,7 @@ private slots:
 
         broken->fail(QStringLiteral("bad file"));
         table.remove(stopped);
+        origin->store(1'000'000);
         for (int i = 0; i < 10; ++i)
             render(table, 256);
         QCOMPARE(allocations, 0);
@@ -203,6 +207,9 @@ private slots:
 
         QCOMPARE(table.takeEnded().size(), 32);
         QVERIFY(endedSound.expired());
+        table.remove(anchored);  // the one that never ends by itself
+        render(table, 16);
+        QVERIFY(table.takeEnded().isEmpty());
         QVERIFY(table.isIdle());
     }
 
@@ -245,6 +252,78 @@ private slots:
         QCOMPARE(ended.size(), 20);  // the last twenty, each told once
         for (int i = 0; i < 20; ++i)
             QCOMPARE(ended[i].voice, playing[i]);
+    }
+
+    // A voice anchored to a picture plays the frame due at the time it is
+    // heard: from where the picture is, from its beginning when that is
+    // only a little late, silent before the picture's first frame and
+    // while there is none; it keeps playing while within the tolerances
+    // and is put back once out of them. Frames at 48 kHz: 48 a millisecond.
+    void anchoredVoiceFollowsItsPicture_data()
+    {
+        QTest::addColumn<qint64>("firstOriginMs");   // against the first render's heard time
+        QTest::addColumn<qint64>("secondOriginMs");  // against the second render's
+        QTest::addColumn<int>("firstFrame");          // first left sample of the second render
+        QTest::addColumn<int>("silentFrames");        // before it
+        // The first render (10 ms) leaves the voice where it sets it.
+        const qint64 none = std::numeric_limits<qint64>::min();
+        QTest::newRow("no picture yet: silent") << none << none << 0 << 480;
+        QTest::newRow("picture 20 ms in: starts whole") << -20LL << -30LL << 481 << 0;
+        QTest::newRow("picture 100 ms in: joins it") << -100LL << -110LL << 5281 << 0;
+        QTest::newRow("picture starts 5 ms into the piece") << none << 5LL << 1 << 240;
+        QTest::newRow("picture 20 ms late: plays on") << -100LL << -90LL << 5281 << 0;
+        QTest::newRow("picture 50 ms late: put back") << -100LL << -60LL << 2881 << 0;
+        QTest::newRow("picture 50 ms ahead: plays on") << -100LL << -160LL << 5281 << 0;
+        QTest::newRow("picture 80 ms ahead: put forward") << -100LL << -190LL << 9121 << 0;
+        QTest::newRow("picture starts again: whole") << -100LL << -10LL << 1 << 0;
+        QTest::newRow("picture gone: silent") << -100LL << none << 0 << 480;
+        QTest::newRow("past the sound's end: silent") << -100LL << -2000LL << 0 << 480;
+    }
+
+    void anchoredVoiceFollowsItsPicture()
+    {
+        QFETCH(qint64, firstOriginMs);
+        QFETCH(qint64, secondOriginMs);
+        QFETCH(int, firstFrame);
+        QFETCH(int, silentFrames);
+        constexpr qint64 Ms = 1'000'000;
+        const qint64 first = 1'000'000 * Ms;
+        const qint64 second = first + 10 * Ms;
+        auto origin = std::make_shared<VoiceTable::Origin>(VoiceTable::NoOrigin);
+        VoiceTable table(TestMedia::stereoFormat());
+        table.addAnchored(ramp(24000), 1.0f, origin);
+        const auto at = [](qint64 heard, qint64 ms) {
+            return ms == VoiceTable::NoOrigin ? ms : heard + ms * Ms;
+        };
+        origin->store(at(first, firstOriginMs));
+        render(table, 480, first);
+        origin->store(at(second, secondOriginMs));
+        const QList<qint16> out = render(table, 480, second);
+        QCOMPARE(out.size(), 960);
+        for (int i = 0; i < silentFrames; ++i)
+            QCOMPARE(out[2 * i], qint16(0));
+        if (silentFrames < 480)
+            QCOMPARE(out[2 * silentFrames], qint16(firstFrame));
+        QCOMPARE(table.takeEnded().size(), 0);  // held, never ended by itself
+    }
+
+    // A looping picture's next pass, planned ahead: the voice, silent past
+    // the end of its sound, takes it up once its time comes, and not before.
+    void plannedPassTakesOverWhenItsTimeComes()
+    {
+        constexpr qint64 Ms = 1'000'000;
+        const qint64 heard = 1'000'000 * Ms;
+        auto origin = std::make_shared<VoiceTable::Origin>(heard - 1000 * Ms);  // 0.5 s sound, 1 s in
+        auto next = std::make_shared<VoiceTable::Origin>(heard + 20 * Ms);
+        VoiceTable table(TestMedia::stereoFormat());
+        table.addAnchored(ramp(24000), 1.0f, origin, next);
+        QCOMPARE(render(table, 480, heard), QList<qint16>(480 * 2, qint16(0)));
+        QCOMPARE(render(table, 480, heard + 10 * Ms), QList<qint16>(480 * 2, qint16(0)));
+        const QList<qint16> due = render(table, 480, heard + 20 * Ms);
+        QCOMPARE(due.mid(0, 4), (QList<qint16>{1, -1, 2, -2}));  // its beginning, whole
+        // The pass's own first picture confirms it: played on.
+        origin->store(heard + 22 * Ms);
+        QCOMPARE(render(table, 480, heard + 30 * Ms).first(), qint16(481));
     }
 
     // Two outputs handing over: only one renders at a time.

@@ -35,7 +35,6 @@ private slots:
     void steps_data();
     void steps();
     void numbersNameEachClipOnce();
-    void pausedVoiceIsFoundAndChanged();
 };
 
 void TestClipCopyQueue::steps_data()
@@ -156,19 +155,6 @@ void TestClipCopyQueue::numbersNameEachClipOnce()
     QCOMPARE(queue.number(QStringLiteral("a.mp4")), 1);
     QCOMPARE(queue.number(QStringLiteral("b.mp4")), 2);
     QCOMPARE(queue.number(QStringLiteral("never.mp4")), 0);
-}
-
-void TestClipCopyQueue::pausedVoiceIsFoundAndChanged()
-{
-    // The owner changes a waiting voice where it waits (held, say).
-    Queue queue;
-    queue.jump(QStringLiteral("a.mp4"));
-    queue.wait(QStringLiteral("a.mp4"), 4);
-    int* waiting = queue.findWaiting([](int voice) { return voice == 4; });
-    QVERIFY(waiting);
-    *waiting = 40;
-    QVERIFY(!queue.findWaiting([](int voice) { return voice == 4; }));
-    QCOMPARE(queue.finish(QStringLiteral("a.mp4"), S::Ready), QList<int>{40});
 }
 
 QTEST_GUILESS_MAIN(TestClipCopyQueue)

@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "audio/audioengine.h"
+#include "audio/steadyclock.h"
 #include "backend/clipsoundfolder.h"
 #include "backend/stageclipsound.h"
 #include "messagelog.h"
@@ -49,7 +50,13 @@ struct Rig
     {
     }
     void prepare(const QString& clip) { sound.prepare(QUrl::fromLocalFile(clip)); }
-    quint64 start(const QString& clip) { return sound.start(QUrl::fromLocalFile(clip), 0, true); }
+    // Each clip's picture showing from its beginning on.
+    quint64 start(const QString& clip)
+    {
+        auto origin = std::make_shared<ClipSound::Origin>();
+        origin->shown.store(steadyNowNs());
+        return sound.start(QUrl::fromLocalFile(clip), origin);
+    }
     QString firstTold() const { return told.isEmpty() ? QString() : told.first().first().toString(); }
 
     AudioEngine engine{AudioEngine::Output::Clock};

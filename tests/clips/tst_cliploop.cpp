@@ -29,8 +29,6 @@ private slots:
     void passes();
     void loopsSwitchedOffEndsThePass();
     void resetForgetsThePassBefore();
-    void restartsSound_data();
-    void restartsSound();
 };
 
 void TestClipLoop::passes_data()
@@ -109,31 +107,6 @@ void TestClipLoop::resetForgetsThePassBefore()
     QVERIFY(loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
     loop.clearPasses();
     QCOMPARE(loop.passes(), 0);
-}
-
-void TestClipLoop::restartsSound_data()
-{
-    QTest::addColumn<qint64>("soundMs");
-    QTest::addColumn<qint64>("durationMs");
-    QTest::addColumn<bool>("restarts");
-    QTest::newRow("sound just began its next pass") << qint64(1560) << qint64(1500) << false;
-    QTest::newRow("sound ahead by the lead") << qint64(1800) << qint64(1500) << false;
-    QTest::newRow("sound further ahead") << qint64(1900) << qint64(1500) << true;
-    QTest::newRow("sound about to begin its pass") << qint64(1450) << qint64(1500) << false;
-    QTest::newRow("sound well behind") << qint64(1200) << qint64(1500) << true;
-    QTest::newRow("joined mid-clip, far from a pass") << qint64(700) << qint64(1500) << true;
-    QTest::newRow("a later pass, just begun") << qint64(4540) << qint64(1500) << false;
-    QTest::newRow("a later pass, drifted") << qint64(5200) << qint64(1500) << true;
-    QTest::newRow("too short to tell") << qint64(420) << qint64(400) << true;
-    QTest::newRow("length not known") << qint64(1560) << qint64(0) << true;
-}
-
-void TestClipLoop::restartsSound()
-{
-    QFETCH(qint64, soundMs);
-    QFETCH(qint64, durationMs);
-    QFETCH(bool, restarts);
-    QCOMPARE(ClipLoop::restartsSound(soundMs, durationMs), restarts);
 }
 
 QTEST_APPLESS_MAIN(TestClipLoop)

@@ -512,6 +512,17 @@ ClipSound* FakeBackend::clipSoundPointer()
     return clipSound.get();
 }
 
+void FakeBackend::prepareClipSound(const QString& url)
+{
+    clipSoundPointer()->prepare(QUrl(url));
+}
+
+bool FakeBackend::clipSoundReady(const QString& url)
+{
+    clipSoundPointer();
+    return clipSound->hasTrack(QUrl(url));
+}
+
 qsizetype FakeBackend::clipVoiceCount() const
 {
     return clipEngine ? clipEngine->voiceCount() : 0;

@@ -147,6 +147,10 @@ public:
     Q_INVOKABLE FAKE_ONLY void clearCalls();
     // The clip sound's voices playing now (none before the first read).
     Q_INVOKABLE FAKE_ONLY qsizetype clipVoiceCount() const;
+    // Has a clip's sound track made ready, as the backend does ahead of the
+    // stage; whether it is.
+    Q_INVOKABLE FAKE_ONLY void prepareClipSound(const QString& url);
+    Q_INVOKABLE FAKE_ONLY bool clipSoundReady(const QString& url);
     // Each row is a map with any of: name, path, volume, stopSounds, color,
     // playing, duration.
     Q_INVOKABLE FAKE_ONLY void setSamples(const QVariantList& rows);

@@ -8,23 +8,27 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <chrono>
+
 #include "clips/clipplayer.h"
 #include "testmedia.h"
 #include "testtime.h"
 
 namespace {
 
-// Records what the player asks of its clip's sound, one line a call.
+// Records what the player asks of its clip's sound, one line a call, and
+// the origin its voices follow.
 class RecordedSound : public ClipSound
 {
 public:
     QStringList calls;
     int running = 0;
+    std::shared_ptr<const Origin> origin;
     void prepare(const QUrl&) override { calls << QStringLiteral("prepare"); }
-    quint64 start(const QUrl&, qint64 startMs, bool loops) override
+    quint64 start(const QUrl&, std::shared_ptr<const Origin> followed) override
     {
-        calls << QStringLiteral("start %1%2").arg(startMs == 0 ? QStringLiteral("at the beginning") : QStringLiteral("inside"),
-                                               loops ? QStringLiteral(", looping") : QString());
+        calls << QStringLiteral("start");
+        origin = std::move(followed);
         ++running;
         return quint64(calls.size());
     }
@@ -33,12 +37,15 @@ public:
         calls << QStringLiteral("stop");
         --running;
     }
-    void setPaused(quint64, bool paused) override { calls << (paused ? QStringLiteral("pause") : QStringLiteral("resume")); }
-    int count(const QString& prefix) const
-    {
-        return int(std::count_if(calls.begin(), calls.end(), [&](const QString& c) { return c.startsWith(prefix); }));
-    }
+    qint64 originNow() const { return origin ? origin->shown.load() : NoOrigin; }
 };
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // What a wait for the player may take at most: the suite's one ceiling.
 const int Ceiling = TestTime::ceiling();
@@ -310,32 +317,58 @@ void TestClipPlayer::soundFollowsThePicture()
 {
     RecordedSound sound;
     player->setSound(&sound);
+    // When each picture reached the sink, and how far into the clip it is
+    // (with no window, a picture counts as shown when it is handed over).
+    qint64 lastShownNs = 0;
+    qint64 lastFrameUs = -1;
+    connect(sink, &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame& frame) {
+        if (frame.isValid()) {
+            lastShownNs = steadyNowNs();
+            lastFrameUs = frame.startTime();
+        }
+    });
     // Muted: made ready, never heard.
     player->play(clip(QStringLiteral("tone.mp4")));
     QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio() && player->position() > 100, Ceiling);
     player->pause();
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, Ceiling);
     QCOMPARE(sound.calls, QStringList{QStringLiteral("prepare")});
-    // Heard from where the picture is, held and resumed with it.
+    // Heard while it plays: a voice a play, none while held.
     player->setMuted(false);
     QCOMPARE(sound.calls.size(), 1);
     player->resume();
+    QCOMPARE(sound.running, 1);
+    // The voice waits for a picture that moves on, then follows it: the
+    // origin is when the clip's beginning was (or would have been) shown.
+    QCOMPARE(sound.originNow(), ClipSound::NoOrigin);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QVERIFY(lastFrameUs > 0);
+    const qint64 expected = lastShownNs - lastFrameUs * 1000;
+    QVERIFY2(qAbs(sound.originNow() - expected) < 100'000'000,
+             qPrintable(QStringLiteral("origin %1 ms off").arg((sound.originNow() - expected) / 1'000'000)));
     player->pause();
+    QCOMPARE(sound.running, 0);
+    QCOMPARE(sound.originNow(), ClipSound::NoOrigin);
     player->resume();
-    QCOMPARE(sound.calls.mid(1), (QStringList{QStringLiteral("start inside"), QStringLiteral("pause"),
-                                               QStringLiteral("resume")}));
+    QCOMPARE(sound.calls.mid(1), (QStringList{QStringLiteral("start"), QStringLiteral("stop"), QStringLiteral("start")}));
     // Played once, its sound ends with its last picture.
     QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, Ceiling);
     QCOMPARE(sound.running, 0);
 
-    // Looping: one voice that loops, started again at most once a pass.
+    // Looping: one voice for every pass, whose origin moves on a pass at a
+    // time as the picture starts again.
     sound.calls.clear();
     player->setLoops(true);
     player->restart();
-    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 3, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    const qint64 firstPass = sound.originNow();
+    const int wrapsBefore = wraps;
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= wrapsBefore + 3, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QVERIFY2(sound.originNow() - firstPass >= 2 * 700'000'000LL,
+             qPrintable(QStringLiteral("moved %1 ms in %2 passes").arg((sound.originNow() - firstPass) / 1'000'000).arg(wraps)));
     QCOMPARE(sound.running, 1);
-    QVERIFY2(sound.count(QStringLiteral("start at the beginning, looping")) >= 1, qPrintable(sound.calls.join(", ")));
-    QVERIFY2(sound.count(QStringLiteral("start")) <= wraps + 1, qPrintable(sound.calls.join(", ")));
+    QCOMPARE(sound.calls, QStringList{QStringLiteral("start")});
     // Muted, or emptied: silent at once.
     player->setMuted(true);
     QCOMPARE(sound.running, 0);

@@ -45,6 +45,13 @@ VantreloTestCase {
         heard = heardComponent.createObject(testCase);
         verify(heard.start(loopSeconds + 90), "the output's monitor is recorded");
         stage = stageComponent.createObject(testCase, { backend: backend });
+        // Both clips' sound tracks are made ready first, as the backend does
+        // ahead of the stage: what is measured is the stage's sound, not how
+        // long ffmpeg takes on a busy machine.
+        for (const file of ["tone.mp4", "AGAIN_tone.mp4"])
+            backend.prepareClipSound(media + file);
+        tryVerify(() => backend.clipSoundReady(media + "tone.mp4") && backend.clipSoundReady(media + "AGAIN_tone.mp4"),
+                  60000, "the clips' sound tracks are ready");
     }
 
     function cleanupTestCase() {
