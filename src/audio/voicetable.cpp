@@ -27,31 +27,29 @@ VoiceTable::~VoiceTable() = default;
 
 quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 startFrame, bool loops)
 {
-    const quint64 voice = ++lastId;
     Command command;
-    command.kind = Command::Kind::Add;
-    command.voice = voice;
-    command.buffer = buffer.get();
-    command.gain = gain;
     command.startFrame = qMax<qint64>(0, startFrame);
     command.loops = loops;
-    entries.insert(voice, Entry{std::move(buffer), false});
-    send(command);
-    return voice;
+    return addVoice(command, Entry{std::move(buffer), false, {}, {}}, gain);
 }
 
 quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
                                 std::shared_ptr<const Origin> next)
 {
-    const quint64 voice = ++lastId;
     Command command;
-    command.kind = Command::Kind::Add;
-    command.voice = voice;
-    command.buffer = buffer.get();
-    command.gain = gain;
     command.origin = origin.get();
     command.next = next.get();
-    entries.insert(voice, Entry{std::move(buffer), false, std::move(origin), std::move(next)});
+    return addVoice(command, Entry{std::move(buffer), false, std::move(origin), std::move(next)}, gain);
+}
+
+quint64 VoiceTable::addVoice(Command command, Entry entry, float gain)
+{
+    const quint64 voice = ++lastId;
+    command.kind = Command::Kind::Add;
+    command.voice = voice;
+    command.buffer = entry.buffer.get();
+    command.gain = gain;
+    entries.insert(voice, std::move(entry));
     send(command);
     return voice;
 }

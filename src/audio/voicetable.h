@@ -127,6 +127,7 @@ private:
     };
 
     // Owner side.
+    quint64 addVoice(Command command, Entry entry, float gain);
     void send(const Command& command);
     void collect() const;
 
