@@ -147,6 +147,8 @@ void ClipPlayer::load(const QUrl& url, bool playing)
     m_shown.pass = 0;
     stopVoice();
     m_presentation.reset();
+    m_lastHandedUs = -1;
+    m_firstPictureUs = -1;
     // Its sound track is made ready while it loads.
     if (m_sound && !url.isEmpty() && m_prepared != url) {
         m_prepared = url;
@@ -176,8 +178,12 @@ void ClipPlayer::resume()
         r.playing = true;
     });
     setState(QMediaPlayer::PlayingState);
-    // The sound waits for the first picture that moves on.
+    // The clip goes on from the picture it stands on (a cued clip's first,
+    // which the stage shows as it cuts to it): that picture counts as shown
+    // from the next frame on the screen, and the frames that follow correct it.
     m_presentation.reset();
+    if (m_lastHandedUs >= 0)
+        m_presentation.handedOver(m_lastHandedUs);
     followSound();
 }
 
@@ -247,7 +253,12 @@ void ClipPlayer::deliverPicture()
     if (sourceSerial != m_request.sourceSerial || !m_videoSink)
         return;
     m_videoSink->setVideoFrame(picture);
-    m_presentation.handedOver(picture.startTime());
+    if (!picture.isValid() || picture.startTime() < 0)
+        return;
+    if (m_firstPictureUs < 0)
+        m_firstPictureUs = picture.startTime();
+    m_lastHandedUs = qMax<qint64>(0, picture.startTime() - m_firstPictureUs);
+    m_presentation.handedOver(m_lastHandedUs);
 }
 
 template <typename T>

@@ -151,6 +151,12 @@ private:
     ClipPresentation m_presentation;
     // The voice of the clip's sound (0: none).
     quint64 m_voice = 0;
+    // Where in the clip the picture last handed to the sink is (-1: none),
+    // counted from the clip's first picture: the pipeline may time that one
+    // later than zero (by the encoder's reordering delay), where the clip's
+    // sound track begins.
+    qint64 m_lastHandedUs = -1;
+    qint64 m_firstPictureUs = -1;
     // The clip whose sound was prepared.
     QUrl m_prepared;
 };

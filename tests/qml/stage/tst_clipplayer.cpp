@@ -336,16 +336,19 @@ void TestClipPlayer::soundFollowsThePicture()
     // Heard while it plays: a voice a play, none while held.
     player->setMuted(false);
     QCOMPARE(sound.calls.size(), 1);
+    // The voice follows the picture: the origin is when the clip's beginning
+    // was (or would have been) shown. Resumed, the clip goes on from the
+    // picture it stands on, shown from now; then the frames that move on.
+    const qint64 standingUs = lastFrameUs;
+    QVERIFY(standingUs > 0);
+    const auto offMs = [&sound](qint64 expected) { return (sound.originNow() - expected) / 1'000'000; };
+    const qint64 resumedNs = steadyNowNs();
     player->resume();
     QCOMPARE(sound.running, 1);
-    // The voice waits for a picture that moves on, then follows it: the
-    // origin is when the clip's beginning was (or would have been) shown.
-    QCOMPARE(sound.originNow(), ClipSound::NoOrigin);
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
-    QVERIFY(lastFrameUs > 0);
+    QVERIFY2(qAbs(offMs(resumedNs - standingUs * 1000)) < 100, qPrintable(QString::number(offMs(resumedNs - standingUs * 1000))));
+    QTRY_VERIFY_WITH_TIMEOUT(lastFrameUs > standingUs + 100'000, Ceiling);
     const qint64 expected = lastShownNs - lastFrameUs * 1000;
-    QVERIFY2(qAbs(sound.originNow() - expected) < 100'000'000,
-             qPrintable(QStringLiteral("origin %1 ms off").arg((sound.originNow() - expected) / 1'000'000)));
+    QVERIFY2(qAbs(offMs(expected)) < 100, qPrintable(QStringLiteral("origin %1 ms off").arg(offMs(expected))));
     player->pause();
     QCOMPARE(sound.running, 0);
     QCOMPARE(sound.originNow(), ClipSound::NoOrigin);
