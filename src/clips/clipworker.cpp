@@ -145,7 +145,7 @@ void ClipWorker::rewindIfDue()
     m_rewindTiming.rewound(now, origin);
     m_loop.rewindNow();
     // The sound runs on into the next pass at the time it is to begin.
-    m_origin->next.store(now + m_rewindTiming.costNs(), std::memory_order_release);
+    m_origin->next.store(m_rewindTiming.nextPassAt(now), std::memory_order_release);
     rewind();
 }
 

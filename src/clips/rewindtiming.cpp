@@ -17,6 +17,7 @@ void RewindTiming::seen(qint64 origin)
     std::array<qint64, Window> sorted = m_costs;
     std::sort(sorted.begin(), sorted.begin() + m_count);
     m_costNs = sorted[size_t(m_count / 2)];
+    m_dearestNs = sorted[size_t(m_count - 1 - m_count / 4)];  // one outlier passed over
 }
 
 qint64 RewindTiming::rewindAt(qint64 origin, qint64 durationMs) const

@@ -34,6 +34,10 @@ public:
     // Another clip, or a seek: nothing is under way.
     void reset() { m_pending = false; }
     qint64 costNs() const { return m_costNs; }
+    // When the next pass may be counted on to show, after a rewind asked at
+    // `askedNs`: by one of the dearest of the last restarts, since sound that
+    // comes a little late is less noticed than sound that comes early.
+    qint64 nextPassAt(qint64 askedNs) const { return askedNs + m_dearestNs; }
 
 private:
     bool m_pending = false;
@@ -43,4 +47,5 @@ private:
     int m_count = 0;
     int m_next = 0;
     qint64 m_costNs = FirstCostMs * 1'000'000;
+    qint64 m_dearestNs = FirstCostMs * 1'000'000;
 };

@@ -57,17 +57,20 @@ private slots:
         // Each restart: the new pass's origin against the time it was asked.
         QTest::addColumn<QList<int>>("costs");
         QTest::addColumn<int>("rewindAt");  // for the pass shown from 10,000 ms
-        QTest::newRow("none seen yet") << QList<int>{} << 11450;
-        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 11460;
-        QTest::newRow("the median of the last") << QList<int>{40, 90, 45, 44, 200} << 11455;
-        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 11500;
-        QTest::newRow("at most 300 ms") << QList<int>{900} << 11200;
+        QTest::addColumn<int>("nextPassAfter");  // a rewind asked
+        QTest::newRow("none seen yet") << QList<int>{} << 11450 << 50;
+        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 11460 << 40;
+        QTest::newRow("the median of the last, the dearest for the sound")
+            << QList<int>{40, 90, 45, 44, 200, 43} << 11455 << 90;
+        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 11500 << 0;
+        QTest::newRow("at most 300 ms") << QList<int>{900} << 11200 << 300;
     }
 
     void rewindAheadByTheCost()
     {
         QFETCH(QList<int>, costs);
         QFETCH(int, rewindAt);
+        QFETCH(int, nextPassAfter);
         RewindTiming timing;
         qint64 origin = 0;
         for (const int cost : costs) {
@@ -81,6 +84,7 @@ private slots:
             timing.seen(origin);
         }
         QCOMPARE(timing.rewindAt(10'000 * Ms, 1500) / Ms, qint64(rewindAt));
+        QCOMPARE(timing.nextPassAt(10'000 * Ms) / Ms, 10'000 + qint64(nextPassAfter));
         QCOMPARE(timing.rewindAt(RewindTiming::None, 1500), RewindTiming::None);
         QCOMPARE(timing.rewindAt(10'000 * Ms, 0), RewindTiming::None);
     }
