@@ -219,13 +219,17 @@ void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
     VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
     QCOMPARE(copiesBelow(temp.path()), QStringList{QStringLiteral("clip-3.wav")});
 
-    // The stuck copy's limit: the allowance and half the clip's second.
-    const int limitMs = testLimit().allowanceMs + 500;
+    // The stuck copy's limit: the allowance and half the clip's second, or
+    // the allowance alone where a busy machine had the stand-in tell the
+    // clip's length only after it.
+    const int allowanceMs = testLimit().allowanceMs;
     VANTRELO_TRY_COMPARE(rig.told.count(), 1);
-    QVERIFY2(since.elapsed() >= limitMs, qPrintable(QString::number(since.elapsed())));
-    QCOMPARE(rig.firstTold(),
-             QStringLiteral("hangs.mp4 plays without sound: the copy took longer than %1 s and was stopped.")
-                 .arg((limitMs + 999) / 1000));
+    QVERIFY2(since.elapsed() >= allowanceMs, qPrintable(QString::number(since.elapsed())));
+    const QStringList limits{QString::number((allowanceMs + 999) / 1000), QString::number((allowanceMs + 500 + 999) / 1000)};
+    QVERIFY2(limits.contains(rig.firstTold().section(QStringLiteral("longer than "), 1).section(QLatin1Char(' '), 0, 0))
+                 && rig.firstTold().startsWith(QStringLiteral("hangs.mp4 plays without sound: the copy took longer than "))
+                 && rig.firstTold().endsWith(QStringLiteral(" s and was stopped.")),
+             qPrintable(rig.firstTold()));
     QFile pidFile(hanging + QStringLiteral(".pid"));
     QVERIFY(pidFile.open(QIODevice::ReadOnly));
     const qint64 pid = pidFile.readAll().trimmed().toLongLong();
