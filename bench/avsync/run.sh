@@ -75,15 +75,7 @@ empty = {"FolderName": "", "MediaPaths": [], "MediaSamples": [], "MediaRepeats":
          "Count": 0, "Type": "Default", "CatalogPath": "", "Sample": None}
 json.dump(slides + [empty] * 10, open(folder + "/eightslides.json", "w"))
 PY
-cp "$build/src/app/Vantrelo" "$data/Vantrelo"
-
-(cd "$data" && exec ./Vantrelo >"$work/app.log" 2>&1) &
-app=$!
-pids+=($app)
-win=$(main_window "$app" 200)
-[ -n "$win" ] || { echo "the main window never showed"; tail "$work/app.log"; exit 1; }
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$win")"
+start_program "$build" "$data" "$work/app.log"
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; }
 slot1() { click 74 88; }
 slot2() { click 119 88; }

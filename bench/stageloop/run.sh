@@ -43,15 +43,7 @@ loop = slide("Loop", ["Content/Loop/AGAIN_tone.mp4"])
 json.dump([loop], open(sys.argv[1] + "/slides.json", "w"))
 json.dump([loop] + [slide("", []) | {"CatalogPath": ""} for _ in range(11)], open(sys.argv[1] + "/eightslides.json", "w"))
 PY
-cp "$build/src/app/Vantrelo" "$data/Vantrelo"
-
-(cd "$data" && exec ./Vantrelo >"$work/app.log" 2>&1) &
-app=$!
-pids+=($app)
-win=$(main_window "$app" 200)
-[ -n "$win" ] || { echo "the main window never showed"; tail "$work/app.log"; exit 1; }
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$win")"
+start_program "$build" "$data" "$work/app.log"
 
 parecord --device="$(pactl get-default-sink).monitor" --file-format=wav --rate=48000 --channels=1 "$work/heard.wav" &
 pids+=($!)

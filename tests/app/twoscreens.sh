@@ -2,7 +2,8 @@
 # first free display with two screens (the control screen, 1280x900, and the
 # stage screen, 1024x576), and openbox on it. Adds both to the caller's
 # `pids`, sets `display`, and exports DISPLAY (the first screen) and
-# QT_QPA_PLATFORM; main_window finds the program's main window.
+# QT_QPA_PLATFORM; main_window finds the program's main window and
+# start_program starts the built program on a data folder.
 display=90
 while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1280x900x24 -screen 1 1024x576x24 -nolisten tcp >/dev/null 2>&1 &
@@ -23,4 +24,19 @@ main_window() {
         sleep 0.1
     done
     echo "$win"
+}
+
+# start_program <build folder> <data folder> <log>: the built program, copied
+# into the data folder (its data folder is where it lies), started there; sets
+# app (its pid, also added to pids) and win (its main window) and the window's
+# X, Y, WIDTH and HEIGHT. Ends the script when no window shows.
+start_program() {
+    cp "$1/src/app/Vantrelo" "$2/Vantrelo"
+    (cd "$2" && exec ./Vantrelo >"$3" 2>&1) &
+    app=$!
+    pids+=($app)
+    win=$(main_window "$app" 200)
+    [ -n "$win" ] || { echo "the main window never showed"; tail "$3"; exit 1; }
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$win")"
 }
