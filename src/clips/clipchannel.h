@@ -37,8 +37,6 @@ struct ClipReport
     qint64 duration = 0;
     bool hasAudio = false;
     QString error;
-    // Passes a looping clip has begun by going back to its beginning.
-    int pass = 0;
 };
 Q_DECLARE_METATYPE(ClipReport)
 

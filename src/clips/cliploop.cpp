@@ -10,7 +10,6 @@ bool ClipLoop::atEnd(const Report& report)
 void ClipLoop::rewindNow()
 {
     m_rewound = true;
-    ++m_passes;
 }
 
 bool ClipLoop::rewindAt(const Report& report)
@@ -26,6 +25,5 @@ bool ClipLoop::rewindAt(const Report& report)
     if (!m_loops || !end)
         return false;
     m_rewound = true;
-    ++m_passes;
     return true;
 }

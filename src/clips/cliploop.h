@@ -28,17 +28,14 @@ public:
 
     // True when the player must go back to its beginning and play on: the
     // report shows the end of the pass, and it is not a late report of the
-    // pass already ended. Counts the pass.
+    // pass already ended.
     bool rewindAt(const Report& report);
-    // The player goes back ahead of the end (see RewindTiming): the pass is
-    // counted, and what the player still reports of the pass before is not.
+    // The player goes back ahead of the end (see RewindTiming): what it
+    // still reports of the pass before counts no more.
     void rewindNow();
-    // The passes begun by a rewind since the clip was loaded.
-    int passes() const { return m_passes; }
     // Rewound, and the new pass not reported yet: whatever end the player
     // still reports is the pass before's.
     bool awaitingPass() const { return m_rewound; }
-    void clearPasses() { m_passes = 0; }
 
     // The end of a pass: the end of the media, or a playing clip whose
     // position has reached its length (one stuck on its last frame).
@@ -49,5 +46,4 @@ private:
     // Rewound, and no report of the new pass seen yet: the end of media and
     // the end position the player still reports belong to the pass before.
     bool m_rewound = false;
-    int m_passes = 0;
 };

@@ -144,7 +144,6 @@ void ClipPlayer::load(const QUrl& url, bool playing)
     setDuration(0);
     setHasAudio(false);
     setError(QString());
-    m_shown.pass = 0;
     stopVoice();
     m_presentation.reset();
     m_lastHandedUs = -1;
@@ -221,7 +220,6 @@ void ClipPlayer::onReport(const ClipReport& report)
         setState(report.state);
         setPosition(report.position);
     }
-    m_shown.pass = report.pass;
     followSound();
 }
 

@@ -90,7 +90,6 @@ void ClipWorker::takeRequest()
 void ClipWorker::load(const QUrl& source, int sourceSerial)
 {
     m_loop.reset();
-    m_loop.clearPasses();
     m_rewindTiming.reset();
     if (!m_player->source().isEmpty()) {
         // Still at once; emptying may then take a while (the pipeline waits
@@ -182,7 +181,6 @@ void ClipWorker::report()
     r.duration = m_player->duration();
     r.hasAudio = m_player->hasAudio();
     r.error = m_player->errorString();
-    r.pass = m_loop.passes();
     // Looks for the time to go back only while a looping clip plays.
     const bool watch = m_loop.loops() && r.state == QMediaPlayer::PlayingState;
     if (watch != m_rewindCheck.isActive())

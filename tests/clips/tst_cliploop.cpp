@@ -76,14 +76,11 @@ void TestClipLoop::passes()
     QFETCH(QList<Step>, steps);
     ClipLoop loop;
     loop.setLoops(loops);
-    int rewinds = 0;
     for (int i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         const bool rewound = loop.rewindAt({s.state, s.status, s.position, duration});
         QVERIFY2(rewound == s.rewinds, qPrintable(QStringLiteral("report %1").arg(i)));
-        rewinds += rewound ? 1 : 0;
     }
-    QCOMPARE(loop.passes(), rewinds);
 }
 
 void TestClipLoop::loopsSwitchedOffEndsThePass()
@@ -94,7 +91,6 @@ void TestClipLoop::loopsSwitchedOffEndsThePass()
     QVERIFY(!loop.rewindAt({P::PlayingState, P::BufferedMedia, 200, 1500}));
     loop.setLoops(false);
     QVERIFY(!loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
-    QCOMPARE(loop.passes(), 1);
 }
 
 void TestClipLoop::resetForgetsThePassBefore()
@@ -105,8 +101,6 @@ void TestClipLoop::resetForgetsThePassBefore()
     QVERIFY(loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
     loop.reset();
     QVERIFY(loop.rewindAt({P::StoppedState, P::EndOfMedia, 1500, 1500}));
-    loop.clearPasses();
-    QCOMPARE(loop.passes(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestClipLoop)
