@@ -2,18 +2,7 @@
 
 #include <QQuickWindow>
 
-#include <chrono>
-
-namespace {
-
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
+#include "steadyclock.h"
 
 ClipPresentation::ClipPresentation(std::shared_ptr<ClipSound::Origin> origin)
     : m_shared(std::make_shared<Shared>())

@@ -13,7 +13,7 @@
 // one voice of it while its picture plays and is heard.
 //
 // The picture leads: a voice plays where the picture on the screen is, told
-// by an origin, the time on the steady clock (std::chrono::steady_clock, in
+// by an origin, the time on the steady clock (steadyclock.h, in
 // nanoseconds) at which the picture showed the clip's beginning. The clip
 // player publishes it as its frames reach the screen (see ClipPresentation);
 // the voice is silent while it is NoOrigin. A looping clip also publishes

@@ -1,19 +1,12 @@
 #include "clipworker.h"
 
-#include <chrono>
+#include "steadyclock.h"
 
 namespace {
 
 // How often a looping clip looks for its time to go back: well within a
 // frame.
 constexpr int RewindCheckMs = 4;
-
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 

@@ -8,7 +8,7 @@
 
 #include "audio/audioengine.h"
 #include "audio/pcmcache.h"
-#include "audio/steadyclock.h"
+#include "steadyclock.h"
 #include "monitorrecorder.h"
 #include "testmedia.h"
 #include "testtime.h"

@@ -15,7 +15,7 @@
 #include <csignal>
 
 #include "audio/audioengine.h"
-#include "audio/steadyclock.h"
+#include "steadyclock.h"
 #include "backend/clipsoundfolder.h"
 #include "backend/stageclipsound.h"
 #include "messagelog.h"

@@ -8,9 +8,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include <chrono>
-
 #include "clips/clipplayer.h"
+#include "steadyclock.h"
 #include "testmedia.h"
 #include "testtime.h"
 
@@ -39,13 +38,6 @@ public:
     }
     qint64 originNow() const { return origin ? origin->shown.load() : NoOrigin; }
 };
-
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // What a wait for the player may take at most: the suite's one ceiling.
 const int Ceiling = TestTime::ceiling();
