@@ -48,8 +48,7 @@ public:
     // Starts a voice of the file that plays where a picture is (see
     // VoiceTable::addAnchored): `origin` tells, on the steady clock, when
     // the picture showed the sound's beginning. It ends only when stopped.
-    quint64 playAnchored(const QString& filePath, float gain, std::shared_ptr<const VoiceTable::Origin> origin,
-                         std::shared_ptr<const VoiceTable::Origin> next = {});
+    quint64 playAnchored(const QString& filePath, float gain, std::shared_ptr<const VoiceTable::Origin> origin);
     // A voice that has already ended is ignored.
     void stop(quint64 voice);
     void setPaused(quint64 voice, bool paused);

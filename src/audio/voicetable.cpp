@@ -30,16 +30,14 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 st
     Command command;
     command.startFrame = qMax<qint64>(0, startFrame);
     command.loops = loops;
-    return addVoice(command, Entry{std::move(buffer), false, {}, {}}, gain);
+    return addVoice(command, Entry{std::move(buffer), false, {}}, gain);
 }
 
-quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
-                                std::shared_ptr<const Origin> next)
+quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin)
 {
     Command command;
     command.origin = origin.get();
-    command.next = next.get();
-    return addVoice(command, Entry{std::move(buffer), false, std::move(origin), std::move(next)}, gain);
+    return addVoice(command, Entry{std::move(buffer), false, std::move(origin)}, gain);
 }
 
 quint64 VoiceTable::addVoice(Command command, Entry entry, float gain)
@@ -186,8 +184,7 @@ void VoiceTable::applyCommands()
             }
             voices[size_t(voiceCount)] = Voice{command->voice, command->buffer, command->startFrame, command->gain};
             voices[size_t(voiceCount)].loops = command->loops;
-            voices[size_t(voiceCount)].origin = command->origin;
-            voices[size_t(voiceCount++)].next = command->next;
+            voices[size_t(voiceCount++)].origin = command->origin;
             break;
         case Command::Kind::Remove:
             if (voice && !voice->gone) {
@@ -225,20 +222,24 @@ VoiceTable::Voice* VoiceTable::find(quint64 voice)
 
 bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64& skip) const
 {
-    qint64 origin = voice.origin->load(std::memory_order_acquire);
-    const qint64 next = voice.next ? voice.next->load(std::memory_order_acquire) : NoOrigin;
-    if (next != NoOrigin && heardAtNs >= next)
-        origin = next;
-    if (origin == NoOrigin) {
+    const PassOrigin::Reading now = voice.origin->load();
+    if (now.originNs == NoOrigin) {
         voice.placed = false;
         return false;
     }
     // The buffer's frame due now; before its beginning the voice waits.
-    const qint64 due = framesForElapsed(heardAtNs - origin, sampleRate);
+    const qint64 due = framesForElapsed(heardAtNs - now.originNs, sampleRate);
+    skip = 0;
+    if (now.pass != voice.pass && voice.placed) {
+        // The next pass, not begun yet: the pass before plays on.
+        if (due < 0)
+            return true;
+        voice.placed = false;
+    }
+    voice.pass = now.pass;
     const qint64 drift = voice.position - due;
     const bool inBand = drift <= framesForElapsed(LeadToleranceMs * 1'000'000, sampleRate)
         && -drift <= framesForElapsed(LagToleranceMs * 1'000'000, sampleRate);
-    skip = 0;
     if (voice.placed && inBand)
         return true;
     if (due <= -frames) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "mixer.h"
+#include "passorigin.h"
 #include "pcmbuffer.h"
 #include "spscring.h"
 
@@ -29,13 +30,13 @@ public:
     static constexpr int MaxVoices = 64;
 
     // Where an anchored voice's picture is: the steady-clock time (ns, see
-    // steadyclock.h) at which the picture showed, or would have shown, the
-    // moment the buffer's first frame belongs to; NoOrigin while no
-    // picture is shown. Written by whoever presents the picture, read here.
-    // A second origin, the one a looping picture's next pass is planned to
-    // have, takes over once its time comes (NoOrigin: none planned).
-    using Origin = std::atomic<qint64>;
-    static constexpr qint64 NoOrigin = std::numeric_limits<qint64>::min();
+    // steadyclock.h) at which the picture showed, or is planned to show, the
+    // moment the buffer's first frame belongs to, with the number of the
+    // pass it is; NoOrigin while there is none. Written by the clip's clock,
+    // read here. A new pass begins the buffer anew once its time comes; until
+    // then the voice plays on through the pass before.
+    using Origin = PassOrigin;
+    static constexpr qint64 NoOrigin = PassOrigin::None;
     // How far an anchored voice may run ahead of its picture, or behind
     // it, before it is put back in place: sound that leads is noticed
     // sooner than sound that lags. A voice placed less than WholeStartMs
@@ -65,10 +66,10 @@ public:
     // A voice that plays where its picture is (see Origin): silent while
     // there is no origin or the picture is before the buffer's beginning or
     // past its end, put back in place whenever it drifts out of the
-    // tolerances (a picture that is late, restarts or jumps). It never ends
-    // by itself: a looping picture's next pass finds it again.
-    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
-                        std::shared_ptr<const Origin> next = {});
+    // tolerances (a picture that is late or jumps), begun anew at each new
+    // pass. It never ends by itself: a looping picture's next pass finds it
+    // again.
+    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin);
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
     // Voices that have neither ended nor been stopped.
@@ -98,7 +99,6 @@ private:
         qint64 startFrame = 0;
         bool loops = false;
         const Origin* origin = nullptr;
-        const Origin* next = nullptr;
     };
     struct Report {
         enum class Kind : quint8 { Finished, Failed, Stopped, Refused };
@@ -109,7 +109,6 @@ private:
         std::shared_ptr<PcmBuffer> buffer;
         bool stopped = false;
         std::shared_ptr<const Origin> origin;  // kept for the renderer
-        std::shared_ptr<const Origin> next;
     };
     struct Voice {
         quint64 id = 0;
@@ -122,8 +121,8 @@ private:
         Report::Kind end = Report::Kind::Finished;
         bool loops = false;
         const Origin* origin = nullptr;
-        const Origin* next = nullptr;
         bool placed = false;  // anchored: put in place against the origin
+        quint16 pass = 0;     // anchored: the pass it is placed in
     };
 
     // Owner side.

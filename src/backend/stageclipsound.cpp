@@ -9,8 +9,7 @@
 #include <type_traits>
 
 // A clip's origin goes to the engine as it is.
-static_assert(std::is_same_v<decltype(ClipSound::Origin::shown), VoiceTable::Origin>
-              && ClipSound::NoOrigin == VoiceTable::NoOrigin);
+static_assert(std::is_same_v<ClipSound::Origin, VoiceTable::Origin> && ClipSound::NoOrigin == VoiceTable::NoOrigin);
 
 StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent,
                                const ClipCopyLimit& limit)
@@ -38,6 +37,13 @@ void StageClipSound::prepare(const QUrl& clip)
     const QString clipPath = clip.toLocalFile();
     if (!clipPath.isEmpty())
         queue.prepare(clipPath);
+}
+
+void StageClipSound::prepareFirst(const QUrl& clip)
+{
+    const QString clipPath = clip.toLocalFile();
+    if (!clipPath.isEmpty())
+        queue.jump(clipPath);
 }
 
 QString StageClipSound::wavOf(const QString& clipPath) const
@@ -105,9 +111,7 @@ void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result resul
 
 quint64 StageClipSound::playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin)
 {
-    // The engine follows the two times, each keeping the whole alive.
-    return engine.playAnchored(wav, 1.0f, std::shared_ptr<const VoiceTable::Origin>(origin, &origin->shown),
-                               std::shared_ptr<const VoiceTable::Origin>(origin, &origin->next));
+    return engine.playAnchored(wav, 1.0f, origin);
 }
 
 quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> origin)

@@ -37,6 +37,7 @@ public:
     ~StageClipSound() override;
 
     void prepare(const QUrl& clip) override;
+    void prepareFirst(const QUrl& clip) override;
     quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin) override;
     void stop(quint64 voice) override;
     // Every voice of every clip.

@@ -7,7 +7,8 @@
 #include <QUrl>
 #include <QVideoFrame>
 
-#include <atomic>
+#include <algorithm>
+#include <array>
 #include <utility>
 
 // What the interface asks of a clip player. Each field group carries a serial
@@ -40,14 +41,37 @@ struct ClipReport
 };
 Q_DECLARE_METATYPE(ClipReport)
 
-// The meeting point of the interface's thread, the player's thread and the
-// thread its pictures arrive on. The interface writes the request and the
-// player's thread takes it; the picture thread leaves the newest picture,
-// tagged with the clip it belongs to, for the interface to pick up. All
-// members are guarded by the one mutex.
+// A picture as the player made it: where in the clip it is, counted from
+// the clip's first picture (the pipeline may stamp that one later than zero,
+// by the encoder's reordering delay, where the clip's sound track begins),
+// and when it was made.
+struct MadePicture
+{
+    qint64 clipUs = -1;
+    qint64 madeNs = 0;
+};
+
+// A picture that reached the screen.
+struct ShownPicture
+{
+    qint64 clipUs = -1;
+    qint64 shownNs = 0;
+};
+
+// The meeting point of the interface's thread, the player's thread, the
+// thread its pictures arrive on and the window's render thread. The
+// interface writes the request and the player's thread takes it; the picture
+// thread leaves the newest picture, tagged with the clip it belongs to, for
+// the interface to pick up; the screen tells which pictures it showed, for
+// the player's thread (which keeps the clip's clock) to take. All members
+// are guarded by the one mutex, held only to put or take.
 class ClipChannel
 {
 public:
+    // Shown pictures kept for the player's thread: more than a busy spell
+    // of that thread brings.
+    static constexpr int ShownRoom = 16;
+
     // Replaces the request; true when the player's thread must be woken (it
     // has taken every earlier one).
     bool ask(const ClipRequest& request)
@@ -73,32 +97,81 @@ public:
 
     // The clip whose pictures arrive from now on (set by the player's thread
     // once the previous clip is gone).
-    void setPictureSource(int sourceSerial) { m_pictureSource.store(sourceSerial); }
-    // Leaves a picture; true when the interface must be told (it has picked
-    // up every earlier one).
-    bool putPicture(const QVideoFrame& frame)
+    void setPictureSource(int sourceSerial)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pictureSource = sourceSerial;
+        m_firstStampUs = -1;
+        m_made = MadePicture();
+    }
+    // Leaves a picture made at `madeNs`; true when the interface must be
+    // told (it has picked up every earlier one).
+    bool putPicture(const QVideoFrame& frame, qint64 madeNs)
     {
         QMutexLocker lock(&m_mutex);
         m_picture = frame;
-        m_pictureSerial = m_pictureSource.load();
+        m_pictureSerial = m_pictureSource;
+        m_pictureClipUs = -1;
+        if (frame.isValid() && frame.startTime() >= 0) {
+            if (m_firstStampUs < 0)
+                m_firstStampUs = frame.startTime();
+            m_pictureClipUs = qMax<qint64>(0, frame.startTime() - m_firstStampUs);
+            m_made = {m_pictureClipUs, madeNs};
+        }
         const bool tell = !m_picturePending;
         m_picturePending = true;
         return tell;
     }
-    QVideoFrame takePicture(int* sourceSerial)
+    // The newest picture, the clip it belongs to and where in the clip it is
+    // (-1: no place, an empty picture).
+    QVideoFrame takePicture(int* sourceSerial, qint64* clipUs)
     {
         QMutexLocker lock(&m_mutex);
         m_picturePending = false;
         *sourceSerial = m_pictureSerial;
+        *clipUs = m_pictureClipUs;
         return std::exchange(m_picture, QVideoFrame());
+    }
+    // The newest picture the player made of the present clip.
+    MadePicture lastMade() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_made;
+    }
+
+    // A picture reached the screen; true when the player's thread must be
+    // woken (it has taken every earlier one). The oldest give way.
+    bool putShown(const ShownPicture& shown)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_shownCount == ShownRoom) {
+            std::move(m_shown.begin() + 1, m_shown.end(), m_shown.begin());
+            --m_shownCount;
+        }
+        m_shown[size_t(m_shownCount++)] = shown;
+        return !std::exchange(m_shownPending, true);
+    }
+    // The pictures shown since the last call, oldest first.
+    int takeShown(std::array<ShownPicture, ShownRoom>* shown)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_shownPending = false;
+        *shown = m_shown;
+        return std::exchange(m_shownCount, 0);
     }
 
 private:
     mutable QMutex m_mutex;
     ClipRequest m_request;
     bool m_takePending = false;
-    std::atomic<int> m_pictureSource{0};
+    int m_pictureSource = 0;
+    qint64 m_firstStampUs = -1;
     QVideoFrame m_picture;
     int m_pictureSerial = 0;
+    qint64 m_pictureClipUs = -1;
     bool m_picturePending = false;
+    MadePicture m_made;
+    std::array<ShownPicture, ShownRoom> m_shown{};
+    int m_shownCount = 0;
+    bool m_shownPending = false;
 };

@@ -1,13 +1,20 @@
 #include "clipplayer.h"
 
-#include "cliploop.h"
+#include <QTimer>
+
 #include "clipworker.h"
+#include "steadyclock.h"
+
+namespace {
+// The longest a muted clip's sound waits for its picture to leave.
+constexpr int LeaveAtMostMs = 250;
+} // namespace
 
 ClipPlayer::ClipPlayer(QObject* parent)
     : QObject(parent)
     , m_channel(std::make_shared<ClipChannel>())
     , m_origin(std::make_shared<ClipSound::Origin>())
-    , m_presentation(m_origin)
+    , m_presentation([this](qint64 frameUs, qint64 shownNs) { pictureShown(frameUs, shownNs); })
 {
     qRegisterMetaType<ClipReport>();
     m_playerThread.setObjectName(QStringLiteral("clip player"));
@@ -31,7 +38,7 @@ ClipPlayer::ClipPlayer(QObject* parent)
         Qt::BlockingQueuedConnection);
     connect(pictures, &QVideoSink::videoFrameChanged, pictureContext,
             [this](const QVideoFrame& frame) {
-                if (m_channel->putPicture(frame))
+                if (m_channel->putPicture(frame, steadyNowNs()))
                     QMetaObject::invokeMethod(this, &ClipPlayer::deliverPicture, Qt::QueuedConnection);
             },
             Qt::DirectConnection);
@@ -42,6 +49,8 @@ ClipPlayer::ClipPlayer(QObject* parent)
 ClipPlayer::~ClipPlayer()
 {
     stopVoice();
+    // The render thread tells the worker no more before it goes.
+    m_presentation.close();
     // The player goes first (its teardown waits for its pictures' thread),
     // then the sink its pictures went to.
     m_playerThread.quit();
@@ -81,6 +90,24 @@ void ClipPlayer::setMuted(bool muted)
     if (m_muted == muted)
         return;
     m_muted = muted;
+    // Muted as the stage steps away from it: its sound ends as its picture
+    // leaves the screen, at the next frame the window shows (or after a
+    // while, should the window not draw).
+    const int leaving = ++m_leaving;
+    if (muted && m_voice && m_window && m_window->isExposed()) {
+        m_leavingVoice = m_voice;
+        const QPointer<ClipPlayer> self(this);
+        const auto left = [self, leaving] {
+            if (self && self->m_leaving == leaving) {
+                self->m_leavingVoice = 0;
+                self->followSound();
+            }
+        };
+        m_presentation.whenNextFrameShown([this, left] { QMetaObject::invokeMethod(this, left, Qt::QueuedConnection); });
+        QTimer::singleShot(LeaveAtMostMs, this, left);
+    } else {
+        m_leavingVoice = 0;
+    }
     followSound();
     emit mutedChanged();
 }
@@ -94,7 +121,7 @@ void ClipPlayer::setSound(ClipSound* sound)
     m_prepared.clear();
     if (m_sound && !m_source.isEmpty()) {
         m_prepared = m_source;
-        m_sound->prepare(m_source);
+        m_sound->prepareFirst(m_source);
     }
     followSound();
     emit soundChanged();
@@ -147,11 +174,10 @@ void ClipPlayer::load(const QUrl& url, bool playing)
     stopVoice();
     m_presentation.reset();
     m_lastHandedUs = -1;
-    m_firstPictureUs = -1;
-    // Its sound track is made ready while it loads.
+    // Its sound track is made ready while it loads, before any other.
     if (m_sound && !url.isEmpty() && m_prepared != url) {
         m_prepared = url;
-        m_sound->prepare(url);
+        m_sound->prepareFirst(url);
     }
 }
 
@@ -179,7 +205,8 @@ void ClipPlayer::resume()
     setState(QMediaPlayer::PlayingState);
     // The clip goes on from the picture it stands on (a cued clip's first,
     // which the stage shows as it cuts to it): that picture counts as shown
-    // from the next frame on the screen, and the frames that follow correct it.
+    // from the next frame on the screen, and the frames that follow correct
+    // it. (The worker takes the request before the picture shown.)
     m_presentation.reset();
     if (m_lastHandedUs >= 0)
         m_presentation.handedOver(m_lastHandedUs);
@@ -227,8 +254,12 @@ void ClipPlayer::onReport(const ClipReport& report)
 // it plays is the picture's to say.
 void ClipPlayer::followSound()
 {
-    const bool heard = m_sound && !m_muted && !m_source.isEmpty() && !m_switching && m_shown.hasAudio
+    const bool playing = m_sound && !m_source.isEmpty() && !m_switching && m_shown.hasAudio
         && m_shown.state == QMediaPlayer::PlayingState;
+    // Muted, its voice plays on while its picture is still on the screen.
+    if (playing && m_muted && m_voice && m_voice == m_leavingVoice)
+        return;
+    const bool heard = playing && !m_muted;
     if (!heard)
         stopVoice();
     else if (!m_voice)
@@ -237,6 +268,7 @@ void ClipPlayer::followSound()
 
 void ClipPlayer::stopVoice()
 {
+    m_leavingVoice = 0;
     if (!m_voice)
         return;
     if (m_sound)
@@ -247,16 +279,23 @@ void ClipPlayer::stopVoice()
 void ClipPlayer::deliverPicture()
 {
     int sourceSerial = 0;
-    const QVideoFrame picture = m_channel->takePicture(&sourceSerial);
+    qint64 clipUs = -1;
+    const QVideoFrame picture = m_channel->takePicture(&sourceSerial, &clipUs);
     if (sourceSerial != m_request.sourceSerial || !m_videoSink)
         return;
     m_videoSink->setVideoFrame(picture);
-    if (!picture.isValid() || picture.startTime() < 0)
+    if (clipUs < 0)
         return;
-    if (m_firstPictureUs < 0)
-        m_firstPictureUs = picture.startTime();
-    m_lastHandedUs = qMax<qint64>(0, picture.startTime() - m_firstPictureUs);
-    m_presentation.handedOver(m_lastHandedUs);
+    m_lastHandedUs = clipUs;
+    m_presentation.handedOver(clipUs);
+}
+
+// On the thread that shows it (the window's render thread, or this one):
+// the worker keeps the clock.
+void ClipPlayer::pictureShown(qint64 frameUs, qint64 shownNs)
+{
+    if (m_channel->putShown({frameUs, shownNs}))
+        QMetaObject::invokeMethod(m_worker, &ClipWorker::takeShown, Qt::QueuedConnection);
 }
 
 template <typename T>

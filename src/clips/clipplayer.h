@@ -126,6 +126,7 @@ private:
     void setError(const QString& error);
     void followSound();
     void stopVoice();
+    void pictureShown(qint64 frameUs, qint64 shownNs);
 
     std::shared_ptr<ClipChannel> m_channel;
     // The player's thread, and the thread its pictures arrive on: the player
@@ -146,17 +147,19 @@ private:
 
     QPointer<ClipSound> m_sound;
     QPointer<QQuickWindow> m_window;
-    // Where the picture on the screen is, for the voice to follow.
-    std::shared_ptr<ClipSound::Origin> m_origin;  // also written by the player's thread (next)
+    // Where the clip's sound is to be, for the voice to follow: written by
+    // the player's thread alone (its clip clock), read by the sound engine.
+    std::shared_ptr<ClipSound::Origin> m_origin;
+    // Tells the worker when pictures reach the screen.
     ClipPresentation m_presentation;
     // The voice of the clip's sound (0: none).
     quint64 m_voice = 0;
-    // Where in the clip the picture last handed to the sink is (-1: none),
-    // counted from the clip's first picture: the pipeline may time that one
-    // later than zero (by the encoder's reordering delay), where the clip's
-    // sound track begins.
+    // Muted while its picture is on the screen: the voice that plays on
+    // until the window shows the next frame (0: none), and which mute that was.
+    quint64 m_leavingVoice = 0;
+    int m_leaving = 0;
+    // Where in the clip the picture last handed to the sink is (-1: none).
     qint64 m_lastHandedUs = -1;
-    qint64 m_firstPictureUs = -1;
     // The clip whose sound was prepared.
     QUrl m_prepared;
 };

@@ -4,13 +4,18 @@
 
 #include "steadyclock.h"
 
-ClipPresentation::ClipPresentation(std::shared_ptr<ClipSound::Origin> origin)
+ClipPresentation::ClipPresentation(Shown shown)
     : m_shared(std::make_shared<Shared>())
 {
-    m_shared->published = std::move(origin);
+    m_shared->shown = std::move(shown);
 }
 
 ClipPresentation::~ClipPresentation()
+{
+    close();
+}
+
+void ClipPresentation::close()
 {
     disconnectWindow();
     QMutexLocker lock(&m_shared->mutex);
@@ -34,14 +39,18 @@ void ClipPresentation::setWindow(QQuickWindow* window)
             QMutexLocker lock(&shared->mutex);
             if (shared->handedUs >= 0)
                 shared->syncedUs = std::exchange(shared->handedUs, -1);
+            shared->nextFrameSynced = bool(shared->nextFrame);
         },
         Qt::DirectConnection);
     m_swapped = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [shared] {
             QMutexLocker lock(&shared->mutex);
-            if (shared->alive && shared->syncedUs >= 0)
-                shown(*shared, std::exchange(shared->syncedUs, -1));
+            if (shared->syncedUs >= 0)
+                tell(*shared, std::exchange(shared->syncedUs, -1));
+            if (shared->nextFrameSynced && shared->alive)
+                std::exchange(shared->nextFrame, {})();
+            shared->nextFrameSynced = false;
         },
         Qt::DirectConnection);
 }
@@ -53,6 +62,7 @@ void ClipPresentation::disconnectWindow()
     QMutexLocker lock(&m_shared->mutex);
     m_shared->handedUs = -1;
     m_shared->syncedUs = -1;
+    m_shared->nextFrame = {};
 }
 
 void ClipPresentation::handedOver(qint64 frameUs)
@@ -63,7 +73,14 @@ void ClipPresentation::handedOver(qint64 frameUs)
     if (m_window)
         m_shared->handedUs = frameUs;
     else
-        shown(*m_shared, frameUs);
+        tell(*m_shared, frameUs);
+}
+
+void ClipPresentation::whenNextFrameShown(std::function<void()> then)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->nextFrame = std::move(then);
+    m_shared->nextFrameSynced = false;
 }
 
 void ClipPresentation::reset()
@@ -71,14 +88,10 @@ void ClipPresentation::reset()
     QMutexLocker lock(&m_shared->mutex);
     m_shared->handedUs = -1;
     m_shared->syncedUs = -1;
-    m_shared->origin.reset();
-    m_shared->published->shown.store(PictureOrigin::None, std::memory_order_release);
-    m_shared->published->next.store(PictureOrigin::None, std::memory_order_release);
 }
 
-void ClipPresentation::shown(Shared& shared, qint64 frameUs)
+void ClipPresentation::tell(Shared& shared, qint64 frameUs)
 {
-    shared.published->shown.store(shared.origin.shown(frameUs, steadyNowNs()), std::memory_order_release);
-    if (shared.origin.frames() == 1)
-        shared.published->next.store(PictureOrigin::None, std::memory_order_release);
+    if (shared.alive && shared.shown)
+        shared.shown(frameUs, steadyNowNs());
 }

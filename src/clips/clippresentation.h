@@ -4,28 +4,26 @@
 #include <QMutex>
 #include <QPointer>
 
-#include <atomic>
+#include <functional>
 #include <memory>
-
-#include "clipsound.h"
-#include "pictureorigin.h"
 
 class QQuickWindow;
 
-// Tells a clip's sound where its picture is: the time, on the steady clock,
-// at which the picture on the screen showed the clip's beginning (see
-// PictureOrigin), published in `origin` for the sound engine to follow. A
-// pass that begins anew on the screen ends the plan for it (Origin::next).
-// A frame counts as shown when the window that draws it swaps the frame it
-// was synchronised into; with no window (or before it has one) when it is
-// handed over.
+// Tells when a clip's pictures reach the screen: a frame handed to the
+// screen's sink counts as shown when the window that draws it swaps the
+// frame it was synchronised into; with no window (or before it has one)
+// when it is handed over. Each shown picture goes to `shown`, with where in
+// the clip it is and when it showed (the steady clock's nanoseconds).
 //
 // Thread: made and called on the interface's thread; the window's render
-// thread calls its hooks, which share only the state behind one mutex.
+// thread calls its hooks, which share only the state behind one mutex, and
+// call `shown` under it (so never after close()).
 class ClipPresentation
 {
 public:
-    explicit ClipPresentation(std::shared_ptr<ClipSound::Origin> origin);
+    using Shown = std::function<void(qint64 frameUs, qint64 shownNs)>;
+
+    explicit ClipPresentation(Shown shown);
     ~ClipPresentation();
     ClipPresentation(const ClipPresentation&) = delete;
     ClipPresentation& operator=(const ClipPresentation&) = delete;
@@ -33,21 +31,28 @@ public:
     void setWindow(QQuickWindow* window);
     // A frame `frameUs` into the clip was handed to the screen's sink.
     void handedOver(qint64 frameUs);
-    // The picture stands still or is about to show another place: no origin
-    // until the next frame is shown.
+    // The picture stands still or is about to show another place: frames
+    // on their way to the screen count no more.
     void reset();
+    // `then` is called (on the render thread) once the window has shown a
+    // frame synchronised from now on: whatever changed in the scene is on
+    // the screen. Replaces one still waiting.
+    void whenNextFrameShown(std::function<void()> then);
+    // Nothing is told from now on.
+    void close();
 
 private:
     struct Shared
     {
         QMutex mutex;
-        PictureOrigin origin;
         qint64 handedUs = -1;   // handed over, not yet synchronised
         qint64 syncedUs = -1;   // synchronised, not yet swapped
-        bool alive = true;      // the hooks' presentation still exists
-        std::shared_ptr<ClipSound::Origin> published;
+        bool alive = true;      // `shown` may still be called
+        Shown shown;
+        std::function<void()> nextFrame;  // waits for a frame synchronised
+        bool nextFrameSynced = false;
     };
-    static void shown(Shared& shared, qint64 frameUs);
+    static void tell(Shared& shared, qint64 frameUs);
     void disconnectWindow();
 
     std::shared_ptr<Shared> m_shared;

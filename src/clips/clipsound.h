@@ -3,23 +3,21 @@
 #include <QObject>
 #include <QUrl>
 
-#include <atomic>
-#include <limits>
 #include <memory>
+
+#include "passorigin.h"
 
 // Where the sound of a clip on stage is played: by the program's own sound
 // engine, which starts a sound within a few milliseconds of the call, where
 // a media player's own audio output takes 0.2 to 1 s. The clip player holds
 // one voice of it while its picture plays and is heard.
 //
-// The picture leads: a voice plays where the picture on the screen is, told
-// by an origin, the time on the steady clock (steadyclock.h, in
-// nanoseconds) at which the picture showed the clip's beginning. The clip
-// player publishes it as its frames reach the screen (see ClipPresentation);
-// the voice is silent while it is NoOrigin. A looping clip also publishes
-// the origin its next pass is planned to have, which the voice takes once
-// that time comes: it runs on into the pass while the pass's first picture
-// is still on its way to the screen.
+// The picture leads: a voice plays where the clip's clock (see ClipClock)
+// says the picture is, told by an origin with a pass number (PassOrigin),
+// which the clip player publishes; the voice is silent while there is none.
+// A looping clip's next pass is published ahead of its time, which the
+// voice takes up once that time comes: it runs on into the pass while the
+// pass's first picture is still on its way to the screen.
 //
 // Thread: the interface's.
 class ClipSound : public QObject
@@ -27,17 +25,16 @@ class ClipSound : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 NoOrigin = std::numeric_limits<qint64>::min();
-    struct Origin
-    {
-        std::atomic<qint64> shown{NoOrigin};
-        std::atomic<qint64> next{NoOrigin};
-    };
+    using Origin = PassOrigin;
+    static constexpr qint64 NoOrigin = PassOrigin::None;
 
     using QObject::QObject;
 
     // Has the clip's sound track decoded ahead, so that it starts from memory.
     virtual void prepare(const QUrl& clip) = 0;
+    // The same for a clip on its way to the stage: its track goes ahead of
+    // every other made ready, so that its sound is there by its first picture.
+    virtual void prepareFirst(const QUrl& clip) { prepare(clip); }
     // Starts the clip's sound track where `origin` says the picture is, to
     // follow it until stopped (a looping picture's every pass included);
     // returns its voice. A clip without a sound track gives a silent voice.

@@ -1,24 +1,18 @@
 #include "clipworker.h"
 
+#include <algorithm>
+
 #include "steadyclock.h"
 
-namespace {
-
-// How often a looping clip looks for its time to go back: well within a
-// frame.
-constexpr int RewindCheckMs = 4;
-
-} // namespace
-
-ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<ClipSound::Origin> origin)
+ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<PassOrigin> origin)
     : m_channel(std::move(channel))
     , m_origin(std::move(origin))
-    , m_rewindCheck(this)  // a child: it moves to the player's thread with this object
+    , m_due(this)  // a child: it moves to the player's thread with this object
 {
     m_applied.sourceSerial = -1;
-    m_rewindCheck.setTimerType(Qt::PreciseTimer);
-    m_rewindCheck.setInterval(RewindCheckMs);
-    connect(&m_rewindCheck, &QTimer::timeout, this, &ClipWorker::rewindIfDue);
+    m_due.setTimerType(Qt::PreciseTimer);
+    m_due.setSingleShot(true);
+    connect(&m_due, &QTimer::timeout, this, &ClipWorker::actIfDue);
 }
 
 ClipWorker::~ClipWorker()
@@ -64,26 +58,48 @@ void ClipWorker::takeRequest()
         load(want.source, want.sourceSerial);
     }
     m_loop.setLoops(want.loops);
+    m_clock.setLoops(want.loops);
+    bool moved = false;
     if (want.seekSerial != m_applied.seekSerial) {
         m_applied.seekSerial = want.seekSerial;
         if (!m_player->source().isEmpty()) {
             m_loop.reset();
-            m_rewindTiming.reset();
             m_player->setPosition(want.seekTo);
+            moved = true;
         }
     }
     if (want.playSerial != m_applied.playSerial) {
         m_applied.playSerial = want.playSerial;
+        m_applied.playing = want.playing;
         setPlaying(want.playing);
+        moved = true;
+    }
+    // The clock begins anew from wherever the picture now shows.
+    if (moved) {
+        if (m_applied.playing && !m_player->source().isEmpty())
+            m_clock.run(steadyNowNs());
+        else
+            m_clock.hold();
     }
     m_applied.version = want.version;
+    followClock();
     reportSoon();
+}
+
+void ClipWorker::takeShown()
+{
+    std::array<ShownPicture, ClipChannel::ShownRoom> shown;
+    const int count = m_channel->takeShown(&shown);
+    for (int i = 0; i < count; ++i)
+        m_clock.shown(shown[size_t(i)].clipUs, shown[size_t(i)].shownNs);
+    followClock();
 }
 
 void ClipWorker::load(const QUrl& source, int sourceSerial)
 {
     m_loop.reset();
-    m_rewindTiming.reset();
+    m_clock.hold();
+    m_applied.playing = false;
     if (!m_player->source().isEmpty()) {
         // Still at once; emptying may then take a while (the pipeline waits
         // for its threads), which holds only this thread.
@@ -119,26 +135,27 @@ void ClipWorker::loopIfAtEnd()
                                m_player->duration()};
     if (!m_loop.rewindAt(now))
         return;
-    m_rewindTiming.rewound(steadyNowNs(), m_origin->shown.load(std::memory_order_acquire));
+    m_clock.rewound(steadyNowNs());
     rewind();
 }
 
-void ClipWorker::rewindIfDue()
+void ClipWorker::actIfDue()
 {
-    if (!m_loop.loops() || m_loop.awaitingPass() || m_player->playbackState() != QMediaPlayer::PlayingState
+    if (!m_loop.loops() || m_player->playbackState() != QMediaPlayer::PlayingState
         || m_channel->overtaken(m_applied.sourceSerial))
         return;
-    const qint64 origin = m_origin->shown.load(std::memory_order_acquire);
-    m_rewindTiming.seen(origin);
-    const qint64 at = m_rewindTiming.rewindAt(origin, m_player->duration());
+    const MadePicture made = m_channel->lastMade();
+    m_clock.made(made.clipUs, made.madeNs);
     const qint64 now = steadyNowNs();
-    if (at == RewindTiming::None || now < at)
-        return;
-    m_rewindTiming.rewound(now, origin);
-    m_loop.rewindNow();
-    // The sound runs on into the next pass at the time it is to begin.
-    m_origin->next.store(m_rewindTiming.nextPassAt(now), std::memory_order_release);
-    rewind();
+    const ClipClock::Due due = m_clock.due(now);
+    if (due != ClipClock::Due::Nothing) {
+        if (due == ClipClock::Due::Retry)
+            qInfo("a looping clip's picture stood still: sent back to its beginning again");
+        m_clock.rewound(now);
+        m_loop.rewindNow();
+        rewind();
+    }
+    followClock();
 }
 
 void ClipWorker::rewind()
@@ -146,6 +163,25 @@ void ClipWorker::rewind()
     m_player->setPosition(0);
     m_player->play();
     report();
+}
+
+// Publishes what the clock says, and sets the timer for when it next has
+// something to do.
+void ClipWorker::followClock()
+{
+    const PassOrigin::Reading now = m_clock.published();
+    const PassOrigin::Reading was = m_origin->load();
+    if (now.pass != was.pass || (now.originNs / 1000) != (was.originNs / 1000))
+        m_origin->publish(now.originNs, now.pass);
+    const qint64 at = m_clock.nextDueNs();
+    const bool watch = at != ClipClock::None && m_loop.loops() && m_player
+        && m_player->playbackState() == QMediaPlayer::PlayingState;
+    if (!watch) {
+        m_due.stop();
+        return;
+    }
+    // Whole milliseconds, rounded up: never woken before it is due.
+    m_due.start(int(std::clamp<qint64>((at - steadyNowNs() + 999'999) / 1'000'000, 0, 60'000)));
 }
 
 // Once the player's signals of one event have all arrived: the end of a
@@ -174,9 +210,7 @@ void ClipWorker::report()
     r.duration = m_player->duration();
     r.hasAudio = m_player->hasAudio();
     r.error = m_player->errorString();
-    // Looks for the time to go back only while a looping clip plays.
-    const bool watch = m_loop.loops() && r.state == QMediaPlayer::PlayingState;
-    if (watch != m_rewindCheck.isActive())
-        watch ? m_rewindCheck.start() : m_rewindCheck.stop();
+    m_clock.setDurationMs(r.duration);
+    followClock();
     emit reported(r);
 }

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "clipchannel.h"
+#include "clipclock.h"
 #include "cliploop.h"
 #include "clipsound.h"
-#include "rewindtiming.h"
 
 // The clip player's own side: owns the media player and does everything
 // that can hold a thread (loading, emptying, stopping), on a thread of its
@@ -19,17 +19,21 @@
 //
 // The media player plays the picture only: it has no audio output, so one
 // player serves a looping clip too. The clip's sound, where it is heard, is
-// the interface side's (see ClipPlayer). A looping clip goes back to its
-// beginning once per pass (see ClipLoop), a little ahead of its end, as
-// `origin` (where the picture on the screen is) shows it (see RewindTiming).
+// the interface side's (see ClipPlayer). The clip's clock (ClipClock) is
+// kept here: this thread alone publishes it in `origin`, from the requests,
+// the pictures shown (taken from the channel) and the player's own
+// pictures; the sound engine reads it. A looping clip goes back to its
+// beginning once per pass (see ClipLoop), a little ahead of its end, at the
+// time the clock sets, and again when its picture stands still.
 //
-// Lives on the player's thread; it shares only the channel.
+// Lives on the player's thread; it shares the channel and the origin it
+// writes.
 class ClipWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<ClipSound::Origin> origin);
+    ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<PassOrigin> origin);
     ~ClipWorker() override;
 
     // Makes the player, its pictures going to `pictures` (a sink living on a
@@ -37,6 +41,8 @@ public:
     void start(QVideoSink* pictures);
     // Acts on the newest request.
     void takeRequest();
+    // Takes the pictures shown since the last call into the clock.
+    void takeShown();
 
 signals:
     void reported(const ClipReport& report);
@@ -45,18 +51,19 @@ private:
     void load(const QUrl& source, int sourceSerial);
     void setPlaying(bool playing);
     void loopIfAtEnd();
-    void rewindIfDue();
+    void actIfDue();
     void rewind();
+    void followClock();
     void reportSoon();
     void report();
 
     std::shared_ptr<ClipChannel> m_channel;
     QMediaPlayer* m_player = nullptr;
     ClipLoop m_loop;
-    std::shared_ptr<ClipSound::Origin> m_origin;
-    RewindTiming m_rewindTiming;
-    // Looks often for the time to go back, while a looping clip plays.
-    QTimer m_rewindCheck;
+    ClipClock m_clock;
+    std::shared_ptr<PassOrigin> m_origin;
+    // Set for the clock's next rewind or check, while a looping clip plays.
+    QTimer m_due;
     // The request as last acted on.
     ClipRequest m_applied;
     bool m_reportPending = false;

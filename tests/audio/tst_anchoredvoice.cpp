@@ -41,7 +41,7 @@ private slots:
 
         AudioEngine engine(output);
         VANTRELO_TRY_VERIFY(engine.isOnDevice());
-        auto origin = std::make_shared<VoiceTable::Origin>(VoiceTable::NoOrigin);
+        auto origin = std::make_shared<VoiceTable::Origin>();
         const quint64 voice = engine.playAnchored(tone, 1.0f, origin);
         const std::shared_ptr<PcmBuffer> decoded = engine.pcmCache().acquire(tone).buffer;
         VANTRELO_TRY_VERIFY(decoded->state() == PcmBuffer::State::Complete);
@@ -51,7 +51,7 @@ private slots:
         // picture shows the sound's beginning.
         QTest::qWait(TestTime::scaled(300));
         const qint64 shownNs = steadyNowNs() + 400'000'000;
-        origin->store(shownNs);
+        origin->publish(shownNs, 1);
         QTest::qWait(TestTime::scaled(1000));
         recorder.stop();
         engine.stop(voice);

@@ -188,7 +188,7 @@ private slots:
         table.add(broken, 1.0f);
         const quint64 stopped = table.add(ramp(6000), 0.5f);
         // One that follows a picture which starts again meanwhile.
-        auto origin = std::make_shared<VoiceTable::Origin>(0);
+        auto origin = std::make_shared<VoiceTable::Origin>(0, 1);
         const quint64 anchored = table.addAnchored(ramp(6000), 0.5f, origin);
         for (int i = 0; i < 30; ++i)
             table.add(constant(10, 100 + i * 37), 0.1f);
@@ -197,7 +197,7 @@ private slots:
 
         broken->fail(QStringLiteral("bad file"));
         table.remove(stopped);
-        origin->store(1'000'000);
+        origin->publish(1'000'000, 2);
         for (int i = 0; i < 10; ++i)
             render(table, 256);
         QCOMPARE(allocations, 0);
@@ -289,15 +289,16 @@ private slots:
         constexpr qint64 Ms = 1'000'000;
         const qint64 first = 1'000'000 * Ms;
         const qint64 second = first + 10 * Ms;
-        auto origin = std::make_shared<VoiceTable::Origin>(VoiceTable::NoOrigin);
+        auto origin = std::make_shared<VoiceTable::Origin>();
         VoiceTable table(TestMedia::stereoFormat());
         table.addAnchored(ramp(24000), 1.0f, origin);
         const auto at = [](qint64 heard, qint64 ms) {
             return ms == VoiceTable::NoOrigin ? ms : heard + ms * Ms;
         };
-        origin->store(at(first, firstOriginMs));
+        // One pass: the second is a correction of the first.
+        origin->publish(at(first, firstOriginMs), 1);
         render(table, 480, first);
-        origin->store(at(second, secondOriginMs));
+        origin->publish(at(second, secondOriginMs), 1);
         const QList<qint16> out = render(table, 480, second);
         QCOMPARE(out.size(), 960);
         for (int i = 0; i < silentFrames; ++i)
@@ -307,23 +308,38 @@ private slots:
         QCOMPARE(table.takeEnded().size(), 0);  // held, never ended by itself
     }
 
-    // A looping picture's next pass, planned ahead: the voice, silent past
-    // the end of its sound, takes it up once its time comes, and not before.
+    // A looping picture's next pass, planned ahead: the voice plays on
+    // through the pass before until the new pass's time comes, then begins
+    // its sound whole; a correction of the pass (its first picture) moves it
+    // only out of the tolerances. A 0.5 s sound, 0.4 s into its pass.
+    void plannedPassTakesOverWhenItsTimeComes_data()
+    {
+        QTest::addColumn<int>("correctionMs");  // of the planned pass, once begun
+        QTest::addColumn<int>("firstFrame");    // of the render 10 ms later
+        QTest::newRow("confirmed 2 ms late: plays on") << 2 << 481;
+        QTest::newRow("100 ms late: put back, silent until then") << 100 << 0;
+        QTest::newRow("40 ms early: plays on") << -40 << 481;
+        QTest::newRow("100 ms early: put forward") << -100 << 5281;
+    }
+
     void plannedPassTakesOverWhenItsTimeComes()
     {
+        QFETCH(int, correctionMs);
+        QFETCH(int, firstFrame);
         constexpr qint64 Ms = 1'000'000;
         const qint64 heard = 1'000'000 * Ms;
-        auto origin = std::make_shared<VoiceTable::Origin>(heard - 1000 * Ms);  // 0.5 s sound, 1 s in
-        auto next = std::make_shared<VoiceTable::Origin>(heard + 20 * Ms);
+        auto origin = std::make_shared<VoiceTable::Origin>(heard - 400 * Ms, 1);
         VoiceTable table(TestMedia::stereoFormat());
-        table.addAnchored(ramp(24000), 1.0f, origin, next);
-        QCOMPARE(render(table, 480, heard), QList<qint16>(480 * 2, qint16(0)));
-        QCOMPARE(render(table, 480, heard + 10 * Ms), QList<qint16>(480 * 2, qint16(0)));
-        const QList<qint16> due = render(table, 480, heard + 20 * Ms);
+        table.addAnchored(ramp(24000), 1.0f, origin);
+        QCOMPARE(render(table, 480, heard).first(), qint16(19201));
+        const qint64 planned = heard + 20 * Ms;
+        origin->publish(planned, 2);
+        // The pass before plays on until the planned pass's time.
+        QCOMPARE(render(table, 480, heard + 10 * Ms).first(), qint16(19681));
+        const QList<qint16> due = render(table, 480, planned);
         QCOMPARE(due.mid(0, 4), (QList<qint16>{1, -1, 2, -2}));  // its beginning, whole
-        // The pass's own first picture confirms it: played on.
-        origin->store(heard + 22 * Ms);
-        QCOMPARE(render(table, 480, heard + 30 * Ms).first(), qint16(481));
+        origin->publish(planned + correctionMs * Ms, 2);
+        QCOMPARE(render(table, 480, planned + 10 * Ms).first(), qint16(firstFrame));
     }
 
     // Two outputs handing over: only one renders at a time.

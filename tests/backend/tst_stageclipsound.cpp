@@ -53,8 +53,7 @@ struct Rig
     // Each clip's picture showing from its beginning on.
     quint64 start(const QString& clip)
     {
-        auto origin = std::make_shared<ClipSound::Origin>();
-        origin->shown.store(steadyNowNs());
+        auto origin = std::make_shared<ClipSound::Origin>(steadyNowNs(), 1);
         return sound.start(QUrl::fromLocalFile(clip), origin);
     }
     QString firstTold() const { return told.isEmpty() ? QString() : told.first().first().toString(); }

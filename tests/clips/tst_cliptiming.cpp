@@ -1,10 +1,10 @@
 // When a clip's picture showed its beginning, learned from the frames shown,
-// and when a looping clip goes back so that its pass lasts as long as the
-// clip: tables of frames and restarts, in milliseconds.
+// and what a looping clip's restarts cost: tables of frames and restarts, in
+// milliseconds.
 #include <QTest>
 
 #include "clips/pictureorigin.h"
-#include "clips/rewindtiming.h"
+#include "clips/restartcost.h"
 
 namespace {
 
@@ -50,43 +50,30 @@ private slots:
         QCOMPARE(picture.origin(), PictureOrigin::None);
     }
 
-    // A 1,500 ms clip whose pass shown from 0 ms: rewound first 50 ms ahead
-    // of its end, then ahead by what its restarts cost.
-    void rewindAheadByTheCost_data()
+    // The median of the last restarts, and one of the dearest.
+    void restartCostOfTheLast_data()
     {
-        // Each restart: the new pass's origin against the time it was asked.
         QTest::addColumn<QList<int>>("costs");
-        QTest::addColumn<int>("rewindAt");  // for the pass shown from 10,000 ms
-        QTest::addColumn<int>("nextPassAfter");  // a rewind asked
-        QTest::newRow("none seen yet") << QList<int>{} << 11450 << 50;
-        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 11460 << 40;
-        QTest::newRow("the median of the last, the dearest for the sound")
-            << QList<int>{40, 90, 45, 44, 200, 43} << 11455 << 90;
-        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 11500 << 0;
-        QTest::newRow("at most 300 ms") << QList<int>{900} << 11200 << 300;
+        QTest::addColumn<int>("median");
+        QTest::addColumn<int>("dearest");
+        QTest::newRow("none seen yet") << QList<int>{} << 50 << 50;
+        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40 << 40;
+        QTest::newRow("the median of the last, one outlier passed over")
+            << QList<int>{40, 90, 45, 44, 200, 43} << 45 << 90;
+        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0 << 0;
+        QTest::newRow("at most 300 ms") << QList<int>{900} << 300 << 300;
     }
 
-    void rewindAheadByTheCost()
+    void restartCostOfTheLast()
     {
         QFETCH(QList<int>, costs);
-        QFETCH(int, rewindAt);
-        QFETCH(int, nextPassAfter);
-        RewindTiming timing;
-        qint64 origin = 0;
-        for (const int cost : costs) {
-            const qint64 asked = timing.rewindAt(origin, 1500);
-            QVERIFY(asked != RewindTiming::None);
-            timing.rewound(asked, origin);
-            QCOMPARE(timing.rewindAt(origin, 1500), RewindTiming::None);  // one under way
-            timing.seen(origin);  // still the pass before
-            QCOMPARE(timing.rewindAt(origin, 1500), RewindTiming::None);
-            origin = asked + cost * Ms;
-            timing.seen(origin);
-        }
-        QCOMPARE(timing.rewindAt(10'000 * Ms, 1500) / Ms, qint64(rewindAt));
-        QCOMPARE(timing.nextPassAt(10'000 * Ms) / Ms, 10'000 + qint64(nextPassAfter));
-        QCOMPARE(timing.rewindAt(RewindTiming::None, 1500), RewindTiming::None);
-        QCOMPARE(timing.rewindAt(10'000 * Ms, 0), RewindTiming::None);
+        QFETCH(int, median);
+        QFETCH(int, dearest);
+        RestartCost cost;
+        for (const int ms : costs)
+            cost.learn(ms * Ms);
+        QCOMPARE(cost.medianNs() / Ms, qint64(median));
+        QCOMPARE(cost.dearestNs() / Ms, qint64(dearest));
     }
 };
 

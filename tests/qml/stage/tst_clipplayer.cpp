@@ -2,11 +2,14 @@
 // pictures of the clip last asked for reach its sink, and loops a clip by
 // itself; its static rules as tables.
 #include <QDir>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <algorithm>
 
 #include "clips/clipplayer.h"
 #include "steadyclock.h"
@@ -24,6 +27,7 @@ public:
     int running = 0;
     std::shared_ptr<const Origin> origin;
     void prepare(const QUrl&) override { calls << QStringLiteral("prepare"); }
+    void prepareFirst(const QUrl&) override { calls << QStringLiteral("prepare first"); }
     quint64 start(const QUrl&, std::shared_ptr<const Origin> followed) override
     {
         calls << QStringLiteral("start");
@@ -36,7 +40,8 @@ public:
         calls << QStringLiteral("stop");
         --running;
     }
-    qint64 originNow() const { return origin ? origin->shown.load() : NoOrigin; }
+    qint64 originNow() const { return origin ? origin->load().originNs : NoOrigin; }
+    quint16 passNow() const { return origin ? origin->load().pass : 0; }
 };
 
 // What a wait for the player may take at most: the suite's one ceiling.
@@ -56,12 +61,13 @@ private slots:
     void releaseWhileLoadingLeavesNoPicture();
     void stateFollowsRequestsAtOnce();
     void loopingClipKeepsPlaying();
-    void loopingClipWithSoundKeepsPlaying();
+    void loopingClipPausesEndsAndEmpties();
     void clipPlayedOnceEndsAndStays();
     void destroyedWhileLoading();
-    void destroyedWhileLoopingWithSound();
-    void mutedLoopingClipMakesOnePlayer();
+    void destroyedMidPassAndAfterARestart();
+    void loopingAddsNoPipeline();
     void soundFollowsThePicture();
+    void loopingSoundGoesOnWithNoPictureShown();
 
 private:
     QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
@@ -187,7 +193,7 @@ void TestClipPlayer::loopingClipKeepsPlaying()
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
 }
 
-void TestClipPlayer::loopingClipWithSoundKeepsPlaying()
+void TestClipPlayer::loopingClipPausesEndsAndEmpties()
 {
     player->setLoops(true);
     player->play(clip(QStringLiteral("tone.mp4")));
@@ -258,7 +264,7 @@ void TestClipPlayer::destroyedWhileLoading()
     }
 }
 
-void TestClipPlayer::destroyedWhileLoopingWithSound()
+void TestClipPlayer::destroyedMidPassAndAfterARestart()
 {
     // Once, and again, after a pass: destroyed mid-clip and after a restart.
     for (int passes = 1; passes <= 2; ++passes) {
@@ -284,7 +290,7 @@ static int threadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-void TestClipPlayer::mutedLoopingClipMakesOnePlayer()
+void TestClipPlayer::loopingAddsNoPipeline()
 {
 #ifndef Q_OS_LINUX
     QSKIP("counts the threads in /proc");
@@ -305,26 +311,41 @@ void TestClipPlayer::mutedLoopingClipMakesOnePlayer()
     QVERIFY2(looping < once + 6, qPrintable(QStringLiteral("%1 threads looping, %2 played once").arg(looping).arg(once)));
 }
 
+// The median of (time shown − place in the clip) over the last frames, as
+// the clip's clock takes it.
+static qint64 medianOrigin(QList<qint64> origins)
+{
+    origins = origins.mid(qMax<qsizetype>(0, origins.size() - 5));
+    std::sort(origins.begin(), origins.end());
+    return origins[origins.size() / 2];
+}
+
 void TestClipPlayer::soundFollowsThePicture()
 {
     RecordedSound sound;
     player->setSound(&sound);
     // When each picture reached the sink, and how far into the clip it is
-    // (with no window, a picture counts as shown when it is handed over).
-    qint64 lastShownNs = 0;
+    // (with no window, a picture counts as shown when it is handed over),
+    // counted from the clip's first picture: the pipeline stamps that one
+    // 80 ms in (the encoder's reordering delay), where the sound track begins.
+    qint64 firstStampUs = -1;
     qint64 lastFrameUs = -1;
+    QList<qint64> origins;
     connect(sink, &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame& frame) {
-        if (frame.isValid()) {
-            lastShownNs = steadyNowNs();
-            lastFrameUs = frame.startTime();
-        }
+        if (!frame.isValid())
+            return;
+        if (firstStampUs < 0)
+            firstStampUs = frame.startTime();
+        lastFrameUs = frame.startTime() - firstStampUs;
+        origins << steadyNowNs() - lastFrameUs * 1000;
     });
-    // Muted: made ready, never heard.
+    // Muted: made ready, ahead of any other clip, never heard.
     player->play(clip(QStringLiteral("tone.mp4")));
     QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio() && player->position() > 100, Ceiling);
     player->pause();
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, Ceiling);
-    QCOMPARE(sound.calls, QStringList{QStringLiteral("prepare")});
+    QCOMPARE(sound.calls, QStringList{QStringLiteral("prepare first")});
+    QVERIFY(firstStampUs > 0);
     // Heard while it plays: a voice a play, none while held.
     player->setMuted(false);
     QCOMPARE(sound.calls.size(), 1);
@@ -337,13 +358,14 @@ void TestClipPlayer::soundFollowsThePicture()
     const qint64 resumedNs = steadyNowNs();
     player->resume();
     QCOMPARE(sound.running, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
     QVERIFY2(qAbs(offMs(resumedNs - standingUs * 1000)) < 100, qPrintable(QString::number(offMs(resumedNs - standingUs * 1000))));
-    QTRY_VERIFY_WITH_TIMEOUT(lastFrameUs > standingUs + 100'000, Ceiling);
-    const qint64 expected = lastShownNs - lastFrameUs * 1000;
-    QVERIFY2(qAbs(offMs(expected)) < 100, qPrintable(QStringLiteral("origin %1 ms off").arg(offMs(expected))));
+    QTRY_VERIFY_WITH_TIMEOUT(lastFrameUs > standingUs + 200'000, Ceiling);
+    // The clock takes the frames up on its own thread: the origin they give.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(offMs(medianOrigin(origins))) < 20, Ceiling);
     player->pause();
     QCOMPARE(sound.running, 0);
-    QCOMPARE(sound.originNow(), ClipSound::NoOrigin);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.originNow(), ClipSound::NoOrigin, Ceiling);
     player->resume();
     QCOMPARE(sound.calls.mid(1), (QStringList{QStringLiteral("start"), QStringLiteral("stop"), QStringLiteral("start")}));
     // Played once, its sound ends with its last picture.
@@ -372,6 +394,33 @@ void TestClipPlayer::soundFollowsThePicture()
     player->release();
     QCOMPARE(sound.running, 0);
     player->setSound(nullptr);
+}
+
+// A window that never draws (minimised, on another workspace): no picture
+// of the looping clip is ever shown, and its sound still goes on, a pass
+// at a time, one clip apart.
+void TestClipPlayer::loopingSoundGoesOnWithNoPictureShown()
+{
+    QQuickWindow hidden;
+    RecordedSound sound;
+    player->setWindow(&hidden);
+    player->setSound(&sound);
+    player->setMuted(false);
+    player->setLoops(true);
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    const qint64 firstOrigin = sound.originNow();
+    const quint16 firstPass = sound.passNow();
+    QTRY_VERIFY_WITH_TIMEOUT(quint16(sound.passNow() - firstPass) >= 3, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    const quint16 passes = quint16(sound.passNow() - firstPass);
+    // Each pass about as long as the clip (0.8 s), none skipped.
+    const qint64 perPassMs = (sound.originNow() - firstOrigin) / 1'000'000 / passes;
+    QVERIFY2(perPassMs >= 700 && perPassMs <= 1100, qPrintable(QStringLiteral("%1 ms a pass").arg(perPassMs)));
+    QCOMPARE(sound.running, 1);
+    player->release();
+    player->setSound(nullptr);
+    player->setWindow(nullptr);
 }
 
 QTEST_MAIN(TestClipPlayer)

@@ -1,0 +1,121 @@
+#include "clipclock.h"
+
+#include <algorithm>
+
+namespace {
+constexpr qint64 Ms = 1'000'000;
+}
+
+void ClipClock::run(qint64 nowNs)
+{
+    hold();
+    m_running = true;
+    // Loading or resuming takes a while before the first picture is made.
+    m_movedNs = nowNs + (StartStillMs - StillMs) * Ms;
+    m_lastMadeUs = -1;
+}
+
+void ClipClock::hold()
+{
+    m_running = false;
+    m_planned = false;
+    m_awaitingShown = false;
+    m_picture.reset();
+    m_lastShownUs = -1;
+    m_movedNs = None;
+    publish(None, false);
+}
+
+void ClipClock::shown(qint64 frameUs, qint64 shownNs)
+{
+    if (!m_running || frameUs < 0)
+        return;
+    const bool back = frameUs < m_lastShownUs;
+    if (m_awaitingShown && !back && m_lastShownUs >= 0)
+        return;  // the pass before, still reaching the screen
+    const bool firstOfPass = back || m_lastShownUs < 0;
+    m_lastShownUs = frameUs;
+    if (firstOfPass)
+        m_picture.reset();
+    const qint64 picture = m_picture.shown(frameUs, shownNs);
+    if (m_awaitingShown && firstOfPass && m_askedNs != None) {
+        const qint64 cost = picture - m_askedNs;
+        if (cost > -RestartCost::LargestMs * Ms && cost < 2 * RestartCost::LargestMs * Ms)
+            m_cost.learn(cost);
+    }
+    m_awaitingShown = false;
+
+    if (m_originNs == None || !m_planned) {
+        // The picture leads: a start, or a pass it began itself.
+        publish(picture, m_originNs == None || firstOfPass);
+        return;
+    }
+    // A planned pass: corrected before its sound begins, by a picture ahead
+    // of the sound, or by one so late that the picture has stalled; a little
+    // late, the sound runs on.
+    if (shownNs < m_originNs || picture < m_originNs || picture > m_originNs + RunOnMs * Ms)
+        publish(picture, false);
+}
+
+void ClipClock::made(qint64 frameUs, qint64 madeNs)
+{
+    if (!m_running || frameUs < 0 || frameUs == m_lastMadeUs)
+        return;
+    if (m_lastMadeUs >= 0 && frameUs > m_lastMadeUs)
+        m_frameStepUs = frameUs - m_lastMadeUs;
+    m_lastMadeUs = frameUs;
+    m_movedNs = std::max(m_movedNs, madeNs);
+}
+
+void ClipClock::rewound(qint64 askedNs)
+{
+    if (!m_running)
+        return;
+    m_askedNs = askedNs;
+    m_awaitingShown = m_lastShownUs >= 0;
+    m_planned = true;
+    // Standing still is counted from the rewind.
+    m_movedNs = std::max(m_movedNs, askedNs);
+    publish(askedNs + m_cost.dearestNs(), true);
+}
+
+qint64 ClipClock::rewindAtNs() const
+{
+    if (!m_running || !m_loops || m_originNs == None || m_durationMs <= 0)
+        return None;
+    return m_originNs + m_durationMs * Ms - m_cost.medianNs();
+}
+
+qint64 ClipClock::retryAtNs() const
+{
+    if (!m_running || !m_loops || m_movedNs == None)
+        return None;
+    return m_movedNs + std::max(StillMs * Ms, 3 * m_frameStepUs * 1000);
+}
+
+ClipClock::Due ClipClock::due(qint64 nowNs) const
+{
+    const qint64 rewind = rewindAtNs();
+    if (rewind != None && nowNs >= rewind)
+        return Due::Rewind;
+    const qint64 retry = retryAtNs();
+    if (retry != None && nowNs >= retry)
+        return Due::Retry;
+    return Due::Nothing;
+}
+
+qint64 ClipClock::nextDueNs() const
+{
+    const qint64 rewind = rewindAtNs();
+    const qint64 retry = retryAtNs();
+    if (rewind == None)
+        return retry;
+    return retry == None ? rewind : std::min(rewind, retry);
+}
+
+void ClipClock::publish(qint64 originNs, bool newPass)
+{
+    if (newPass && originNs != None)
+        ++m_pass;
+    m_originNs = originNs;
+}

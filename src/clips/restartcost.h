@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+// What sending a looping clip back to its beginning costs: from the rewind
+// asked to the new pass's first picture on the screen (a seek through the
+// pipeline, about 30 to 60 ms, more on a busy machine). Learned from the
+// last few restarts; pure, in the steady clock's nanoseconds.
+class RestartCost
+{
+public:
+    // Until a restart was seen, and the most one may be reckoned to cost.
+    static constexpr qint64 FirstMs = 50;
+    static constexpr qint64 LargestMs = 300;
+    // Restarts it is learned from.
+    static constexpr int Window = 5;
+
+    // A restart that cost `costNs` (clamped to 0 … LargestMs).
+    void learn(qint64 costNs);
+    // The median of the last restarts: the rewind is asked that much ahead
+    // of the pass's end, so that each pass lasts as long as the clip.
+    qint64 medianNs() const { return m_medianNs; }
+    // One of the dearest (one outlier passed over): the next pass is planned
+    // to begin that long after its rewind, since sound that comes a little
+    // late is less noticed than sound that comes early.
+    qint64 dearestNs() const { return m_dearestNs; }
+
+private:
+    std::array<qint64, Window> m_costs{};
+    int m_count = 0;
+    int m_next = 0;
+    qint64 m_medianNs = FirstMs * 1'000'000;
+    qint64 m_dearestNs = FirstMs * 1'000'000;
+};

@@ -1,0 +1,193 @@
+// A clip's clock, driven by events as its worker drives it: where its sound
+// is to be (an origin and a pass), and when a looping clip goes back. A
+// 1,500 ms clip whose frames are 40 ms apart; times in milliseconds.
+#include <QTest>
+
+#include "clips/clipclock.h"
+
+namespace {
+
+constexpr qint64 Ms = 1'000'000;
+constexpr qint64 ClipMs = 1500;
+
+// A looping clip whose first pass showed from 1,000 ms on, its frames
+// shown as they were made, up to `untilMs`.
+ClipClock firstPassShown(qint64 untilMs = 2400)
+{
+    ClipClock clock;
+    clock.setDurationMs(ClipMs);
+    clock.setLoops(true);
+    clock.run(950 * Ms);
+    for (qint64 at = 1000; at <= untilMs; at += 40) {
+        clock.made((at - 1000) * 1000, at * Ms);
+        clock.shown((at - 1000) * 1000, at * Ms);
+    }
+    return clock;
+}
+
+qint64 originMs(const ClipClock& clock)
+{
+    const qint64 origin = clock.published().originNs;
+    return origin == ClipClock::None ? -1 : origin / Ms;
+}
+
+} // namespace
+
+class TestClipClock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The first pass is the picture's; the next is planned from the rewind,
+    // asked ahead of the end by what restarts cost (50 ms until one is seen)
+    // and planned to show that much after it, as a new pass.
+    void pictureLeadsThenThePassIsPlanned()
+    {
+        ClipClock clock;
+        clock.setDurationMs(ClipMs);
+        clock.setLoops(true);
+        QCOMPARE(originMs(clock), -1);
+        clock.run(950 * Ms);
+        QCOMPARE(originMs(clock), -1);  // nothing shown yet
+        clock.shown(80'000, 1100 * Ms);
+        QCOMPARE(originMs(clock), 1020);
+        const quint16 first = clock.published().pass;
+        clock.shown(120'000, 1120 * Ms);
+        clock.shown(160'000, 1150 * Ms);
+        QCOMPARE(originMs(clock), 1000);  // the median of the frames
+        QCOMPARE(clock.published().pass, first);
+
+        clock = firstPassShown();
+        QCOMPARE(clock.rewindAtNs() / Ms, 2450);
+        QCOMPARE(clock.due(2449 * Ms), ClipClock::Due::Nothing);
+        QCOMPARE(clock.due(2450 * Ms), ClipClock::Due::Rewind);
+        const quint16 pass = clock.published().pass;
+        clock.rewound(2450 * Ms);
+        QCOMPARE(originMs(clock), 2500);
+        QCOMPARE(clock.published().pass, quint16(pass + 1));
+        QCOMPARE(clock.due(2460 * Ms), ClipClock::Due::Nothing);
+
+        // Paused: no origin; resumed, the picture leads a new pass.
+        clock.hold();
+        QCOMPARE(originMs(clock), -1);
+        clock.shown(400'000, 3000 * Ms);
+        QCOMPARE(originMs(clock), -1);
+        clock.run(5000 * Ms);
+        clock.shown(400'000, 5020 * Ms);
+        QCOMPARE(originMs(clock), 4620);
+        QCOMPARE(clock.published().pass, quint16(pass + 2));
+    }
+
+    // The planned pass (rewound at 2,450, planned at 2,500) and its first
+    // picture: taken before the pass's sound begins, or when it is ahead of
+    // the sound or far behind it (a stall); a little late, the sound runs on
+    // and the next rewind, timed from the sound, brings the picture back.
+    void passFirstPictureCorrectsThePlan_data()
+    {
+        QTest::addColumn<int>("frameMs");
+        QTest::addColumn<int>("shownMs");
+        QTest::addColumn<int>("origin");
+        QTest::addColumn<int>("nextRewind");
+        QTest::newRow("before the plan: taken") << 0 << 2480 << 2480 << 3950;
+        QTest::newRow("on time") << 0 << 2500 << 2500 << 3950;
+        QTest::newRow("20 ms late: the sound runs on") << 0 << 2520 << 2500 << 3930;
+        QTest::newRow("200 ms late: the sound runs on") << 0 << 2700 << 2500 << 3750;
+        QTest::newRow("300 ms late: a stall, followed") << 0 << 2800 << 2800 << 4000;
+        QTest::newRow("ahead of the sound: taken") << 80 << 2560 << 2480 << 3950;
+        QTest::newRow("the pass before's last frame: passed over") << 1440 << 2510 << 2500 << 3950;
+    }
+
+    void passFirstPictureCorrectsThePlan()
+    {
+        QFETCH(int, frameMs);
+        QFETCH(int, shownMs);
+        QFETCH(int, origin);
+        QFETCH(int, nextRewind);
+        ClipClock clock = firstPassShown();
+        clock.rewound(2450 * Ms);
+        const quint16 pass = clock.published().pass;
+        clock.shown(frameMs * 1000LL, shownMs * Ms);
+        QCOMPARE(originMs(clock), qint64(origin));
+        QCOMPARE(clock.published().pass, pass);  // a correction, not a pass
+        QCOMPARE(clock.rewindAtNs() / Ms, qint64(nextRewind));
+    }
+
+    // With no picture shown (a hidden window), while the player still makes
+    // its pictures: a pass after pass, planned from each rewind, one clip
+    // apart, and never taken for a picture standing still.
+    void passesGoOnWithoutPicturesShown()
+    {
+        ClipClock clock = firstPassShown(1200);
+        qint64 passBeganMs = 1000;
+        QList<qint64> origins;
+        for (qint64 at = 1240; at <= 10'000; at += 10) {
+            // The player restarts 60 ms after each rewind.
+            if ((at - 1240) % 40 == 0)
+                clock.made(qMax<qint64>(0, at - passBeganMs) * 1000, at * Ms);
+            const ClipClock::Due due = clock.due(at * Ms);
+            QVERIFY2(due != ClipClock::Due::Retry, qPrintable(QStringLiteral("still at %1 ms").arg(at)));
+            if (due != ClipClock::Due::Rewind)
+                continue;
+            const quint16 pass = clock.published().pass;
+            clock.rewound(at * Ms);
+            QCOMPARE(clock.published().pass, quint16(pass + 1));
+            origins << originMs(clock);
+            passBeganMs = at + 60;
+        }
+        QCOMPARE(origins, (QList<qint64>{2500, 4000, 5500, 7000, 8500, 10'000}));
+    }
+
+    // A looping picture that stands still (a rewind that never showed its
+    // pass, a pass stuck on its first picture) is sent back again 600 ms
+    // after it last moved, or after three of its frames if those are longer.
+    void standingPictureIsSentBackAgain_data()
+    {
+        QTest::addColumn<QList<int>>("madeAfter");  // the rewind: pictures made, ms after it
+        QTest::addColumn<int>("frameStepMs");       // between the pass before's pictures
+        QTest::addColumn<int>("retryAfter");        // the rewind
+        QTest::newRow("no picture after the rewind") << QList<int>{} << 40 << 600;
+        QTest::newRow("stuck on its first picture") << QList<int>{50} << 40 << 650;
+        QTest::newRow("stuck after a few") << QList<int>{50, 90, 130} << 40 << 730;
+        QTest::newRow("a clip of one picture a second") << QList<int>{50} << 1000 << 3050;
+    }
+
+    void standingPictureIsSentBackAgain()
+    {
+        QFETCH(QList<int>, madeAfter);
+        QFETCH(int, frameStepMs);
+        QFETCH(int, retryAfter);
+        ClipClock clock;
+        clock.setDurationMs(60'000);
+        clock.setLoops(true);
+        clock.run(0);
+        QCOMPARE(clock.retryAtNs() / Ms, ClipClock::StartStillMs);  // a start is allowed longer
+        for (int i = 0; i < 5; ++i) {
+            clock.made(i * frameStepMs * 1000LL, (1000 + i * frameStepMs) * Ms);
+            clock.shown(i * frameStepMs * 1000LL, (1000 + i * frameStepMs) * Ms);
+        }
+        const qint64 asked = 20'000;
+        clock.rewound(asked * Ms);
+        for (const int after : madeAfter)
+            clock.made((after - 50) * 1000LL, (asked + after) * Ms);
+        QCOMPARE(clock.retryAtNs() / Ms, asked + retryAfter);
+        QCOMPARE(clock.due((asked + retryAfter - 1) * Ms), ClipClock::Due::Nothing);
+        QCOMPARE(clock.due((asked + retryAfter) * Ms), ClipClock::Due::Retry);
+        // Sent back again: a new pass, and the wait begins anew.
+        const quint16 pass = clock.published().pass;
+        clock.rewound((asked + retryAfter) * Ms);
+        QCOMPARE(clock.published().pass, quint16(pass + 1));
+        QVERIFY(clock.retryAtNs() > (asked + retryAfter) * Ms);
+
+        // Played once, paused or held: nothing is sent back.
+        clock.setLoops(false);
+        QCOMPARE(clock.retryAtNs(), ClipClock::None);
+        QCOMPARE(clock.rewindAtNs(), ClipClock::None);
+        clock.setLoops(true);
+        clock.hold();
+        QCOMPARE(clock.nextDueNs(), ClipClock::None);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestClipClock)
+
+#include "tst_clipclock.moc"
