@@ -30,7 +30,7 @@ public:
     // report shows the end of the pass, and it is not a late report of the
     // pass already ended.
     bool rewindAt(const Report& report);
-    // The player goes back ahead of the end (see RewindTiming): what it
+    // The player goes back ahead of the end (see ClipClock): what it
     // still reports of the pass before counts no more.
     void rewindNow();
     // Rewound, and the new pass not reported yet: whatever end the player
