@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QVideoFrame>
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -140,14 +139,13 @@ public:
     }
 
     // A picture reached the screen; true when the player's thread must be
-    // woken (it has taken every earlier one). The oldest give way.
+    // woken (it has taken every earlier one). With no room left, it takes
+    // the place of the one before.
     bool putShown(const ShownPicture& shown)
     {
         QMutexLocker lock(&m_mutex);
-        if (m_shownCount == ShownRoom) {
-            std::move(m_shown.begin() + 1, m_shown.end(), m_shown.begin());
-            --m_shownCount;
-        }
+        if (m_shownCount == ShownRoom)
+            --m_shownCount;  // the newest wins its place
         m_shown[size_t(m_shownCount++)] = shown;
         return !std::exchange(m_shownPending, true);
     }

@@ -1,6 +1,7 @@
 // The clip player follows requests at once, ends on the newest, lets only the
 // pictures of the clip last asked for reach its sink, and loops a clip by
 // itself; its static rules as tables.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -73,6 +74,11 @@ private:
     QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
     // The sizes of the pictures that reached the sink since `since`.
     QList<QSize> picturesSince(int since) const { return pictureSizes.mid(since); }
+    // Waits until no picture has reached the sink for `quietMs` (a picture
+    // still on its way when the player stopped has arrived by then).
+    bool waitForQuiet(int quietMs = 200);
+    // True when no picture reaches the sink within `ms`.
+    bool noPictureWithin(int ms);
 
     QTemporaryDir folder;
     QVideoSink* sink = nullptr;
@@ -81,6 +87,25 @@ private:
     // How often the position ran backwards: a looping clip's restarts.
     int wraps = 0;
 };
+
+bool TestClipPlayer::waitForQuiet(int quietMs)
+{
+    QSignalSpy pictures(sink, &QVideoSink::videoFrameChanged);
+    QDeadlineTimer deadline(Ceiling);
+    while (!deadline.hasExpired()) {
+        if (!pictures.wait(TestTime::scaled(quietMs)))
+            return true;
+    }
+    return false;
+}
+
+bool TestClipPlayer::noPictureWithin(int ms)
+{
+    const int before = pictureSizes.size();
+    QSignalSpy pictures(sink, &QVideoSink::videoFrameChanged);
+    pictures.wait(TestTime::scaled(ms));
+    return pictureSizes.size() == before;
+}
 
 void TestClipPlayer::initTestCase()
 {
@@ -148,7 +173,7 @@ void TestClipPlayer::releaseWhileLoadingLeavesNoPicture()
     QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
     QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), Ceiling);
     QCOMPARE(player->mediaStatus(), QMediaPlayer::NoMedia);
-    QTest::qWait(500);
+    QVERIFY(noPictureWithin(500));
     QCOMPARE(pictureSizes, QList<QSize>());
 
     // Emptied while playing: silent and without pictures from then on.
@@ -156,7 +181,7 @@ void TestClipPlayer::releaseWhileLoadingLeavesNoPicture()
     QTRY_VERIFY_WITH_TIMEOUT(pictureSizes.size() >= 3, Ceiling);
     player->release();
     const int released = pictureSizes.size();
-    QTest::qWait(500);
+    QVERIFY(noPictureWithin(500));
     QCOMPARE(picturesSince(released), QList<QSize>());
 }
 
@@ -172,7 +197,8 @@ void TestClipPlayer::stateFollowsRequestsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 500, Ceiling);
     player->pause();
     QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
-    QTest::qWait(300);
+    // Still paused once the player has stopped making pictures.
+    QVERIFY(waitForQuiet());
     QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
     const qint64 paused = player->position();
     player->resume();
@@ -181,7 +207,8 @@ void TestClipPlayer::stateFollowsRequestsAtOnce()
     player->restart();
     QCOMPARE(player->position(), 0);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-    QTest::qWait(300);
+    const int restarted = pictureSizes.size();
+    QTRY_VERIFY_WITH_TIMEOUT(picturesSince(restarted).size() >= 2, Ceiling);
     QVERIFY2(player->position() < 1000, "restarted from the beginning");
 }
 
@@ -207,9 +234,9 @@ void TestClipPlayer::loopingClipPausesEndsAndEmpties()
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 600, Ceiling);
     player->pause();
     QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, Ceiling);
-    QTest::qWait(300);
+    QVERIFY(waitForQuiet());
     const int paused = pictureSizes.size();
-    QTest::qWait(500);
+    QVERIFY(noPictureWithin(500));
     QCOMPARE(picturesSince(paused), QList<QSize>());
     QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
     player->resume();
@@ -220,9 +247,9 @@ void TestClipPlayer::loopingClipPausesEndsAndEmpties()
     // Played once from here on: it ends and stays.
     player->setLoops(false);
     QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, Ceiling);
-    QTest::qWait(300);
+    QVERIFY(waitForQuiet());
     const int ended = pictureSizes.size();
-    QTest::qWait(500);
+    QVERIFY(noPictureWithin(500));
     QCOMPARE(picturesSince(ended), QList<QSize>());
 
     // Emptied while looping: no picture of it from then on.
@@ -231,7 +258,7 @@ void TestClipPlayer::loopingClipPausesEndsAndEmpties()
     QTRY_VERIFY_WITH_TIMEOUT(wraps >= resumedWraps + 4, Ceiling);
     player->release();
     const int released = pictureSizes.size();
-    QTest::qWait(500);
+    QVERIFY(noPictureWithin(500));
     QCOMPARE(picturesSince(released), QList<QSize>());
 }
 
@@ -244,7 +271,8 @@ void TestClipPlayer::clipPlayedOnceEndsAndStays()
     // Other requests do not start it again, nor does looping switched on.
     player->setMuted(false);
     player->setLoops(true);
-    QTest::qWait(500);
+    // (Longer than a looping picture may stand still before it is sent back.)
+    QVERIFY(noPictureWithin(1000));
     QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
     QCOMPARE(picturesSince(ended), QList<QSize>());
     // Played on, it starts again.
