@@ -188,6 +188,10 @@ def main():
             pairs = [(p, o) for p, o in pairs if p in opening]
         print("%s, sound minus first picture: %s (%s)" % (name, summary([o for _, o in pairs]), everywhere))
         print("each: " + " ".join("%+.0f" % o for _, o in pairs))
+        if mode == "steps":
+            ends = a_tone_ends(pictures, stimes, rms, crossings)
+            print("A's tone, its end minus B's first picture: %s (%s)" % (summary(ends), everywhere))
+            print("each: " + " ".join("%+.0f" % o for o in ends))
         return
 
     if mode == "plain":
@@ -240,6 +244,20 @@ def main():
           "longest %.0f ms (%s)"
           % (100 * sum(v > SILENT_RMS for v in heard) / max(1, len(heard)), len(holes),
              sum(h >= 50 for h in holes), restarts, max(holes, default=0), everywhere))
+
+
+def a_tone_ends(pictures, stimes, rms, crossings):
+    """For each step to B: when A's 400 Hz tone was last heard (alone: B's
+    2 kHz tone over it reads as B's), in ms from B's first picture."""
+    low = [rms[i] > SILENT_RMS and 2 <= sum(crossings[i:i + 5]) <= 8 for i in range(len(stimes))]
+    ends = []
+    for p in pictures:
+        lo = bisect.bisect_left(stimes, p - 1.0)
+        hi = bisect.bisect_left(stimes, p + 0.5)
+        heard = [stimes[i] for i in range(lo, hi) if low[i]]
+        if heard:
+            ends.append((heard[-1] - p) * 1000)
+    return ends
 
 
 def silences(quiet, shortest):

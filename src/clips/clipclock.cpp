@@ -13,6 +13,8 @@ void ClipClock::run(qint64 nowNs)
     // Loading or resuming takes a while before the first picture is made.
     m_movedNs = nowNs + (StartStillMs - StillMs) * Ms;
     m_lastMadeUs = -1;
+    m_askedNs = None;
+    m_passMade = true;
 }
 
 void ClipClock::hold()
@@ -64,6 +66,8 @@ void ClipClock::made(qint64 frameUs, qint64 madeNs)
     if (m_lastMadeUs >= 0 && frameUs > m_lastMadeUs)
         m_frameStepUs = frameUs - m_lastMadeUs;
     m_lastMadeUs = frameUs;
+    if (m_askedNs != None && madeNs >= m_askedNs && (m_madeUsAtRewind < 0 || frameUs < m_madeUsAtRewind))
+        m_passMade = true;
     m_movedNs = std::max(m_movedNs, madeNs);
 }
 
@@ -72,6 +76,8 @@ void ClipClock::rewound(qint64 askedNs)
     if (!m_running)
         return;
     m_askedNs = askedNs;
+    m_madeUsAtRewind = m_lastMadeUs;
+    m_passMade = false;
     m_awaitingShown = m_lastShownUs >= 0;
     m_planned = true;
     // Standing still is counted from the rewind.

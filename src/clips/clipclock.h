@@ -54,6 +54,10 @@ public:
     void rewound(qint64 askedNs);
 
     PassOrigin::Reading published() const { return {m_originNs, m_pass}; }
+    // Since the last rewind, the player has made a picture of the new pass:
+    // an end it reports from then on is the new pass's, not a late word of
+    // the pass before's.
+    bool passMade() const { return m_passMade; }
     // What is to be done at `nowNs`, and when next something is (None: not
     // before another event).
     Due due(qint64 nowNs) const;
@@ -84,6 +88,8 @@ private:
     RestartCost m_cost;
 
     qint64 m_lastMadeUs = -1;
+    qint64 m_madeUsAtRewind = -1;
+    bool m_passMade = true;
     qint64 m_movedNs = None;   // when the picture last moved (or is reckoned to)
     qint64 m_frameStepUs = 0;  // between the last two pictures made
 };

@@ -131,6 +131,12 @@ void ClipWorker::loopIfAtEnd()
 {
     if (m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
         return;
+    // An end reported before the player has made a picture of the pass it
+    // was sent back to is the pass before's.
+    const MadePicture made = m_channel->lastMade();
+    m_clock.made(made.clipUs, made.madeNs);
+    if (!m_clock.passMade())
+        return;
     const ClipLoop::Report now{m_player->playbackState(), m_player->mediaStatus(), m_player->position(),
                                m_player->duration()};
     if (!m_loop.rewindAt(now))

@@ -62,10 +62,18 @@ private slots:
         QCOMPARE(clock.due(2449 * Ms), ClipClock::Due::Nothing);
         QCOMPARE(clock.due(2450 * Ms), ClipClock::Due::Rewind);
         const quint16 pass = clock.published().pass;
+        QVERIFY(clock.passMade());
         clock.rewound(2450 * Ms);
         QCOMPARE(originMs(clock), 2500);
         QCOMPARE(clock.published().pass, quint16(pass + 1));
         QCOMPARE(clock.due(2460 * Ms), ClipClock::Due::Nothing);
+        // An end the player reports is the pass before's until it has made
+        // a picture of the new pass.
+        QVERIFY(!clock.passMade());
+        clock.made(1'440'000, 2455 * Ms);
+        QVERIFY(!clock.passMade());
+        clock.made(0, 2490 * Ms);
+        QVERIFY(clock.passMade());
 
         // Paused: no origin; resumed, the picture leads a new pass.
         clock.hold();
