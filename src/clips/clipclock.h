@@ -13,9 +13,10 @@
 // - The picture leads the first pass of each start: its shown frames give
 //   the origin (PictureOrigin, the median of the last few).
 // - A looping clip goes back ahead of its pass's end by what restarts cost
-//   (RestartCost), and its next pass is planned from that rewind: the sound
-//   takes the planned pass up when its time comes, whether the picture shows
-//   or not (a hidden window, a starved pipeline), so it never falls silent.
+//   (RestartCost), and its next pass is planned from that rewind to begin
+//   where the pass before's sound ends: the sound takes the planned pass up
+//   when its time comes, whether the picture shows or not (a hidden window,
+//   a starved pipeline), so it never falls silent.
 // - A planned pass's pictures correct it when they come before its sound has
 //   begun, or ahead of the sound, or far behind it (a stall). A picture only
 //   a little late does not put the sound back: the sound runs on, and the
