@@ -89,7 +89,7 @@ qint64 ClipClock::rewindAtNs() const
 {
     if (!m_running || !m_loops || m_originNs == None || m_durationMs <= 0)
         return None;
-    return m_originNs + m_durationMs * Ms - m_cost.dearestNs();
+    return m_originNs + m_durationMs * Ms - m_cost.medianNs();
 }
 
 qint64 ClipClock::retryAtNs() const

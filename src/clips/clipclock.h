@@ -13,14 +13,14 @@
 // - The picture leads the first pass of each start: its shown frames give
 //   the origin (PictureOrigin, the median of the last few).
 // - A looping clip goes back ahead of its pass's end by what restarts cost
-//   (RestartCost), and its next pass is planned from that rewind to begin
-//   where the pass before's sound ends: the sound takes the planned pass up
-//   when its time comes, whether the picture shows or not (a hidden window,
-//   a starved pipeline), so it never falls silent.
+//   (RestartCost), and its next pass is planned from that rewind: the sound
+//   takes the planned pass up when its time comes, whether the picture shows
+//   or not (a hidden window, a starved pipeline), so it never falls silent.
 // - A planned pass's pictures correct it when they come before its sound has
-//   begun, or ahead of the sound, or far behind it (a stall). A picture only
-//   a little late does not put the sound back: the sound runs on, and the
-//   next rewind, timed from the sound, brings the picture back in step.
+//   begun, or ahead of the sound, or further behind it than sound may lead
+//   unnoticed. A picture only a little late does not put the sound back: the
+//   sound runs on, and the next rewind, timed from the sound, brings the
+//   picture back in step.
 // - A looping picture that stands still (no new picture made for a while,
 //   also after a rewind that never showed its pass) is sent back again.
 //
@@ -29,8 +29,9 @@ class ClipClock
 {
 public:
     static constexpr qint64 None = PassOrigin::None;
-    // How late a planned pass's picture may be while its sound runs on.
-    static constexpr qint64 RunOnMs = 250;
+    // How late a planned pass's picture may be while its sound runs on: as
+    // far as sound may lead a picture unnoticed.
+    static constexpr qint64 RunOnMs = 45;
     // A looping picture making no new picture this long (or three frames,
     // if longer) stands still; a start is allowed longer to show its first.
     static constexpr qint64 StillMs = 600;

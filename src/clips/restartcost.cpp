@@ -9,5 +9,6 @@ void RestartCost::learn(qint64 costNs)
     m_count = std::min(m_count + 1, Window);
     std::array<qint64, Window> sorted = m_costs;
     std::sort(sorted.begin(), sorted.end());
+    m_medianNs = sorted[size_t(m_count / 2)];
     m_dearestNs = sorted[size_t(m_count - 1 - m_count / 4)];
 }

@@ -23,10 +23,12 @@ public:
 
     // A restart that cost `costNs` (clamped to 0 … LargestMs).
     void learn(qint64 costNs);
-    // One of the dearest of the last restarts (one outlier passed over): the
-    // rewind is asked that much ahead of the pass's end, so that the new
-    // pass's picture is on the screen by the time its sound begins (sound
-    // that comes a little late is less noticed than sound that comes early).
+    // The median of the last restarts: the rewind is asked that much ahead
+    // of the pass's end, so that each pass lasts as long as the clip.
+    qint64 medianNs() const { return m_medianNs; }
+    // One of the dearest (one outlier passed over): the next pass is planned
+    // to begin that long after its rewind, since sound that comes a little
+    // late is less noticed than sound that comes early.
     qint64 dearestNs() const { return m_dearestNs; }
 
 private:
@@ -34,5 +36,6 @@ private:
     std::array<qint64, Window> m_costs;
     int m_count = 0;
     int m_next = 0;
+    qint64 m_medianNs = FirstMs * 1'000'000;
     qint64 m_dearestNs = FirstMs * 1'000'000;
 };

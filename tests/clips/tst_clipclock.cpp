@@ -88,8 +88,8 @@ private slots:
 
     // The planned pass (rewound at 2,450, planned at 2,500) and its first
     // picture: taken before the pass's sound begins, or when it is ahead of
-    // the sound or far behind it (a stall); a little late, the sound runs on
-    // and the next rewind, timed from the sound, brings the picture back.
+    // the sound or more than 45 ms behind it; a little late, the sound runs
+    // on and the next rewind, timed from the sound, brings the picture back.
     void passFirstPictureCorrectsThePlan_data()
     {
         QTest::addColumn<int>("frameMs");
@@ -99,8 +99,9 @@ private slots:
         QTest::newRow("before the plan: taken") << 0 << 2480 << 2480 << 3950;
         QTest::newRow("on time") << 0 << 2500 << 2500 << 3950;
         QTest::newRow("20 ms late: the sound runs on") << 0 << 2520 << 2500 << 3930;
-        QTest::newRow("200 ms late: the sound runs on") << 0 << 2700 << 2500 << 3750;
-        QTest::newRow("300 ms late: a stall, followed") << 0 << 2800 << 2800 << 4000;
+        QTest::newRow("40 ms late: the sound runs on") << 0 << 2540 << 2500 << 3910;
+        QTest::newRow("60 ms late: followed") << 0 << 2560 << 2560 << 3950;
+        QTest::newRow("300 ms late: followed") << 0 << 2800 << 2800 << 4000;
         QTest::newRow("ahead of the sound: taken") << 80 << 2560 << 2480 << 3950;
         QTest::newRow("the pass before's last frame: passed over") << 1440 << 2510 << 2500 << 3950;
     }

@@ -50,25 +50,29 @@ private slots:
         QCOMPARE(picture.origin(), PictureOrigin::None);
     }
 
-    // One of the dearest of the last restarts.
+    // The median of the last restarts, and one of the dearest.
     void restartCostOfTheLast_data()
     {
         QTest::addColumn<QList<int>>("costs");
+        QTest::addColumn<int>("median");
         QTest::addColumn<int>("dearest");
-        QTest::newRow("none seen yet") << QList<int>{} << 50;
-        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40;
-        QTest::newRow("the last five, one outlier passed over") << QList<int>{40, 90, 45, 44, 200, 43} << 90;
-        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0;
-        QTest::newRow("at most 300 ms") << QList<int>{900} << 300;
+        QTest::newRow("none seen yet") << QList<int>{} << 50 << 50;
+        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40 << 40;
+        QTest::newRow("the median of the last, one outlier passed over")
+            << QList<int>{40, 90, 45, 44, 200, 43} << 45 << 90;
+        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0 << 0;
+        QTest::newRow("at most 300 ms") << QList<int>{900} << 300 << 300;
     }
 
     void restartCostOfTheLast()
     {
         QFETCH(QList<int>, costs);
+        QFETCH(int, median);
         QFETCH(int, dearest);
         RestartCost cost;
         for (const int ms : costs)
             cost.learn(ms * Ms);
+        QCOMPARE(cost.medianNs() / Ms, qint64(median));
         QCOMPARE(cost.dearestNs() / Ms, qint64(dearest));
     }
 };
