@@ -8,10 +8,9 @@ constexpr qint64 Ms = 1'000'000;
 
 void ClipClock::run(qint64 nowNs)
 {
+    Q_UNUSED(nowNs);
     hold();
     m_running = true;
-    // Loading or resuming takes a while before the first picture is made.
-    m_movedNs = nowNs + (StartStillMs - StillMs) * Ms;
     m_lastMadeUs = -1;
     m_askedNs = None;
     m_passMade = true;
@@ -24,7 +23,6 @@ void ClipClock::hold()
     m_awaitingShown = false;
     m_picture.reset();
     m_lastShownUs = -1;
-    m_movedNs = None;
     publish(None, false);
 }
 
@@ -66,9 +64,15 @@ void ClipClock::made(qint64 frameUs, qint64 madeNs)
     if (m_lastMadeUs >= 0 && frameUs > m_lastMadeUs)
         m_frameStepUs = frameUs - m_lastMadeUs;
     m_lastMadeUs = frameUs;
-    if (m_askedNs != None && madeNs >= m_askedNs && (m_madeUsAtRewind < 0 || frameUs < m_madeUsAtRewind))
+    // The new pass: pictures made since the rewind, from before where the
+    // pass before stood, the second further on than the first.
+    if (m_passMade || m_askedNs == None || madeNs < m_askedNs
+        || (m_madeUsAtRewind >= 0 && frameUs >= m_madeUsAtRewind))
+        return;
+    if (m_passFirstUs < 0)
+        m_passFirstUs = frameUs;
+    else if (frameUs > m_passFirstUs)
         m_passMade = true;
-    m_movedNs = std::max(m_movedNs, madeNs);
 }
 
 void ClipClock::rewound(qint64 askedNs)
@@ -77,11 +81,10 @@ void ClipClock::rewound(qint64 askedNs)
         return;
     m_askedNs = askedNs;
     m_madeUsAtRewind = m_lastMadeUs;
+    m_passFirstUs = -1;
     m_passMade = false;
     m_awaitingShown = m_lastShownUs >= 0;
     m_planned = true;
-    // Standing still is counted from the rewind.
-    m_movedNs = std::max(m_movedNs, askedNs);
     publish(askedNs + m_cost.dearestNs(), true);
 }
 
@@ -94,9 +97,9 @@ qint64 ClipClock::rewindAtNs() const
 
 qint64 ClipClock::retryAtNs() const
 {
-    if (!m_running || !m_loops || m_movedNs == None)
+    if (!m_running || !m_loops || m_passMade || m_askedNs == None)
         return None;
-    return m_movedNs + std::max(StillMs * Ms, 3 * m_frameStepUs * 1000);
+    return m_askedNs + std::max(StillMs * Ms, 3 * m_frameStepUs * 1000);
 }
 
 ClipClock::Due ClipClock::due(qint64 nowNs) const

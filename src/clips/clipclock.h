@@ -21,8 +21,10 @@
 //   unnoticed. A picture only a little late does not put the sound back: the
 //   sound runs on, and the next rewind, timed from the sound, brings the
 //   picture back in step.
-// - A looping picture that stands still (no new picture made for a while,
-//   also after a rewind that never showed its pass) is sent back again.
+// - A rewind whose pass the player never plays (no picture of it made, or
+//   only its first) is asked again. A picture that stands still otherwise
+//   is not: on a starved machine the pipeline stalls now and then, and a
+//   rewind then would only cut the pass.
 //
 // Thread: one owner (the clip's worker), which alone publishes what it says.
 class ClipClock
@@ -32,10 +34,9 @@ public:
     // How late a planned pass's picture may be while its sound runs on: as
     // far as sound may lead a picture unnoticed.
     static constexpr qint64 RunOnMs = 45;
-    // A looping picture making no new picture this long (or three frames,
-    // if longer) stands still; a start is allowed longer to show its first.
+    // How long a rewind's pass may take to move (or three frames, if
+    // longer) before the rewind is asked again.
     static constexpr qint64 StillMs = 600;
-    static constexpr qint64 StartStillMs = 1500;
 
     enum class Due { Nothing, Rewind, Retry };
 
@@ -49,23 +50,24 @@ public:
     // A picture `frameUs` into the clip reached the screen at `shownNs`.
     void shown(qint64 frameUs, qint64 shownNs);
     // The player made a picture `frameUs` into the clip at `madeNs`, shown
-    // or not: it moves.
+    // or not.
     void made(qint64 frameUs, qint64 madeNs);
     // The player was sent back to the clip's beginning at `askedNs`: the
     // next pass is planned.
     void rewound(qint64 askedNs);
 
     PassOrigin::Reading published() const { return {m_originNs, m_pass}; }
-    // Since the last rewind, the player has made a picture of the new pass:
-    // an end it reports from then on is the new pass's, not a late word of
-    // the pass before's.
+    // Since the last rewind, the player has made pictures of the new pass
+    // that move: an end it reports from then on is the new pass's, not a
+    // late word of the pass before's.
     bool passMade() const { return m_passMade; }
     // What is to be done at `nowNs`, and when next something is (None: not
     // before another event).
     Due due(qint64 nowNs) const;
     qint64 nextDueNs() const;
-    // When a looping clip is to go back for its next pass, and when its
-    // picture will have stood still too long (None: not looping, or unknown).
+    // When a looping clip is to go back for its next pass, and when a rewind
+    // that has not moved its picture is to be asked again (None: not looping,
+    // or unknown).
     qint64 rewindAtNs() const;
     qint64 retryAtNs() const;
 
@@ -90,8 +92,8 @@ private:
     RestartCost m_cost;
 
     qint64 m_lastMadeUs = -1;
-    qint64 m_madeUsAtRewind = -1;
+    qint64 m_madeUsAtRewind = -1;  // the last picture of the pass before
+    qint64 m_passFirstUs = -1;     // the first picture made of the new pass
     bool m_passMade = true;
-    qint64 m_movedNs = None;   // when the picture last moved (or is reckoned to)
     qint64 m_frameStepUs = 0;  // between the last two pictures made
 };

@@ -73,6 +73,8 @@ private slots:
         clock.made(1'440'000, 2455 * Ms);
         QVERIFY(!clock.passMade());
         clock.made(0, 2490 * Ms);
+        QVERIFY(!clock.passMade());  // its first picture: it may stand there
+        clock.made(40'000, 2530 * Ms);
         QVERIFY(clock.passMade());
 
         // Paused: no origin; resumed, the picture leads a new pass.
@@ -123,7 +125,7 @@ private slots:
 
     // With no picture shown (a hidden window), while the player still makes
     // its pictures: a pass after pass, planned from each rewind, one clip
-    // apart, and never taken for a picture standing still.
+    // apart, and no rewind asked again.
     void passesGoOnWithoutPicturesShown()
     {
         ClipClock clock = firstPassShown(1200);
@@ -146,21 +148,22 @@ private slots:
         QCOMPARE(origins, (QList<qint64>{2500, 4000, 5500, 7000, 8500, 10'000}));
     }
 
-    // A looping picture that stands still (a rewind that never showed its
-    // pass, a pass stuck on its first picture) is sent back again 600 ms
-    // after it last moved, or after three of its frames if those are longer.
-    void standingPictureIsSentBackAgain_data()
+    // A rewind whose pass the player never plays (no picture of it made, or
+    // only its first, the freeze seen) is asked again 600 ms after it, or
+    // after three of the clip's frames if those are longer; one whose
+    // pictures move is not, however long the pipeline stalls later.
+    void rewindThatNeverPlaysIsAskedAgain_data()
     {
         QTest::addColumn<QList<int>>("madeAfter");  // the rewind: pictures made, ms after it
         QTest::addColumn<int>("frameStepMs");       // between the pass before's pictures
-        QTest::addColumn<int>("retryAfter");        // the rewind
+        QTest::addColumn<int>("retryAfter");        // the rewind; -1: none
         QTest::newRow("no picture after the rewind") << QList<int>{} << 40 << 600;
-        QTest::newRow("stuck on its first picture") << QList<int>{50} << 40 << 650;
-        QTest::newRow("stuck after a few") << QList<int>{50, 90, 130} << 40 << 730;
-        QTest::newRow("a clip of one picture a second") << QList<int>{50} << 1000 << 3050;
+        QTest::newRow("stuck on its first picture") << QList<int>{50} << 40 << 600;
+        QTest::newRow("moving") << QList<int>{50, 90} << 40 << -1;
+        QTest::newRow("a clip of one picture a second") << QList<int>{50} << 1000 << 3000;
     }
 
-    void standingPictureIsSentBackAgain()
+    void rewindThatNeverPlaysIsAskedAgain()
     {
         QFETCH(QList<int>, madeAfter);
         QFETCH(int, frameStepMs);
@@ -169,25 +172,30 @@ private slots:
         clock.setDurationMs(60'000);
         clock.setLoops(true);
         clock.run(0);
-        QCOMPARE(clock.retryAtNs() / Ms, ClipClock::StartStillMs);  // a start is allowed longer
+        QCOMPARE(clock.retryAtNs(), ClipClock::None);  // no rewind asked
         for (int i = 0; i < 5; ++i) {
-            clock.made(i * frameStepMs * 1000LL, (1000 + i * frameStepMs) * Ms);
-            clock.shown(i * frameStepMs * 1000LL, (1000 + i * frameStepMs) * Ms);
+            clock.made((100 + i * frameStepMs) * 1000LL, (1000 + i * frameStepMs) * Ms);
+            clock.shown((100 + i * frameStepMs) * 1000LL, (1000 + i * frameStepMs) * Ms);
         }
         const qint64 asked = 20'000;
         clock.rewound(asked * Ms);
         for (const int after : madeAfter)
             clock.made((after - 50) * 1000LL, (asked + after) * Ms);
+        if (retryAfter < 0) {
+            QCOMPARE(clock.retryAtNs(), ClipClock::None);
+            QCOMPARE(clock.due((asked + 5000) * Ms), ClipClock::Due::Nothing);
+            return;
+        }
         QCOMPARE(clock.retryAtNs() / Ms, asked + retryAfter);
         QCOMPARE(clock.due((asked + retryAfter - 1) * Ms), ClipClock::Due::Nothing);
         QCOMPARE(clock.due((asked + retryAfter) * Ms), ClipClock::Due::Retry);
-        // Sent back again: a new pass, and the wait begins anew.
+        // Asked again: a new pass, and the wait begins anew.
         const quint16 pass = clock.published().pass;
         clock.rewound((asked + retryAfter) * Ms);
         QCOMPARE(clock.published().pass, quint16(pass + 1));
         QVERIFY(clock.retryAtNs() > (asked + retryAfter) * Ms);
 
-        // Played once, paused or held: nothing is sent back.
+        // Played once, paused or held: nothing is asked again.
         clock.setLoops(false);
         QCOMPARE(clock.retryAtNs(), ClipClock::None);
         QCOMPARE(clock.rewindAtNs(), ClipClock::None);
