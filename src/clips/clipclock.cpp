@@ -64,14 +64,10 @@ void ClipClock::made(qint64 frameUs, qint64 madeNs)
     if (m_lastMadeUs >= 0 && frameUs > m_lastMadeUs)
         m_frameStepUs = frameUs - m_lastMadeUs;
     m_lastMadeUs = frameUs;
-    // The new pass: pictures made since the rewind, from before where the
-    // pass before stood, the second further on than the first.
-    if (m_passMade || m_askedNs == None || madeNs < m_askedNs
-        || (m_madeUsAtRewind >= 0 && frameUs >= m_madeUsAtRewind))
-        return;
-    if (m_passFirstUs < 0)
-        m_passFirstUs = frameUs;
-    else if (frameUs > m_passFirstUs)
+    // The new pass plays: a picture made since the rewind, from before where
+    // the pass before stood, and past the clip's first.
+    if (!m_passMade && m_askedNs != None && madeNs >= m_askedNs && frameUs > 0
+        && (m_madeUsAtRewind < 0 || frameUs < m_madeUsAtRewind))
         m_passMade = true;
 }
 
@@ -81,7 +77,6 @@ void ClipClock::rewound(qint64 askedNs)
         return;
     m_askedNs = askedNs;
     m_madeUsAtRewind = m_lastMadeUs;
-    m_passFirstUs = -1;
     m_passMade = false;
     m_awaitingShown = m_lastShownUs >= 0;
     m_planned = true;

@@ -57,9 +57,9 @@ public:
     void rewound(qint64 askedNs);
 
     PassOrigin::Reading published() const { return {m_originNs, m_pass}; }
-    // Since the last rewind, the player has made pictures of the new pass
-    // that move: an end it reports from then on is the new pass's, not a
-    // late word of the pass before's.
+    // Since the last rewind, the player has made a picture of the new pass
+    // past the clip's first: an end it reports from then on is the new
+    // pass's, not a late word of the pass before's.
     bool passMade() const { return m_passMade; }
     // What is to be done at `nowNs`, and when next something is (None: not
     // before another event).
@@ -93,7 +93,6 @@ private:
 
     qint64 m_lastMadeUs = -1;
     qint64 m_madeUsAtRewind = -1;  // the last picture of the pass before
-    qint64 m_passFirstUs = -1;     // the first picture made of the new pass
     bool m_passMade = true;
     qint64 m_frameStepUs = 0;  // between the last two pictures made
 };
