@@ -131,11 +131,12 @@ void ClipWorker::loopIfAtEnd()
 {
     if (m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
         return;
-    // An end reported before the player has made a picture of the pass it
-    // was sent back to is the pass before's.
+    // An end reported while playing, before the player has made a picture
+    // of the pass it was sent back to, is the pass before's. (A player that
+    // stopped at the end instead has not taken the rewind: it goes again.)
     const MadePicture made = m_channel->lastMade();
     m_clock.made(made.clipUs, made.madeNs);
-    if (!m_clock.passMade())
+    if (!m_clock.passMade() && m_player->playbackState() == QMediaPlayer::PlayingState)
         return;
     const ClipLoop::Report now{m_player->playbackState(), m_player->mediaStatus(), m_player->position(),
                                m_player->duration()};
@@ -147,16 +148,19 @@ void ClipWorker::loopIfAtEnd()
 
 void ClipWorker::actIfDue()
 {
-    if (!m_loop.loops() || m_player->playbackState() != QMediaPlayer::PlayingState
-        || m_channel->overtaken(m_applied.sourceSerial))
+    if (!m_loop.loops() || m_channel->overtaken(m_applied.sourceSerial))
         return;
     const MadePicture made = m_channel->lastMade();
     m_clock.made(made.clipUs, made.madeNs);
     const qint64 now = steadyNowNs();
-    const ClipClock::Due due = m_clock.due(now);
+    ClipClock::Due due = m_clock.due(now);
+    // A pass goes back only while the clip plays; a rewind not taken (the
+    // player stopped at the end instead) is asked again all the same.
+    if (due == ClipClock::Due::Rewind && m_player->playbackState() != QMediaPlayer::PlayingState)
+        due = ClipClock::Due::Nothing;
     if (due != ClipClock::Due::Nothing) {
         if (due == ClipClock::Due::Retry)
-            qInfo("a looping clip's picture stood still: sent back to its beginning again");
+            qInfo("a looping clip's rewind was not taken: asked again");
         m_clock.rewound(now);
         m_loop.rewindNow();
         rewind();
@@ -181,7 +185,7 @@ void ClipWorker::followClock()
         m_origin->publish(now.originNs, now.pass);
     const qint64 at = m_clock.nextDueNs();
     const bool watch = at != ClipClock::None && m_loop.loops() && m_player
-        && m_player->playbackState() == QMediaPlayer::PlayingState;
+        && (m_player->playbackState() == QMediaPlayer::PlayingState || m_clock.retryAtNs() != ClipClock::None);
     if (!watch) {
         m_due.stop();
         return;
