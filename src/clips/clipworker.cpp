@@ -213,9 +213,14 @@ void ClipWorker::report()
     r.sourceSerial = m_applied.sourceSerial;
     r.state = m_player->playbackState();
     r.status = m_player->mediaStatus();
-    // The end of a pass that has already started again is none.
+    // The end of a pass that has already started again is none; nor is the
+    // stop of a player that has yet to take its rewind (it is asked again).
     if (r.status == QMediaPlayer::EndOfMedia && m_loop.awaitingPass())
         r.status = QMediaPlayer::BufferedMedia;
+    if (r.state == QMediaPlayer::StoppedState && m_loop.loops() && m_clock.retryAtNs() != ClipClock::None) {
+        r.state = QMediaPlayer::PlayingState;
+        r.status = QMediaPlayer::BufferedMedia;
+    }
     r.position = m_player->position();
     r.duration = m_player->duration();
     r.hasAudio = m_player->hasAudio();
