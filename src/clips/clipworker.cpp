@@ -154,9 +154,9 @@ void ClipWorker::actIfDue()
     m_clock.made(made.clipUs, made.madeNs);
     const qint64 now = steadyNowNs();
     ClipClock::Due due = m_clock.due(now);
-    // A pass goes back only while the clip plays; a rewind not taken (the
-    // player stopped at the end instead) is asked again all the same.
-    if (due == ClipClock::Due::Rewind && m_player->playbackState() != QMediaPlayer::PlayingState)
+    // A pass goes back only while the clip plays, or while a rewind not yet
+    // taken (the player stopped at the end instead) is under way.
+    if (due == ClipClock::Due::Rewind && !watching())
         due = ClipClock::Due::Nothing;
     if (due != ClipClock::Due::Nothing) {
         if (due == ClipClock::Due::Retry)
@@ -175,6 +175,12 @@ void ClipWorker::rewind()
     report();
 }
 
+bool ClipWorker::watching() const
+{
+    return m_loop.loops() && m_player
+        && (m_player->playbackState() == QMediaPlayer::PlayingState || m_clock.retryAtNs() != ClipClock::None);
+}
+
 // Publishes what the clock says, and sets the timer for when it next has
 // something to do.
 void ClipWorker::followClock()
@@ -184,9 +190,7 @@ void ClipWorker::followClock()
     if (now.pass != was.pass || (now.originNs / 1000) != (was.originNs / 1000))
         m_origin->publish(now.originNs, now.pass);
     const qint64 at = m_clock.nextDueNs();
-    const bool watch = at != ClipClock::None && m_loop.loops() && m_player
-        && (m_player->playbackState() == QMediaPlayer::PlayingState || m_clock.retryAtNs() != ClipClock::None);
-    if (!watch) {
+    if (at == ClipClock::None || !watching()) {
         m_due.stop();
         return;
     }

@@ -54,6 +54,8 @@ private:
     void actIfDue();
     void rewind();
     void followClock();
+    // A looping clip plays, or has a rewind under way: the clock's times count.
+    bool watching() const;
     void reportSoon();
     void report();
 
