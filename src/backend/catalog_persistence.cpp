@@ -146,9 +146,13 @@ void Catalog::loadQuickSlides()
 // on the line.
 void Catalog::connectSaves()
 {
-    connect(&saves, &SaveQueue::saveFailed, this, [this](const QString& path) {
-        emit statusReported(QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName()));
-    });
+    const auto couldNotSave = [](const QString& path) {
+        return QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName());
+    };
+    connect(&saves, &SaveQueue::saveFailed, this,
+            [this, couldNotSave](const QString& path) { emit statusReported(couldNotSave(path)); });
+    connect(&saves, &SaveQueue::saved, this,
+            [this, couldNotSave](const QString& path) { emit statusWithdrawn(couldNotSave(path)); });
 }
 
 void Catalog::saveFile(const QString& fileName, SaveQueue::Render render)
