@@ -8,6 +8,7 @@
 
 #include "store/datafolderlock.h"
 #include "store/jsonfile.h"
+#include "store/writablewatch.h"
 
 namespace {
 
@@ -53,4 +54,19 @@ bool claimDataFolder(DataFolderLock& lock, const QString& dataFolder)
     message.show();
     QApplication::exec();
     return false;
+}
+
+std::unique_ptr<WritableWatch> completeClaimWhenWritable(DataFolderLock& lock)
+{
+    if (lock.hasWrittenId())
+        return nullptr;
+    // SaveData's own folder while SaveData itself is missing.
+    const QString saveData = QFileInfo(lock.fileName()).absolutePath();
+    const QString watched = QFileInfo::exists(saveData) ? saveData : QFileInfo(saveData).absolutePath();
+    auto watch = std::make_unique<WritableWatch>(watched, false, std::chrono::seconds(1));
+    QObject::connect(watch.get(), &WritableWatch::changed, watch.get(), [&lock](bool writable) {
+        if (writable && lock.completeClaim())
+            qInfo() << "the lock file" << lock.fileName() << "now names this run";
+    });
+    return watch;
 }
