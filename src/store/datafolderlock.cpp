@@ -61,8 +61,11 @@ DataFolderLock::Claim DataFolderLock::fail(const QString& problem)
 
 DataFolderLock::Claim DataFolderLock::unavailable(const QString& reason)
 {
-    qCWarning(lcStore) << "could not take the lock file" << path << ":" << reason
-                       << "- another copy of the program on this data folder would not be refused";
+    if (folderHandle != -1)
+        qCInfo(lcStore) << "could not take the lock file" << path << ":" << reason;
+    else
+        qCWarning(lcStore) << "could not take the lock file" << path << ":" << reason
+                           << "- another copy of the program on this data folder would not be refused";
     return Claim::Unavailable;
 }
 

@@ -62,6 +62,10 @@ qint64 holderOf(int fd)
 
 qint64 holderOf(const QByteArray& name)
 {
+    // Only a plain file is opened: opening a device can act on it.
+    struct stat found;
+    if (::lstat(name.constData(), &found) != 0 || !S_ISREG(found.st_mode))
+        return 0;
     const int fd = ::open(name.constData(), O_RDONLY | NoFollowFlags);
     if (fd < 0)
         return 0;

@@ -165,6 +165,7 @@ holder=
 # 4. Permissions that change under a running copy. The copies run as another
 # user (root's rights pass every permission bit); the folder is made
 # writable, or not, as the operator would mend it mid-show.
+copies=0
 finish() {
     kill -TERM "$1" 2>/dev/null
     await '! alive "$1"'
@@ -173,8 +174,9 @@ finish() {
 }
 # A later start: refused, naming the holder ("<pid>"), no process (""), or
 # either ("<pid>?").
-refusedNaming() { # name, log, whom it names, command to run under
-    local label=$1 out=$2 whom=$3 copy
+refusedNaming() { # name, log (a new one is made from it), whom it names, command to run under
+    copies=$((copies + 1))
+    local label=$1 out=$2.$copies whom=$3 copy
     start "$out" "$4"; copy=$started
     await 'grep -q "already running\|cannot claim" "$out" 2>/dev/null || shown "$out" || ! alive "$copy"'
     check "$label" 'grep -q "already running on the data folder $data" "$out" && ! shown "$out"'
@@ -192,9 +194,14 @@ permissionsChange() {
     local name=$1 first
     rm -rf "$lock"; chown nobody "$data/SaveData"; chmod 755 "$data/SaveData"
     eval "$2"
-    start "$work/flip-first.txt" "$asNobody"; first=$started
-    await 'shown "$work/flip-first.txt" || ! alive "$first"'
-    check "$name: the first copy comes up" 'alive "$first" && shown "$work/flip-first.txt"'
+    # (Each copy logs to a file of its own: a log of an earlier copy is no
+    # sign of this one.)
+    copies=$((copies + 1))
+    local t0=$(date +%s%N) out="$work/flip-first.$copies.txt"
+    start "$out" "$asNobody"; first=$started
+    await 'shown "$out" || ! alive "$first"'
+    echo "   $name: the first copy up after $((($(date +%s%N) - t0) / 1000000)) ms (load $(cut -d' ' -f1 /proc/loadavg))"
+    check "$name: the first copy comes up" 'alive "$first" && shown "$out"'
     refusedNaming "$name: a second copy is refused" "$work/flip-second.txt" "" "$asNobody"
     eval "$3"
     refusedNaming "$name: mended, a second copy is refused" "$work/flip-mended.txt" "$first?" "$asRoot"
