@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QString>
+#include <QTimer>
 
 #include "store/datafolderlock.h"
 #include "store/jsonfile.h"
@@ -64,9 +65,24 @@ std::unique_ptr<WritableWatch> completeClaimWhenWritable(DataFolderLock& lock)
     const QString saveData = QFileInfo(lock.fileName()).absolutePath();
     const QString watched = QFileInfo::exists(saveData) ? saveData : QFileInfo(saveData).absolutePath();
     auto watch = std::make_unique<WritableWatch>(watched, false, std::chrono::seconds(1));
-    QObject::connect(watch.get(), &WritableWatch::changed, watch.get(), [&lock](bool writable) {
-        if (writable && lock.completeClaim())
-            qInfo() << "the lock file" << lock.fileName() << "now names this run";
+    // Tried again each second while the folder can be written: the lock file
+    // itself may be mended a moment after its folder.
+    auto* retry = new QTimer(watch.get());
+    retry->setInterval(std::chrono::seconds(1));
+    const auto tryComplete = [&lock, retry] {
+        if (!lock.completeClaim())
+            return;
+        retry->stop();
+        qInfo() << "the lock file" << lock.fileName() << "now names this run";
+    };
+    QObject::connect(retry, &QTimer::timeout, watch.get(), tryComplete);
+    QObject::connect(watch.get(), &WritableWatch::changed, watch.get(), [retry, tryComplete](bool writable) {
+        if (!writable) {
+            retry->stop();
+            return;
+        }
+        retry->start();
+        tryComplete();
     });
     return watch;
 }
