@@ -40,7 +40,7 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     showCannotSave(!writable);
     saveDataWatch = std::make_unique<WritableWatch>(layout.saveData(), writable, std::chrono::seconds(1));
     connect(saveDataWatch.get(), &WritableWatch::changed, this,
-            [this](bool writable) { showCannotSave(!writable); });
+            [this](bool writableNow) { showCannotSave(!writableNow); });
     playback.preloadSamples(*catalog.samplesModel());
     playback.preloadSamples(*catalog.fixedSamplesModel());
     prepareQuickSlotClips();
