@@ -60,9 +60,9 @@ void keepSdlDriver()
     audio.driver = SDL_GetCurrentAudioDriver();
 }
 
-// The default output's own name ("Built-in Audio Analog Stereo"), where the
-// driver tells it (PulseAudio's and PipeWire's do, ALSA's does not).
-QByteArray defaultDeviceName()
+} // namespace
+
+QByteArray sdlDefaultDeviceName()
 {
     QByteArray name;
 #if SDL_VERSION_ATLEAST(2, 24, 0)
@@ -75,8 +75,6 @@ QByteArray defaultDeviceName()
 #endif
     return name;
 }
-
-} // namespace
 
 std::shared_ptr<SdlOpening> SdlOpening::start(const SdlStreamRequest& request)
 {
@@ -136,7 +134,7 @@ void SdlOpening::run()
                 keepSdlDriver();
                 opened.frames = granted.samples;
                 opened.driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
-                opened.deviceName = defaultDeviceName();
+                opened.deviceName = sdlDefaultDeviceName();
             } else {
                 opened.error = QStringLiteral("SDL opened no output device: %1").arg(QString::fromUtf8(SDL_GetError()));
             }
