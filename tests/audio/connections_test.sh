@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
 # The real program, as an operator runs it (a private Xvfb, a private
 # PipeWire output): with its samples decoded at start and a clip with
-# sound playing on the stage, the sound server sees one client of the
-# process only, the connection of its own sound output: PipeWire's own in a
-# build with its client library, else the portable output's (SDL's audio).
-# Arguments: the program, and the folder of the test media made at build time.
+# sound playing on the stage, the sound server sees no client of the
+# process but its sound output's own: PipeWire's one connection in a build
+# with its client library ("native"), else SDL's two ("portable": its watch
+# of the server's devices, and the device's stream).
+# Arguments: the program, the folder of the test media made at build time,
+# and the route the build has (native or portable).
 set -u
 app="$1"
 media="$2"
+route="$3"
+. "$(dirname "$0")/../app/checks.sh"
 if [ "${INNER:-}" != 1 ]; then
-    for tool in xdotool xvfb-run pw-dump /usr/bin/python3; do
+    for tool in Xvfb xdotool pw-dump /usr/bin/python3; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool missing"; exit 77; }
     done
     [ -f "$media/clip-sound-640x360-5s.mp4" ] && [ -f "$media/tone-0.25s-44100.mp3" ] || { echo "skipped: no test media (ffmpeg missing at build time)"; exit 77; }
-    INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-        bash "$(dirname "$0")/run-with-pipewire.sh" bash "$0" "$@"
+    # A screen of its own, on a display number the server itself finds free
+    # (runs side by side never race for one).
+    screen=$(mktemp)
+    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$screen" 2>/dev/null &
+    xvfb=$!
+    await '[ -s "$screen" ] || ! kill -0 "$xvfb" 2>/dev/null'
+    [ -s "$screen" ] || { echo "FAIL: Xvfb did not start"; kill "$xvfb" 2>/dev/null; exit 1; }
+    DISPLAY=":$(cat "$screen")" INNER=1 bash "$(dirname "$0")/run-with-pipewire.sh" bash "$0" "$@"
+    rc=$?
+    kill "$xvfb"
+    wait "$xvfb"
+    rm -f "$screen"
+    exit "$rc"
 fi
 
 export QT_QPA_PLATFORM=xcb
-. "$(dirname "$0")/../app/checks.sh"
 
 work=$(mktemp -d)
 pid=""
@@ -73,7 +87,9 @@ check "the clip's sound track is copied out" 'await "ls \"$work\"/tmp/vantrelo-c
 clients=$(clients_of "$pid")
 echo "the server's clients of the program:"
 echo "$clients"
-check "one client of the program: its own output's" '[ "$(echo "$clients" | grep -c .)" = 1 ]'
+expected=1
+[ "$route" = portable ] && expected=2
+check "$expected client(s) of the program: its own output's" '[ "$(echo "$clients" | grep -c .)" = "$expected" ]'
 
 kill "$pid"
 await '! kill -0 "$pid" 2>/dev/null'

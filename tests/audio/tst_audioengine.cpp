@@ -78,10 +78,12 @@ private slots:
             QVERIFY(!engine.isOnDevice());
     }
 
-    // The output is the engine's one connection to the server, also once a
-    // file was decoded (through Qt Multimedia, whose device monitor would
-    // hold a connection of its own, its thread still at work when the
-    // process exits): on the native route PipeWire's own, else SDL's.
+    // The output's connections are the engine's only ones to the server,
+    // also once a file was decoded (through Qt Multimedia, whose device
+    // monitor would hold one of its own, its thread still at work when the
+    // process exits): on the native route PipeWire's own; on the portable
+    // route SDL's two (its watch of the server's devices, and the device's
+    // stream).
     void outputIsTheOnlyConnection()
     {
         if (!TestMedia::expectsOutputDevice())
@@ -103,7 +105,8 @@ private slots:
                 ours << QStringLiteral("#%1 (%2)").arg(object[QStringLiteral("id")].toInteger())
                             .arg(props[QStringLiteral("client.api")].toString(QStringLiteral("pipewire")));
         }
-        QVERIFY2(ours.size() == 1, qPrintable(QStringLiteral("clients of this process: ") + ours.join(QStringLiteral(", "))));
+        const int expected = AudioEngine::hasNativeOutput() ? 1 : 2;
+        QVERIFY2(ours.size() == expected, qPrintable(QStringLiteral("clients of this process: ") + ours.join(QStringLiteral(", "))));
     }
 
     // The portable output takes the system's default device where a server
