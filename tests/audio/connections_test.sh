@@ -66,9 +66,7 @@ for o in json.load(sys.stdin):
         print(o["id"], props.get("client.api", "pipewire"))' "$1"
 }
 
-# The clip's sound is copied into the temporary folder, watched here.
-mkdir -p "$work/tmp"
-(cd "$work" && TMPDIR="$work/tmp" exec ./Vantrelo 2>"$work/stderr.txt") &
+(cd "$work" && exec ./Vantrelo 2>"$work/stderr.txt") &
 pid=$!
 win=""
 await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
@@ -80,10 +78,8 @@ eval "$placed"
 xdotool mousemove $((X + 74)) $((Y + 88)) click 1
 check "the stage shows the clip" \
     'await "xdotool search --onlyvisible --pid $pid --name \"^VELMORANTE SAMPLER / Stage\$\" >/dev/null 2>&1"'
-# The sample was decoded at start; the clip's sound plays once its track is
-# copied out.
+# The sample was decoded at start, and the clip's picture-only player runs.
 check "the sound is on the output" 'await "grep -q \"sound goes to\" \"$work/stderr.txt\""'
-check "the clip's sound track is copied out" 'await "ls \"$work\"/tmp/vantrelo-clip-sound-*/run-*/clip-*.wav >/dev/null 2>&1"'
 clients=$(clients_of "$pid")
 echo "the server's clients of the program:"
 echo "$clients"
