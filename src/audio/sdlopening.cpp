@@ -60,6 +60,18 @@ void keepSdlDriver()
     audio.driver = SDL_GetCurrentAudioDriver();
 }
 
+// The sound servers' drivers tell the default device's name (from SDL
+// 2.24 on); ALSA's never tell one.
+bool driverNamesDevices()
+{
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && (qstrcmp(driver, "pulseaudio") == 0 || qstrcmp(driver, "pipewire") == 0);
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 QByteArray sdlDefaultDeviceName()
@@ -113,10 +125,15 @@ void SdlOpening::run()
 {
     if (startSdlAudio(opened.error)) {
         // A server that has no device yet (one starting up) would hold the
-        // open until it has one; -1 is a driver that cannot tell.
+        // open until it has one; -1 is a driver that cannot tell. A sound
+        // server that has a device but no default one yet (its session
+        // manager still starting) holds a stream asked of it, and itself
+        // with it, for libpulse's half a minute: asked again later.
         const int devices = SDL_GetNumAudioDevices(0);
         if (devices == 0) {
             opened.error = QStringLiteral("SDL's audio has no output device yet");
+        } else if (driverNamesDevices() && sdlDefaultDeviceName().isEmpty()) {
+            opened.error = QStringLiteral("the sound server has no default output yet");
         } else {
             SDL_AudioSpec wanted{};
             wanted.freq = request.sampleRate;
