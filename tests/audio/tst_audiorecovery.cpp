@@ -257,13 +257,8 @@ private slots:
                      qPrintable(QStringLiteral("sound %1 ms after the graph's first cycle").arg(afterMs)));
         VANTRELO_TRY_COMPARE(restored.size(), 1);
         // The return names the device as the operator's desktop does, never
-        // the route's own words. SDL may not know the server's default device
-        // yet when it opens right after a restart: then "the default output".
-        const QString told = restored.first().first().toString();
-        if (portable && told == QStringLiteral("the default output"))
-            qInfo("the portable output came back before SDL knew the default device's name");
-        else
-            QCOMPARE(told, outputDescription());
+        // the route's own words, on either route.
+        QCOMPARE(restored.first().first().toString(), outputDescription());
         QVERIFY(engine.isOnDevice());
         QCOMPARE(lost.size(), 1);
         QVERIFY(starting.state() == QProcess::NotRunning || starting.waitForFinished(TestTime::ceiling()));
