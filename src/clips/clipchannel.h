@@ -43,8 +43,10 @@ Q_DECLARE_METATYPE(ClipReport)
 // The meeting point of the interface's thread, the player's thread and the
 // thread its pictures arrive on. The interface writes the request and the
 // player's thread takes it; the picture thread leaves the newest picture,
-// tagged with the clip it belongs to, for the interface to pick up. All
-// members are guarded by the one mutex.
+// tagged with the clip it belongs to, for the interface to pick up. Every
+// member is guarded by the one mutex but the clip the pictures belong to
+// (`m_pictureSource`), an atomic: the player's thread sets it and the picture
+// thread reads it, neither waiting for the interface.
 class ClipChannel
 {
 public:

@@ -23,7 +23,9 @@
 // beginning once per pass (see ClipLoop), a little ahead of its end, as
 // `origin` (where the picture on the screen is) shows it (see RewindTiming).
 //
-// Lives on the player's thread; it shares only the channel.
+// Lives on the player's thread; it shares the channel and the clip's origin:
+// it reads where the picture is (`shown`, the render thread's) to time the
+// rewind, and writes where the next pass is planned to begin (`next`).
 class ClipWorker : public QObject
 {
     Q_OBJECT

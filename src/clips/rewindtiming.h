@@ -33,7 +33,6 @@ public:
     void rewound(qint64 askedNs, qint64 origin);
     // Another clip, or a seek: nothing is under way.
     void reset() { m_pending = false; }
-    qint64 costNs() const { return m_costNs; }
     // When the next pass may be counted on to show, after a rewind asked at
     // `askedNs`: by one of the dearest of the last restarts, since sound that
     // comes a little late is less noticed than sound that comes early.

@@ -56,11 +56,11 @@ private slots:
     void releaseWhileLoadingLeavesNoPicture();
     void stateFollowsRequestsAtOnce();
     void loopingClipKeepsPlaying();
-    void loopingClipWithSoundKeepsPlaying();
+    void loopingClipPausesEndsAndEmpties();
     void clipPlayedOnceEndsAndStays();
     void destroyedWhileLoading();
-    void destroyedWhileLoopingWithSound();
-    void mutedLoopingClipMakesOnePlayer();
+    void destroyedMidPassAndAfterARestart();
+    void loopingAddsNoPipeline();
     void soundFollowsThePicture();
 
 private:
@@ -187,7 +187,7 @@ void TestClipPlayer::loopingClipKeepsPlaying()
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
 }
 
-void TestClipPlayer::loopingClipWithSoundKeepsPlaying()
+void TestClipPlayer::loopingClipPausesEndsAndEmpties()
 {
     player->setLoops(true);
     player->play(clip(QStringLiteral("tone.mp4")));
@@ -258,7 +258,7 @@ void TestClipPlayer::destroyedWhileLoading()
     }
 }
 
-void TestClipPlayer::destroyedWhileLoopingWithSound()
+void TestClipPlayer::destroyedMidPassAndAfterARestart()
 {
     // Once, and again, after a pass: destroyed mid-clip and after a restart.
     for (int passes = 1; passes <= 2; ++passes) {
@@ -284,7 +284,7 @@ static int threadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-void TestClipPlayer::mutedLoopingClipMakesOnePlayer()
+void TestClipPlayer::loopingAddsNoPipeline()
 {
 #ifndef Q_OS_LINUX
     QSKIP("counts the threads in /proc");
