@@ -6,8 +6,10 @@
 FOLDER holds sound.txt (monitorrecord: per millisecond its monotonic time in
 ns, RMS and zero crossings), pixels.txt (pixelreader: the time of each change
 and the luma of the stage's left and right half) and load.txt (the wall-clock
-time and the load averages every 5 s). An offset is the sound's onset minus
-the picture's, in ms: below zero the sound leads."""
+time and the load averages every 5 s); in mode hidden also hidden.txt (the
+wall-clock times the stage window was taken off the screen and put back).
+An offset is the sound's onset minus the picture's, in ms: below zero the
+sound leads. Modes hidden and stills are the loop's, with more to tell."""
 import bisect
 import statistics
 import sys
@@ -17,6 +19,8 @@ WHITE, DARK = 200, 100            # the marker's luma, on and off
 BEEP_RMS = 0.3                    # the beep is loud, the bed under it quiet
 SILENT_RMS = 0.02
 HIGH_CROSSINGS = 12               # per 5 ms: the 2 kHz tone (400 Hz gives 4)
+LOOPS = ("loop", "hidden", "stills")
+PASS = 1.52                       # the looping clip's length, in s
 
 
 def read_timed(path):
@@ -36,7 +40,7 @@ class Load:
     """The 1-minute load average over a span of monotonic time."""
 
     def __init__(self, path, clocks):
-        offset = (clocks[0] - clocks[1]) / 1e9
+        offset = wall_minus_mono(clocks)
         self.samples = []
         for line in open(path):
             wall, one, five, _ = line.replace(",", ".").split()
@@ -46,6 +50,29 @@ class Load:
         inside = [s for s in self.samples if start - 5 <= s[0] <= end + 5] or self.samples
         ones = [s[1] for s in inside]
         return "load %.1f–%.1f" % (min(ones), max(ones))
+
+
+def wall_minus_mono(clocks):
+    return (clocks[0] - clocks[1]) / 1e9
+
+
+def hidden_spans(path, clocks):
+    """(taken off, put back) in monotonic s, from hidden.txt."""
+    spans, off = [], None
+    offset = wall_minus_mono(clocks)
+    for line in open(path):
+        wall, what = line.replace(",", ".").split()
+        t = float(wall) - offset
+        if what == "hidden":
+            off = t
+        elif off is not None:
+            spans.append((off, t))
+            off = None
+    return spans
+
+
+def in_spans(t, spans):
+    return any(a <= t <= b for a, b in spans)
 
 
 def pct(values, p):
@@ -145,7 +172,7 @@ def main():
         # An opening: before the marker the stage showed the black still (or nothing yet).
         opening = {ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and left[i - 1] < DARK and right[i - 1] < 20}
         sounds = onsets(stimes, [v > BEEP_RMS for v in rms], 0.1)
-        window = 0.7 if mode == "loop" else 1.0
+        window = 0.7 if mode in LOOPS else 1.0
     if not pictures:
         sys.exit("no marker seen on the stage")
     start, end = pictures[0], ptimes[-1]
@@ -161,6 +188,10 @@ def main():
             pairs = [(p, o) for p, o in pairs if p in opening]
         print("%s, sound minus first picture: %s (%s)" % (name, summary([o for _, o in pairs]), everywhere))
         print("each: " + " ".join("%+.0f" % o for _, o in pairs))
+        if mode == "steps":
+            ends = a_tone_ends(pictures, stimes, rms, crossings)
+            print("A's tone, its end minus B's first picture: %s (%s)" % (summary(ends), everywhere))
+            print("each: " + " ".join("%+.0f" % o for o in ends))
         return
 
     if mode == "plain":
@@ -170,6 +201,10 @@ def main():
     else:
         # The stage's first seconds are its opening, not the loop.
         pairs = [(p, o) for p, o in pairs if p >= start + 3]
+        if mode == "hidden":
+            spans = hidden_spans(folder + "/hidden.txt", clocks)
+            hidden_report(spans, pictures, sounds, pairs, load)
+            pairs = [(p, o) for p, o in pairs if not in_spans(p, spans)]
     print("per pass, sound minus picture: %s (%s)" % (summary([o for _, o in pairs]), everywhere))
     minute = start
     while minute < end:
@@ -179,8 +214,9 @@ def main():
                                              load.between(minute, minute + 60)))
         minute += 60
     print("first passes: " + " ".join("%+.0f" % o for _, o in pairs[:24]))
-    if mode != "loop":
+    if mode not in LOOPS:
         return
+    shown_spans = hidden_spans(folder + "/hidden.txt", clocks) if mode == "hidden" else []
 
     since = start + 3
     passes = [b - a for a, b in zip(pictures, pictures[1:]) if a >= since and b - a < 2.5]
@@ -188,26 +224,70 @@ def main():
         print("picture's pass: median %.0f ms, p10 %.0f, p90 %.0f (the clip: 1520 ms); %d passes, %.0f expected (%s)"
               % (1000 * statistics.median(passes), 1000 * pct(passes, 0.1), 1000 * pct(passes, 0.9),
                  len([p for p in pictures if p >= since]), (end - since) / 1.52, everywhere))
-    changes = [ptimes[i] for i in range(1, len(pixels)) if ptimes[i] >= since and right[i] != right[i - 1]]
-    stood = [(b - a) * 1000 for a, b in zip(changes, changes[1:])]
+    # (A stage taken off the screen stands still by design: not counted.)
+    changes = [ptimes[i] for i in range(1, len(pixels))
+               if ptimes[i] >= since and right[i] != right[i - 1] and not in_spans(ptimes[i], shown_spans)]
+    stood = [((b - a) * 1000, a) for a, b in zip(changes, changes[1:])
+             if not any(a <= y and x <= b for x, y in shown_spans)]
     if stood:
         print("pictures: %.1f a second (the clip has 25); standing over 60 ms: %d, longest %.0f ms (%s)"
-              % (len(changes) / (end - since), sum(s > 60 for s in stood), max(stood), everywhere))
-    heard = [v for t, v in zip(stimes, rms) if since <= t <= end]
-    quiet = [t for t, v in zip(stimes, rms) if since <= t <= end and v <= SILENT_RMS]
+              % (len(changes) / (end - since), sum(s > 60 for s, _ in stood), max(s for s, _ in stood), everywhere))
+        stills = [(s, a) for s, a in stood if s > 1000]
+        print("stills over 1 s: %d%s (%s)" % (len(stills), "".join(
+            ", %.0f ms at +%.0f s" % (s, a - start) for s, a in stills[:10]), everywhere))
+    heard = [v for t, v in zip(stimes, rms) if since <= t <= end and not in_spans(t, shown_spans)]
+    quiet = [t for t, v in zip(stimes, rms)
+             if since <= t <= end and v <= SILENT_RMS and not in_spans(t, shown_spans)]
+    holes = silences(quiet, 0.029)
+    restarts = len([p for p in pictures if p >= since and not in_spans(p, shown_spans)])
+    print("sound heard %.1f %% of the time; holes of 30 ms or more: %d, of 50 ms or more: %d, at %d restarts, "
+          "longest %.0f ms (%s)"
+          % (100 * sum(v > SILENT_RMS for v in heard) / max(1, len(heard)), len(holes),
+             sum(h >= 50 for h in holes), restarts, max(holes, default=0), everywhere))
+
+
+def a_tone_ends(pictures, stimes, rms, crossings):
+    """For each step to B: when A's 400 Hz tone was last heard (alone: B's
+    2 kHz tone over it reads as B's), in ms from B's first picture."""
+    low = [rms[i] > SILENT_RMS and 2 <= sum(crossings[i:i + 5]) <= 8 for i in range(len(stimes))]
+    ends = []
+    for p in pictures:
+        lo = bisect.bisect_left(stimes, p - 1.0)
+        hi = bisect.bisect_left(stimes, p + 0.5)
+        heard = [stimes[i] for i in range(lo, hi) if low[i]]
+        if heard:
+            ends.append((heard[-1] - p) * 1000)
+    return ends
+
+
+def silences(quiet, shortest):
+    """The runs of silent milliseconds at least `shortest` s long, in ms."""
     holes, run_start, previous = [], None, None
     for t in quiet + [None]:
         if run_start is not None and (t is None or t - previous > 0.0015):
-            if previous - run_start >= 0.049:
+            if previous - run_start >= shortest:
                 holes.append((previous - run_start) * 1000 + 1)
             run_start = None
         if t is not None and run_start is None:
             run_start = t
         previous = t
-    restarts = len([p for p in pictures if p >= since])
-    print("sound heard %.1f %% of the time; holes of 50 ms or more: %d at %d restarts, longest %.0f ms (%s)"
-          % (100 * sum(v > SILENT_RMS for v in heard) / max(1, len(heard)), len(holes), restarts,
-             max(holes, default=0), everywhere))
+    return holes
+
+
+def hidden_report(spans, pictures, sounds, pairs, load):
+    """Each time the stage was off the screen: its beeps, its longest silence
+    between beeps, and how many passes after it came back it was in step."""
+    for a, b in spans:
+        beeps = [s for s in sounds if a <= s <= b]
+        edges = [a] + beeps + [b]
+        longest = max(y - x for x, y in zip(edges, edges[1:]))
+        after = [o for p, o in pairs if p > b][:6]
+        back = next((i + 1 for i in range(len(after))
+                     if all(SYNC_LOW <= o <= SYNC_HIGH for o in after[i:i + 3])), None)
+        print("hidden %.0f s: %d beeps for %.1f passes, longest silence %.0f ms (%.1f passes); "
+              "in step from pass %s after shown again: %s (%s)"
+              % (b - a, len(beeps), (b - a) / PASS, 1000 * longest, longest / PASS, back,
+                 " ".join("%+.0f" % o for o in after), load.between(a, b + 5)))
 
 
 main()

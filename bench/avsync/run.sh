@@ -15,6 +15,11 @@
 #          a beep), every 3 s
 #   steps  slot 1 holds clips A (400 Hz) and B (white, 2 kHz); Next and Previous
 #          every 2.5 s; B's tone against B's first picture
+#   hidden the looping clip, its stage window taken off the screen (unmapped, as
+#          a minimised window is) for 20 s after every 20 s shown: the beeps while
+#          hidden, and the passes once shown again
+#   stills the looping clip beside 16 busy loops on a 1920x1080 stage, 10 minutes
+#          unless told: how often the picture stood still over 1 s
 #   MODE-busy  the same beside 16 busy loops
 #
 # The tools come from $AVSYNC_TOOLS, else the build folder's bench/avsync.
@@ -24,8 +29,12 @@ mode="${1:-}"
 minutes="${2:-2}"
 build=$(cd "${3:-$here/../../build}" && pwd)
 case "${mode%-busy}" in
-loop | plain | cuts | steps) ;;
-*) sed -n '8,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+loop | plain | cuts | steps | hidden) ;;
+stills)
+    minutes="${2:-10}"
+    export STAGE_SCREEN=1920x1080
+    ;;
+*) sed -n '8,26p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
 tools="${AVSYNC_TOOLS:-$build/bench/avsync}"
 if [ "${INNER:-}" = "" ]; then
@@ -67,8 +76,8 @@ def slide(name, files):
     return {"FolderName": name, "MediaPaths": media, "MediaSamples": [None] * len(media),
             "MediaRepeats": [False] * len(media), "IsSampleNeed": False, "Count": len(media),
             "Type": "Default", "CatalogPath": "Content/" + name, "Sample": None}
-first = {"loop": ["AGAIN_marks.mp4"], "plain": ["marks.mp4"], "cuts": ["cut.mp4"],
-         "steps": ["stepA.mp4", "stepB.mp4"]}[mode]
+first = {"loop": ["AGAIN_marks.mp4"], "hidden": ["AGAIN_marks.mp4"], "stills": ["AGAIN_marks.mp4"],
+         "plain": ["marks.mp4"], "cuts": ["cut.mp4"], "steps": ["stepA.mp4", "stepB.mp4"]}[mode]
 slides = [slide("Clip", first), slide("Black", ["black.png"])]
 json.dump(slides, open(folder + "/slides.json", "w"))
 empty = {"FolderName": "", "MediaPaths": [], "MediaSamples": [], "MediaRepeats": [], "IsSampleNeed": False,
@@ -85,12 +94,15 @@ next() { click 374 241; }
 seconds=$((minutes * 60))
 "$tools/monitorrecord" $((seconds + 60)) "$work/sound.txt" >"$work/recorder.log" 2>&1 &
 recorder=$!
-# The stage screen is 1024x576: the clip's left half (the marker) and right
-# half (a grey for each picture).
-"$tools/pixelreader" ":$display.1" "$work/pixels.txt" 3 256,288 768,288 &
+# The stage screen: the clip's left half (the marker) and right half (a grey
+# for each picture), read at a quarter and three quarters of its width.
+stage_w=${STAGE_SCREEN:-1024x576}
+stage_h=${stage_w#*x}
+stage_w=${stage_w%x*}
+"$tools/pixelreader" ":$display.1" "$work/pixels.txt" 3 $((stage_w / 4)),$((stage_h / 2)) $((stage_w * 3 / 4)),$((stage_h / 2)) &
 reader=$!
 for _ in $(seq 50); do grep -q recording "$work/recorder.log" && break; sleep 0.1; done
-if [ "$mode" != "${mode%-busy}" ]; then
+if [ "$mode" != "${mode%-busy}" ] || [ "$mode" = stills ]; then
     for _ in $(seq 16); do
         bash -c 'while :; do :; done' &
         busy+=($!)
@@ -103,9 +115,24 @@ sleep 2
 
 end=$((SECONDS + seconds))
 case "${mode%-busy}" in
-loop)
+loop | stills)
     slot1
     sleep "$seconds"
+    ;;
+hidden)
+    slot1
+    stage=$(DISPLAY=":$display.1" xdotool search --pid "$app" --name "Stage$" 2>/dev/null | head -1)
+    [ -n "$stage" ] || { echo "the stage window was not found"; exit 1; }
+    # When the stage was taken off the screen and put back, on the wall clock.
+    while [ $SECONDS -lt "$end" ]; do
+        sleep 20
+        echo "$EPOCHREALTIME hidden" >>"$work/hidden.txt"
+        DISPLAY=":$display.1" xdotool windowunmap "$stage"
+        sleep 20
+        DISPLAY=":$display.1" xdotool windowmap "$stage"
+        echo "$EPOCHREALTIME shown" >>"$work/hidden.txt"
+    done
+    sleep 10
     ;;
 plain)
     while [ $SECONDS -lt "$end" ]; do slot1; sleep 16.5; slot2; sleep 1; done

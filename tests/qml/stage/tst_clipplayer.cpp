@@ -41,6 +41,9 @@ public:
 
 // What a wait for the player may take at most: the suite's one ceiling.
 const int Ceiling = TestTime::ceiling();
+// The fixed waits below are windows in which nothing may happen (no picture,
+// no change of state), after the pictures already on their way have come:
+// they stretch with the suite's time factor on a slow machine.
 
 } // namespace
 
@@ -142,7 +145,7 @@ void TestClipPlayer::releaseWhileLoadingLeavesNoPicture()
     QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
     QTRY_VERIFY_WITH_TIMEOUT(!player->switching(), Ceiling);
     QCOMPARE(player->mediaStatus(), QMediaPlayer::NoMedia);
-    QTest::qWait(500);
+    QTest::qWait(TestTime::scaled(500));
     QCOMPARE(pictureSizes, QList<QSize>());
 
     // Emptied while playing: silent and without pictures from then on.
@@ -150,7 +153,7 @@ void TestClipPlayer::releaseWhileLoadingLeavesNoPicture()
     QTRY_VERIFY_WITH_TIMEOUT(pictureSizes.size() >= 3, Ceiling);
     player->release();
     const int released = pictureSizes.size();
-    QTest::qWait(500);
+    QTest::qWait(TestTime::scaled(500));
     QCOMPARE(picturesSince(released), QList<QSize>());
 }
 
@@ -166,7 +169,7 @@ void TestClipPlayer::stateFollowsRequestsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 500, Ceiling);
     player->pause();
     QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
-    QTest::qWait(300);
+    QTest::qWait(TestTime::scaled(300));
     QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
     const qint64 paused = player->position();
     player->resume();
@@ -175,7 +178,7 @@ void TestClipPlayer::stateFollowsRequestsAtOnce()
     player->restart();
     QCOMPARE(player->position(), 0);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);
-    QTest::qWait(300);
+    QTest::qWait(TestTime::scaled(300));
     QVERIFY2(player->position() < 1000, "restarted from the beginning");
 }
 
@@ -201,9 +204,9 @@ void TestClipPlayer::loopingClipPausesEndsAndEmpties()
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 600, Ceiling);
     player->pause();
     QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PausedState, Ceiling);
-    QTest::qWait(300);
+    QTest::qWait(TestTime::scaled(300));
     const int paused = pictureSizes.size();
-    QTest::qWait(500);
+    QTest::qWait(TestTime::scaled(500));
     QCOMPARE(picturesSince(paused), QList<QSize>());
     QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
     player->resume();
@@ -214,9 +217,9 @@ void TestClipPlayer::loopingClipPausesEndsAndEmpties()
     // Played once from here on: it ends and stays.
     player->setLoops(false);
     QTRY_COMPARE_WITH_TIMEOUT(player->mediaStatus(), QMediaPlayer::EndOfMedia, Ceiling);
-    QTest::qWait(300);
+    QTest::qWait(TestTime::scaled(300));
     const int ended = pictureSizes.size();
-    QTest::qWait(500);
+    QTest::qWait(TestTime::scaled(500));
     QCOMPARE(picturesSince(ended), QList<QSize>());
 
     // Emptied while looping: no picture of it from then on.
@@ -225,7 +228,7 @@ void TestClipPlayer::loopingClipPausesEndsAndEmpties()
     QTRY_VERIFY_WITH_TIMEOUT(wraps >= resumedWraps + 4, Ceiling);
     player->release();
     const int released = pictureSizes.size();
-    QTest::qWait(500);
+    QTest::qWait(TestTime::scaled(500));
     QCOMPARE(picturesSince(released), QList<QSize>());
 }
 
@@ -238,7 +241,7 @@ void TestClipPlayer::clipPlayedOnceEndsAndStays()
     // Other requests do not start it again, nor does looping switched on.
     player->setMuted(false);
     player->setLoops(true);
-    QTest::qWait(500);
+    QTest::qWait(TestTime::scaled(500));
     QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
     QCOMPARE(picturesSince(ended), QList<QSize>());
     // Played on, it starts again.
