@@ -12,22 +12,16 @@
 #include <QThread>
 
 #include <atomic>
-#include <chrono>
 
 #include "backend/samplerbackend.h"
 #include "backendprobe.h"
 #include "benchfigures.h"
+#include "steadyclock.h"
 #include "testmedia.h"
 
 namespace {
 
 constexpr int Triggers = 200;
-
-qint64 nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 SampleData sound(const QString& path)
 {
@@ -73,7 +67,7 @@ int main(int argc, char* argv[])
     AudioEngine& engine = playbackOf(backend).engine();
 
     std::atomic<qint64> firstFramesAt{0};
-    engine.setStartObserver([&firstFramesAt](quint64) { firstFramesAt = nowNs(); });
+    engine.setStartObserver([&firstFramesAt](quint64) { firstFramesAt = steadyNowNs(); });
 
     // Warm: both files decoded, the output running.
     backend.playSample(0);
@@ -97,9 +91,9 @@ int main(int argc, char* argv[])
         QList<double> onGuiThread;
         for (int i = 0; i < Triggers; ++i) {
             firstFramesAt = 0;
-            const qint64 start = nowNs();
+            const qint64 start = steadyNowNs();
             backend.playSample(0);
-            const qint64 returned = nowNs();
+            const qint64 returned = steadyNowNs();
             if (!waitFor([&] { return firstFramesAt.load() != 0; }, 2000)) {
                 QTextStream(stderr) << "a trigger never reached the output\n";
                 return 1;

@@ -38,6 +38,8 @@ PACKAGES=(
   libx11-dev libxext-dev
   # the portable sound output (every build; the only one without libpipewire)
   libsdl2-dev
+  # keeps Qt Multimedia's device monitor off the sound server (src/audio/mediadevicewatch.cpp)
+  libgstreamer1.0-dev
 )
 
 # One query for the whole list (one per package took seconds): what dpkg does

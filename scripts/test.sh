@@ -15,7 +15,8 @@ export QT_QPA_PLATFORM=offscreen
 (cd build && xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --output-on-failure --parallel "$(nproc)")
 
-# Only the sound engine and its tests: the portable output is the only one there.
+# The sound engine, its tests and the program (whose connections to the sound
+# server one of them counts): the portable output is the only one there.
 if [ ! -f build-portable/CMakeCache.txt ]; then
     cmake -S . -B build-portable -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRELO_USE_PIPEWIRE=OFF \
         > build-portable-configure.log 2>&1 || { cat build-portable-configure.log; exit 1; }

@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <ctime>
 #include <functional>
 
 #include "audio/pcmcache.h"
@@ -33,6 +32,7 @@
 #include "onsetanalysis.h"
 #include "referenceplayer.h"
 #include "stageclip.h"
+#include "steadyclock.h"
 #include "testmedia.h"
 
 namespace {
@@ -40,18 +40,11 @@ namespace {
 constexpr double ToneMs = 150;
 constexpr int SpacingMs = 600;
 
-qint64 nowNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
-}
-
-// Runs the event loop until the monotonic time `ns`.
+// Runs the event loop until the steady clock reads `ns`.
 void waitUntil(qint64 ns)
 {
     while (true) {
-        const qint64 left = ns - nowNs();
+        const qint64 left = ns - steadyNowNs();
         if (left <= 0)
             return;
         if (left > 2'000'000) {
@@ -66,11 +59,11 @@ void waitUntil(qint64 ns)
 
 bool waitFor(const std::function<bool()>& condition, int seconds)
 {
-    const qint64 giveUp = nowNs() + seconds * 1'000'000'000LL;
+    const qint64 giveUp = steadyNowNs() + seconds * 1'000'000'000LL;
     while (!condition()) {
-        if (nowNs() > giveUp)
+        if (steadyNowNs() > giveUp)
             return false;
-        waitUntil(nowNs() + 10'000'000);
+        waitUntil(steadyNowNs() + 10'000'000);
     }
     return true;
 }
@@ -204,7 +197,7 @@ int main(int argc, char* argv[])
     std::atomic<qint64> firstFramesAt{0};
     engine.setStartObserver([&firstFramesAt](quint64) {
         qint64 none = 0;
-        firstFramesAt.compare_exchange_strong(none, nowNs());
+        firstFramesAt.compare_exchange_strong(none, steadyNowNs());
     });
     int losses = 0;
     QObject::connect(&engine, &AudioEngine::outputLost, &engine, [&losses] { ++losses; });
@@ -235,7 +228,7 @@ int main(int argc, char* argv[])
     CpuLoad load;
     if (options.isSet(QStringLiteral("load")))
         load.start();
-    waitUntil(nowNs() + 3'000'000'000LL);
+    waitUntil(steadyNowNs() + 3'000'000'000LL);
 
     const auto referencePhase = [&](const QString& label) {
         Phase phase;
@@ -252,7 +245,7 @@ int main(int argc, char* argv[])
         phase.before = [&backend, others] {
             for (int i = 0; i < others; ++i) {
                 backend.playSample(1);
-                waitUntil(nowNs() + 13'000'000);  // not in phase
+                waitUntil(steadyNowNs() + 13'000'000);  // not in phase
             }
         };
         phase.after = [&backend] { backend.stopAllSamples(); };
@@ -268,30 +261,30 @@ int main(int argc, char* argv[])
     for (Phase& phase : phases) {
         if (phase.before)
             phase.before();
-        waitUntil(nowNs() + 2'000'000'000LL);
+        waitUntil(steadyNowNs() + 2'000'000'000LL);
         const int underrunsBefore = phase.underruns();
         const int lossesBefore = phase.losses();
-        const qint64 start = nowNs() + 200'000'000;
+        const qint64 start = steadyNowNs() + 200'000'000;
         for (int i = 0; i < triggers; ++i) {
             const qint64 at = start + qint64(i) * SpacingMs * 1'000'000 + qint64(jitter.bounded(40'000)) * 1000;
             waitUntil(at);
             firstFramesAt = 0;
-            const qint64 trigger = nowNs();
+            const qint64 trigger = steadyNowNs();
             phase.fire();
-            phase.returned.append(double(nowNs() - trigger) / 1e6);
+            phase.returned.append(double(steadyNowNs() - trigger) / 1e6);
             phase.triggers.append(trigger);
             waitUntil(trigger + 400'000'000);
             if (firstFramesAt.load() != 0)
                 phase.handedOver.append(double(firstFramesAt.load() - trigger) / 1e6);
         }
-        waitUntil(nowNs() + 600'000'000);
+        waitUntil(steadyNowNs() + 600'000'000);
         phase.underrunCount = phase.underruns() - underrunsBefore;
         phase.lossCount = phase.losses() - lossesBefore;
         phase.load = loadAverage();
         if (phase.after)
             phase.after();
     }
-    const qint64 outputDelayUs = engine.outputQueueMicroseconds();
+    const qint64 outputDelayUs = engine.outputDelayMicroseconds();
     const int busyLoops = load.loops();
     const bool clipPlayed = clip != nullptr;
     engine.setStartObserver({});

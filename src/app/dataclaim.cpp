@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QString>
+#include <QTimer>
 
 #include "store/datafolderlock.h"
 #include "store/jsonfile.h"
+#include "store/writablewatch.h"
 
 namespace {
 
@@ -53,4 +55,34 @@ bool claimDataFolder(DataFolderLock& lock, const QString& dataFolder)
     message.show();
     QApplication::exec();
     return false;
+}
+
+std::unique_ptr<WritableWatch> completeClaimWhenWritable(DataFolderLock& lock)
+{
+    if (lock.hasWrittenId())
+        return nullptr;
+    // SaveData's own folder while SaveData itself is missing.
+    const QString saveData = QFileInfo(lock.fileName()).absolutePath();
+    const QString watched = QFileInfo::exists(saveData) ? saveData : QFileInfo(saveData).absolutePath();
+    auto watch = std::make_unique<WritableWatch>(watched, false, std::chrono::seconds(1));
+    // Tried again each second while the folder can be written: the lock file
+    // itself may be mended a moment after its folder.
+    auto* retry = new QTimer(watch.get());
+    retry->setInterval(std::chrono::seconds(1));
+    const auto tryComplete = [&lock, retry] {
+        if (!lock.completeClaim())
+            return;
+        retry->stop();
+        qInfo() << "the lock file" << lock.fileName() << "now names this run";
+    };
+    QObject::connect(retry, &QTimer::timeout, watch.get(), tryComplete);
+    QObject::connect(watch.get(), &WritableWatch::changed, watch.get(), [retry, tryComplete](bool writable) {
+        if (!writable) {
+            retry->stop();
+            return;
+        }
+        retry->start();
+        tryComplete();
+    });
+    return watch;
 }

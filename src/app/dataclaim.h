@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 class DataFolderLock;
 class QString;
+class WritableWatch;
 
 // Claims the data folder for this run, before anything is loaded, and then
 // removes what saves cut off by an earlier run left. When another running
@@ -12,3 +15,9 @@ class QString;
 //
 // Thread: the GUI thread, once the application object exists.
 bool claimDataFolder(DataFolderLock& lock, const QString& dataFolder);
+
+// While the claimed folder is held without this run's id in its lock file
+// (SaveData could not be written at the start): a watch that makes the file,
+// or writes the id into it, as soon as SaveData can be written, so that a
+// later start names this run. Null when nothing is left to do.
+std::unique_ptr<WritableWatch> completeClaimWhenWritable(DataFolderLock& lock);

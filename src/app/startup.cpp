@@ -20,6 +20,7 @@
 #include "quitonsignal.h"
 #include "store/datafolderlock.h"
 #include "store/storagelayout.h"
+#include "store/writablewatch.h"
 
 int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& rootLoaded)
 {
@@ -53,6 +54,7 @@ int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& r
     DataFolderLock dataLock(StorageLayout(dataFolder).saveData());
     if (!claimDataFolder(dataLock, dataFolder))
         return 1;
+    const auto lockWatch = completeClaimWhenWritable(dataLock);
 
     // Declared before the engine so that it outlives every QML binding.
     SamplerBackend backend;

@@ -6,6 +6,7 @@
 
 #include "audiolog.h"
 #include "decodequeue.h"
+#include "mediadevicewatch.h"
 #include "outputworker.h"
 #include "pcmcache.h"
 #include "soundoutput.h"
@@ -72,7 +73,8 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     , voices(*voicesOwned)
     , outputThread(std::make_unique<QThread>())
 {
-    const QAudioDevice device = deviceFor(output);
+    // Before the decoder makes Qt Multimedia's first object.
+    keepMediaDeviceWatchOffTheServer();
     PcmBuffer::Limits limits;
     limits.wholeFrames = WholeSoundSeconds * format.sampleRate();
     limits.streamFrames = StreamAheadSeconds * format.sampleRate();
@@ -91,7 +93,7 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     const OutputWorker::Route route = output == Output::Clock ? OutputWorker::Route::Clock
         : output == Output::PortableDevice                 ? OutputWorker::Route::Portable
                                                            : OutputWorker::Route::Native;
-    worker = new OutputWorker(voices, !device.isNull(), format, route);
+    worker = new OutputWorker(voices, format, route);
     worker->moveToThread(outputThread.get());
     connect(outputThread.get(), &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &OutputWorker::outputLost, this, &AudioEngine::outputLost);
@@ -202,9 +204,9 @@ bool AudioEngine::isOnDevice() const
     return worker->isOnDevice();
 }
 
-qint64 AudioEngine::outputQueueMicroseconds() const
+qint64 AudioEngine::outputDelayMicroseconds() const
 {
-    return worker->queueMicroseconds();
+    return worker->delayMicroseconds();
 }
 
 int AudioEngine::outputUnderruns() const

@@ -61,8 +61,9 @@ public:
     static bool hasNativeOutput();
     int voiceCount() const;
     bool isOnDevice() const;
-    // The output's own delay now (queue or period), and how often it ran dry.
-    qint64 outputQueueMicroseconds() const;
+    // The output's own delay now (the graph's period, or the portable
+    // device's buffer), and how often it ran dry.
+    qint64 outputDelayMicroseconds() const;
     int outputUnderruns() const;
     QAudioFormat outputFormat() const { return format; }
     PcmCache& pcmCache() { return *cache; }

@@ -19,9 +19,8 @@ constexpr int RetryMs = 200;
 
 } // namespace
 
-OutputWorker::OutputWorker(VoiceTable& voices, bool deviceListed, const QAudioFormat& format, Route route)
+OutputWorker::OutputWorker(VoiceTable& voices, const QAudioFormat& format, Route route)
     : voices(voices)
-    , deviceListed(deviceListed)
     , format(format)
     , route(route)
 {
@@ -66,8 +65,7 @@ void OutputWorker::start()
 
 void OutputWorker::tellNoDevice()
 {
-    const QString reason = deviceListed ? QStringLiteral("the output device took no sound")
-                                        : QStringLiteral("no sound output device was found");
+    const QString reason = QStringLiteral("no sound output device was found");
     qCWarning(lcAudioOutput).noquote() << "sound goes to no device:" << reason;
     lossTold = true;
     emit outputLost(reason);
@@ -80,7 +78,11 @@ bool OutputWorker::openOutput()
     for (SoundOutput* candidate : {nativeOutput, portableOutput}) {
         if (!candidate)
             continue;
-        // Set first: the portable output says it plays from inside open().
+        if (candidate == portableOutput && !portableMayOpen()) {
+            candidate->close();  // an opening still under way is given up
+            continue;
+        }
+        // Set first: the portable output may say it plays from inside open().
         output = candidate;
         native = candidate == nativeOutput;
         if (candidate->open()) {
@@ -95,6 +97,15 @@ bool OutputWorker::openOutput()
         }
     }
     return false;
+}
+
+// SDL's audio through the native server's stand-in (pipewire-pulse) asks
+// for a stream that, while the server restarts, stays pending inside it; and
+// with no server at all SDL may settle on another driver. Where the native
+// output can be had, it alone waits for its server.
+bool OutputWorker::portableMayOpen() const
+{
+    return !nativeOutput || (!nativePlayed && !nativeOutput->serverListens());
 }
 
 void OutputWorker::retryOutput()
@@ -122,7 +133,7 @@ void OutputWorker::stop()
     onDevice = false;
 }
 
-qint64 OutputWorker::queueMicroseconds() const
+qint64 OutputWorker::delayMicroseconds() const
 {
     const SoundOutput* current = output.load();
     return current ? current->delayMicroseconds() : 0;
@@ -154,6 +165,8 @@ void OutputWorker::arrive()
 {
     const SoundOutput* current = output.load();
     stopClock();
+    if (native)
+        nativePlayed = true;
     if (!onDevice.exchange(true) && current) {
         const QString destination = current->destination();
         if (lossTold) {

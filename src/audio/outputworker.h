@@ -20,9 +20,12 @@ class VoiceTable;
 // - the clock: without an output the voices advance in real time, unheard,
 //   so that sounds still end after their length.
 // Whenever no output is open (none at start, or a server or device that went
-// away) both are tried again every quarter second, native first, so that a
+// away) they are tried again five times a second, native first, so that a
 // sound server that starts late or is restarted is taken by itself, by the
-// native output wherever it answers.
+// native output wherever it answers. Where the native server is the
+// system's (it listens, or the native output played in this run), the
+// portable output is not tried at all: its opening would only wait inside
+// that server while it restarts.
 //
 // A device that goes away, or a server that does, is a loss, told once per
 // loss; the sound back on a device afterwards is told once too. A device that
@@ -37,9 +40,7 @@ public:
         Clock,     // no output at all: the voices run unheard, by design
     };
 
-    // `deviceListed`: the system lists an output device at all, which only
-    // words the loss told when none opens at start.
-    OutputWorker(VoiceTable& voices, bool deviceListed, const QAudioFormat& format, Route route = Route::Portable);
+    OutputWorker(VoiceTable& voices, const QAudioFormat& format, Route route = Route::Portable);
     ~OutputWorker() override;
 
     // Run on the output thread.
@@ -52,7 +53,7 @@ public:
     // The output's own delay now (the portable device's buffer, or the
     // native stream's graph period), and how often it ran dry (late callbacks
     // of either).
-    qint64 queueMicroseconds() const;
+    qint64 delayMicroseconds() const;
     int underruns() const;
 
 signals:
@@ -64,6 +65,7 @@ signals:
 
 private:
     bool openOutput();
+    bool portableMayOpen() const;
     void retryOutput();
     void tellNoDevice();
     void failed(const QString& reason);
@@ -74,7 +76,6 @@ private:
     void advanceClock();
 
     VoiceTable& voices;
-    const bool deviceListed;
     const QAudioFormat format;
     const Route route;
     SoundOutput* nativeOutput = nullptr;
@@ -90,4 +91,5 @@ private:
     bool startingUp = false;  // no output opened at the first try yet
     std::atomic<bool> onDevice{false};
     std::atomic<bool> native{false};
+    bool nativePlayed = false;  // in this run: the native server is the system's
 };

@@ -18,9 +18,9 @@
 
 namespace {
 
-// The graph period the stream asks for: what the portable output's buffer
-// request set before, so that adding this stream changes nothing for the
-// stage's sound on the same graph.
+// The graph period the stream asks for, about 11 ms at 48 kHz: a new sound
+// is heard from the next cycle. The smallest period any stream on the graph
+// asks for is the whole graph's.
 constexpr int PeriodFrames = 512;
 
 

@@ -35,6 +35,7 @@ public:
     bool open() override;
     void close() override;
     bool isOpen() const override { return client.isOpen(); }
+    bool serverListens() const override { return PipeWireClient::serverListens(); }
     // The device the stream is linked to, by the server's name for it.
     QString destination() const override;
 

@@ -60,9 +60,21 @@ void keepSdlDriver()
     audio.driver = SDL_GetCurrentAudioDriver();
 }
 
-// The default output's own name ("Built-in Audio Analog Stereo"), where the
-// driver tells it (PulseAudio's and PipeWire's do, ALSA's does not).
-QByteArray defaultDeviceName()
+// The sound servers' drivers tell the default device's name (from SDL
+// 2.24 on); ALSA's never tell one.
+bool driverNamesDevices()
+{
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver && (qstrcmp(driver, "pulseaudio") == 0 || qstrcmp(driver, "pipewire") == 0);
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+QByteArray sdlDefaultDeviceName()
 {
     QByteArray name;
 #if SDL_VERSION_ATLEAST(2, 24, 0)
@@ -75,8 +87,6 @@ QByteArray defaultDeviceName()
 #endif
     return name;
 }
-
-} // namespace
 
 std::shared_ptr<SdlOpening> SdlOpening::start(const SdlStreamRequest& request)
 {
@@ -115,10 +125,15 @@ void SdlOpening::run()
 {
     if (startSdlAudio(opened.error)) {
         // A server that has no device yet (one starting up) would hold the
-        // open until it has one; -1 is a driver that cannot tell.
+        // open until it has one; -1 is a driver that cannot tell. A sound
+        // server that has a device but no default one yet (its session
+        // manager still starting) holds a stream asked of it, and itself
+        // with it, for libpulse's half a minute: asked again later.
         const int devices = SDL_GetNumAudioDevices(0);
         if (devices == 0) {
             opened.error = QStringLiteral("SDL's audio has no output device yet");
+        } else if (driverNamesDevices() && sdlDefaultDeviceName().isEmpty()) {
+            opened.error = QStringLiteral("the sound server has no default output yet");
         } else {
             SDL_AudioSpec wanted{};
             wanted.freq = request.sampleRate;
@@ -136,7 +151,7 @@ void SdlOpening::run()
                 keepSdlDriver();
                 opened.frames = granted.samples;
                 opened.driver = QString::fromUtf8(SDL_GetCurrentAudioDriver());
-                opened.deviceName = defaultDeviceName();
+                opened.deviceName = sdlDefaultDeviceName();
             } else {
                 opened.error = QStringLiteral("SDL opened no output device: %1").arg(QString::fromUtf8(SDL_GetError()));
             }

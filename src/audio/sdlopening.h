@@ -61,6 +61,12 @@ private:
     std::atomic<int> state{Running};
 };
 
+// The default output's own name ("Built-in Audio Analog Stereo") as SDL
+// knows it just now, or nothing: PulseAudio's and PipeWire's drivers learn
+// it from the server's news, which may come after the device opened; ALSA's
+// never tell it. Only while a device of SDL's audio is open.
+QByteArray sdlDefaultDeviceName();
+
 // Closes a device an opening got (and that the callback no longer uses once
 // this returns), and ends SDL's audio after the last one.
 void closeSdlDevice(quint32 id);

@@ -26,6 +26,11 @@ constexpr int WatchMs = 20;
 // Callbacks of a stream's first moments fill the device; they are not late.
 constexpr qint64 SettleNs = 200'000'000;
 
+// How long a device that plays may wait for SDL to learn its name before
+// it is told without one: SDL learns the server's default device from the
+// server's news, which after a restart may come after the device opened.
+constexpr int NamingMs = 1000;
+
 // An opening that SDL holds longer than this waits for a server that will
 // not answer it (one started without its session manager): it is given up,
 // and the next starts once it has ended by itself.
@@ -105,16 +110,36 @@ void SdlOutput::start(const SdlOpenedDevice& opened)
     gotNone = false;
     deviceId = opened.id;
     deviceName = QString::fromUtf8(opened.deviceName);
+    // What SDL granted, which may differ from what was asked.
     bufferMicroseconds = format.durationForFrames(opened.frames);
     // The callback's thread runs from here on: its state is set before.
     priorityRaised = false;
-    bufferFrames = format.framesForDuration(BufferMicroseconds);
+    bufferFrames = opened.frames;
+    bufferNs = qint64(format.durationForFrames(opened.frames)) * 1000;
     firstCallbackNs = 0;
     framesHanded = 0;
     worstLag = 0;
     rendering = true;
     SDL_PauseAudioDevice(deviceId, 0);
     watchTimer->start();
+    namingTime.start();
+    told = false;
+    tellOnceNamed();
+}
+
+// The device plays from its start; it is told once SDL names it (watched
+// meanwhile), or without a name once SDL has had its time.
+void SdlOutput::tellOnceNamed()
+{
+    if (told)
+        return;
+    if (deviceName.isEmpty())
+        deviceName = QString::fromUtf8(sdlDefaultDeviceName());
+    if (deviceName.isEmpty() && namingTime.elapsed() < NamingMs)
+        return;
+    if (deviceName.isEmpty())
+        qCInfo(lcAudioOutput) << "SDL's audio did not name its device within" << NamingMs << "ms";
+    told = true;
     emit playing();
 }
 
@@ -147,8 +172,12 @@ QString SdlOutput::destination() const
 // left to the owner's clock from here on.
 void SdlOutput::watch()
 {
-    if (deviceId == 0 || SDL_GetAudioDeviceStatus(deviceId) != SDL_AUDIO_STOPPED)
+    if (deviceId == 0)
         return;
+    if (SDL_GetAudioDeviceStatus(deviceId) != SDL_AUDIO_STOPPED) {
+        tellOnceNamed();
+        return;
+    }
     qCDebug(lcAudioOutput) << "SDL's output device stopped";
     close();
     emit failed(QStringLiteral("the output device or its sound server went away"));
@@ -163,8 +192,9 @@ void SdlOutput::onCallback(void* userdata, quint8* stream, int length)
     }
     const qint64 frames = self->format.framesForBytes(length);
     self->countLateness(frames);
-    // The device plays the buffer it holds, then this one.
-    const qint64 heardAtNs = steadyNowNs() + 2 * BufferMicroseconds * 1000;
+    // The device plays the buffer it holds, then this one: buffers of the
+    // size SDL granted.
+    const qint64 heardAtNs = steadyNowNs() + 2 * self->bufferNs;
     // Another thread renders just now (the owner's clock, handing over).
     if (!self->rendering.load()
         || !self->voices.render(reinterpret_cast<char*>(stream), frames, self->format.sampleFormat(), heardAtNs))

@@ -45,7 +45,8 @@ public:
     QString destination() const override;
 
     bool isPlaying() const override { return rendering.load(); }
-    // The device's buffer, and the callbacks that came later than it lasts.
+    // The device's buffer as SDL granted it, and the callbacks that came
+    // later than it lasts.
     qint64 delayMicroseconds() const override { return bufferMicroseconds.load(); }
     int underruns() const override { return late.load(); }
 
@@ -58,6 +59,7 @@ private:
     void start(const SdlOpenedDevice& opened);
     void closeDevice();
     void watch();
+    void tellOnceNamed();
 
     VoiceTable& voices;
     const QAudioFormat format;
@@ -66,6 +68,8 @@ private:
     QTimer* watchTimer = nullptr;
     std::shared_ptr<SdlOpening> opening;  // under way, or ended and not taken yet
     QElapsedTimer openingTime;
+    QElapsedTimer namingTime;  // since the device started
+    bool told = false;  // its playing was told
     bool gotNone = false;  // an opening got no device since the last one played
     std::atomic<bool> rendering{false};
     std::atomic<qint64> bufferMicroseconds{0};
@@ -73,7 +77,8 @@ private:
 
     // SDL's audio thread only (set before it starts).
     bool priorityRaised = false;
-    qint64 bufferFrames = 0;
+    qint64 bufferFrames = 0;  // as SDL granted it
+    qint64 bufferNs = 0;
     qint64 firstCallbackNs = 0;
     qint64 framesHanded = 0;
     qint64 worstLag = 0;

@@ -19,19 +19,23 @@ public:
     using QObject::QObject;
 
     // Asks for a stream; false, at once, when none can be had now. `playing`
-    // follows once a device takes sound (at once for the portable output).
+    // follows once a device takes sound and its name is known (the portable
+    // output waits up to a second for it).
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // A device is being opened in the background for a later open to take.
     virtual bool isOpening() const { return false; }
+    // Whether a server of this output's own kind listens now (the portable
+    // output takes whatever there is: always).
+    virtual bool serverListens() const { return true; }
     // Where the sound goes, as an operator knows it: the device's own name,
     // or "the default output" where the output cannot tell.
     virtual QString destination() const = 0;
 
     // Any thread. Whether the output renders the voices itself just now,
-    // the output's own delay (queue or graph period), and how often it ran
-    // dry or came late.
+    // the output's own delay (the graph's period, or the device's buffer),
+    // and how often it ran dry or came late.
     virtual bool isPlaying() const = 0;
     virtual qint64 delayMicroseconds() const = 0;
     virtual int underruns() const = 0;

@@ -6,6 +6,10 @@
 void SamplerBackend::connectCatalog()
 {
     connect(&catalog, &Catalog::statusReported, this, &SamplerBackend::setStatus);
+    connect(&catalog, &Catalog::statusWithdrawn, this, [this](const QString& text) {
+        if (message == text)
+            setStatus(QString());
+    });
     // A deleted sample's sounds stop before its row goes.
     connect(&catalog, &Catalog::sampleDeleting, &playback,
             [this](int row) { playback.stop(catalog.samplesModel(), row); });

@@ -69,6 +69,9 @@ public:
 
 signals:
     void statusReported(const QString& text);
+    // A text reported earlier that is no longer true (a file that could not
+    // be saved has been since).
+    void statusWithdrawn(const QString& text);
     // The user sample at `row` is about to be deleted; it is still there.
     void sampleDeleting(int row);
     // Quick slots were replaced; an open stage must re-read its slot.

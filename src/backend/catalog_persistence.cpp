@@ -10,16 +10,12 @@
 #include "backendconstants.h"
 #include "store/jsonfile.h"
 #include "store/jsonforms.h"
+#include "store/savedfiles.h"
 #include "store/savequeue.h"
 #include "store/storagepaths.h"
 #include "ownerthread.h"
 
 namespace {
-
-const QString SamplesFile = QStringLiteral("samples.json");
-const QString FixedSamplesFile = QStringLiteral("fixedsamples.json");
-const QString SlidesFile = QStringLiteral("slides.json");
-const QString QuickSlidesFile = QStringLiteral("eightslides.json");
 
 QJsonArray toJsonArray(const QList<SampleData>& records)
 {
@@ -92,7 +88,7 @@ bool Catalog::isUsableSoundFile(const QString& storedPath) const
 void Catalog::loadSamples()
 {
     QList<SampleData> kept;
-    for (const std::optional<SampleData>& sample : readRecords(savePath(SamplesFile), sampleFromJson)) {
+    for (const std::optional<SampleData>& sample : readRecords(savePath(SavedFiles::Samples), sampleFromJson)) {
         if (sample && isUsableSoundFile(sample->path))
             kept.append(*sample);
     }
@@ -105,7 +101,7 @@ void Catalog::loadSamples()
         sample.path = QStringLiteral("Samples/%1fixed-sample.mp3").arg(i + 1);
         fixed.append(sample);
     }
-    const QList<std::optional<SampleData>> stored = readRecords(savePath(FixedSamplesFile), sampleFromJson);
+    const QList<std::optional<SampleData>> stored = readRecords(savePath(SavedFiles::FixedSamples), sampleFromJson);
     for (int j = 0; j < FixedSample::Count && j < stored.size(); ++j) {
         if (!stored.at(j))
             continue;
@@ -126,7 +122,7 @@ void Catalog::loadSamples()
 void Catalog::loadSlides()
 {
     QList<SlideData> kept;
-    for (const std::optional<SlideData>& slide : readRecords(savePath(SlidesFile), slideFromJson)) {
+    for (const std::optional<SlideData>& slide : readRecords(savePath(SavedFiles::Slides), slideFromJson)) {
         if (slide && isSlideValid(*slide))
             kept.append(*slide);
     }
@@ -135,7 +131,7 @@ void Catalog::loadSlides()
 
 void Catalog::loadQuickSlides()
 {
-    const QList<std::optional<SlideData>> stored = readRecords(savePath(QuickSlidesFile), slideFromJson);
+    const QList<std::optional<SlideData>> stored = readRecords(savePath(SavedFiles::QuickSlides), slideFromJson);
     QList<SlideData> slotRecords;
     for (int i = 0; i < QuickSlideCount; ++i) {
         const std::optional<SlideData> slide = stored.value(i);
@@ -150,9 +146,13 @@ void Catalog::loadQuickSlides()
 // on the line.
 void Catalog::connectSaves()
 {
-    connect(&saves, &SaveQueue::saveFailed, this, [this](const QString& path) {
-        emit statusReported(QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName()));
-    });
+    const auto couldNotSave = [](const QString& path) {
+        return QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName());
+    };
+    connect(&saves, &SaveQueue::saveFailed, this,
+            [this, couldNotSave](const QString& path) { emit statusReported(couldNotSave(path)); });
+    connect(&saves, &SaveQueue::saved, this,
+            [this, couldNotSave](const QString& path) { emit statusWithdrawn(couldNotSave(path)); });
 }
 
 void Catalog::saveFile(const QString& fileName, SaveQueue::Render render)
@@ -162,18 +162,18 @@ void Catalog::saveFile(const QString& fileName, SaveQueue::Render render)
 
 void Catalog::saveSamples()
 {
-    saveFile(SamplesFile, renderOf(samples.items()));
-    saveFile(FixedSamplesFile, renderOf(fixedSamples.items()));
+    saveFile(SavedFiles::Samples, renderOf(samples.items()));
+    saveFile(SavedFiles::FixedSamples, renderOf(fixedSamples.items()));
 }
 
 void Catalog::saveSlides()
 {
-    saveFile(SlidesFile, renderOf(librarySlides.items()));
+    saveFile(SavedFiles::Slides, renderOf(librarySlides.items()));
 }
 
 void Catalog::saveQuickSlides()
 {
-    saveFile(QuickSlidesFile, renderOf(quickSlides.items()));
+    saveFile(SavedFiles::QuickSlides, renderOf(quickSlides.items()));
 }
 
 void Catalog::saveAll()

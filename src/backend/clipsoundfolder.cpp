@@ -1,25 +1,16 @@
 #include "clipsoundfolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "backendlog.h"
+#include "privatefolder.h"
 
 namespace {
 
 const QString RunLockName = QStringLiteral("run.lock");
-
-QString runsFolderOf(const QString& dataFolder)
-{
-    QString folder = QFileInfo(dataFolder).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
-    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("vantrelo-clip-sound-") + QString::fromLatin1(hash));
-}
 
 bool isCopyName(const QString& name)
 {
@@ -37,13 +28,27 @@ std::unique_ptr<QLockFile> takenLock(const QString& folder)
     return lock;
 }
 
+// A plain folder, not a link to one.
+bool isRealFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
 } // namespace
 
-ClipSoundFolder::ClipSoundFolder(const QString& dataFolder)
-    : runs(runsFolderOf(dataFolder))
+ClipSoundFolder::ClipSoundFolder()
 {
-    if (!QDir().mkpath(runs)) {
-        qCWarning(lcAudio) << "no folder for clips' sound copies could be made at" << runs;
+    const QString base = userPrivateBase();
+    if (base.isEmpty()) {
+        refuse(QStringLiteral("the user's runtime or cache folder"),
+               QStringLiteral("neither is a folder of this user's alone"));
+        return;
+    }
+    runs = QDir(base).filePath(QStringLiteral("vantrelo-clip-sound"));
+    const QString problem = makePrivateFolder(runs);
+    if (!problem.isEmpty()) {
+        refuse(runs, QStringLiteral("it %1").arg(problem));
         return;
     }
     // Two starts at once never take each other's new folder for a left one.
@@ -53,18 +58,18 @@ ClipSoundFolder::ClipSoundFolder(const QString& dataFolder)
     if (ownTurn)
         removeLeftRuns();
 
+    // A new folder of a random name, the user's alone (mode 0700).
     QTemporaryDir made(QDir(runs).filePath(QStringLiteral("run-XXXXXX")));
     if (!made.isValid()) {
-        qCWarning(lcAudio) << "no folder for clips' sound copies could be made in" << runs << ":"
-                           << made.errorString();
+        refuse(runs, made.errorString());
         return;
     }
     made.setAutoRemove(false);
     runPath = made.path();
     runLock = takenLock(runPath);
     if (!runLock) {
-        qCWarning(lcAudio) << "the folder for clips' sound copies" << runPath << "cannot be locked";
         QDir().rmdir(runPath);
+        refuse(runPath, QStringLiteral("it cannot be locked"));
         runPath.clear();
     }
 }
@@ -73,7 +78,13 @@ ClipSoundFolder::~ClipSoundFolder()
 {
     if (runLock)
         removeRun(runPath, std::move(runLock));
-    QDir().rmdir(runs);  // only once no other run has a folder there
+}
+
+void ClipSoundFolder::refuse(const QString& where, const QString& why)
+{
+    problemText = QStringLiteral("no folder for their sound could be made in %1: %2")
+                      .arg(QDir::toNativeSeparators(where), why);
+    qCWarning(lcAudio).noquote() << problemText;
 }
 
 QString ClipSoundFolder::copyPath(int number) const
@@ -87,6 +98,8 @@ void ClipSoundFolder::removeLeftRuns()
         QDir(runs).entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& name : folders) {
         const QString folder = QDir(runs).filePath(name);
+        if (!isRealFolder(folder))
+            continue;
         if (auto lock = takenLock(folder))
             removedAtStart += removeRun(folder, std::move(lock));
     }
@@ -98,9 +111,13 @@ int ClipSoundFolder::removeRun(const QString& folder, std::unique_ptr<QLockFile>
 {
     int removed = 0;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (isCopyName(name) && QFile::remove(dir.filePath(name)))
-            ++removed;
+    // Looked at again: the folder is the one this run made, not a link put
+    // in its place since.
+    if (isRealFolder(folder)) {
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            if (isCopyName(name) && QFile::remove(dir.filePath(name)))
+                ++removed;
+        }
     }
     lock->unlock();
     lock.reset();

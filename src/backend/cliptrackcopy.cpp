@@ -62,9 +62,10 @@ void ClipTrackCopy::start()
 
     running.start();
     limitTimer.start(limit.limitMs(report));
-    // Info level for the input's length; -nostats keeps progress lines out.
+    // Info level for the input's length; -nostats keeps progress lines out;
+    // -n: a file already at the copy's name is never overwritten.
     process->start(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-v"),
-                            QStringLiteral("info"), QStringLiteral("-nostdin"), QStringLiteral("-y"),
+                            QStringLiteral("info"), QStringLiteral("-nostdin"), QStringLiteral("-n"),
                             QStringLiteral("-i"), clip, QStringLiteral("-vn"), QStringLiteral("-map"),
                             QStringLiteral("0:a:0"), QStringLiteral("-ac"), QString::number(format.channelCount()),
                             QStringLiteral("-ar"), QString::number(format.sampleRate()), QStringLiteral("-c:a"),

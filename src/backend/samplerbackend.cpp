@@ -34,17 +34,13 @@ SamplerBackend::SamplerBackend(const QString& dataFolder, QObject* parent, FileC
     catalog.loadAll();
     savedHost = loadHostText(layout.saveData());
     emit savedHostChanged();
-    // Told now rather than at the first edit, in the middle of a show.
-    if (!isWritableFolder(layout.saveData())) {
-        cannotSaveNotice = QStringLiteral("Changes will not be saved: the SaveData folder cannot be written.");
-        showStatus();
-        // Gone from the line once the folder can be written again.
-        saveDataWatch = std::make_unique<WritableWatch>(layout.saveData(), std::chrono::seconds(1));
-        connect(saveDataWatch.get(), &WritableWatch::writable, this, [this] {
-            cannotSaveNotice.clear();
-            showStatus();
-        });
-    }
+    // Told now rather than at the first edit, in the middle of a show; and
+    // whenever that changes during the run, not at the next save.
+    const bool writable = isWritableFolder(layout.saveData());
+    showCannotSave(!writable);
+    saveDataWatch = std::make_unique<WritableWatch>(layout.saveData(), writable, std::chrono::seconds(1));
+    connect(saveDataWatch.get(), &WritableWatch::changed, this,
+            [this](bool writableNow) { showCannotSave(!writableNow); });
     playback.preloadSamples(*catalog.samplesModel());
     playback.preloadSamples(*catalog.fixedSamplesModel());
     prepareQuickSlotClips();
@@ -78,14 +74,22 @@ void SamplerBackend::setStatus(const QString& text)
     showStatus();
 }
 
+void SamplerBackend::showCannotSave(bool cannotSave)
+{
+    cannotSaveNotice = cannotSave
+        ? QStringLiteral("Changes will not be saved: the SaveData folder cannot be written.")
+        : QString();
+    showStatus();
+}
+
 void SamplerBackend::showStatus()
 {
-    // The notice that nothing can be saved stays on the line after each
-    // later message while it holds, so that the next message (the sound
-    // output failing at start, say) never hides it.
+    // The notice that nothing can be saved stays on the line while it holds,
+    // first, so that no later message (the sound output failing at start, a
+    // long path) hides it or pushes it out of sight.
     QString line = message;
     if (!cannotSaveNotice.isEmpty())
-        line = message.isEmpty() ? cannotSaveNotice : message + QStringLiteral(" \u00b7 ") + cannotSaveNotice;
+        line = message.isEmpty() ? cannotSaveNotice : cannotSaveNotice + QStringLiteral(" \u00b7 ") + message;
     if (line == statusText)
         return;
     statusText = line;

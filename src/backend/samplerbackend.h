@@ -139,6 +139,8 @@ private:
     void setStatus(const QString& text);
     // Puts the latest message on the line, with the notice while it holds.
     void showStatus();
+    // Puts the notice that nothing can be saved on the line, or takes it off.
+    void showCannotSave(bool cannotSave);
 
     void connectCatalog();
     void connectPlayback();
@@ -177,7 +179,7 @@ private:
     StageScreen stageScreen;
     StageState stage;  // what the stage shows; reads the quick slots
 
-    // While SaveData cannot be written: tells when it can again.
+    // Tells when SaveData can no longer be written, or can again.
     std::unique_ptr<WritableWatch> saveDataWatch;
 
     // Last: it reports while it closes, to members that must still be there.

@@ -18,7 +18,6 @@ StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, Q
     , dataFolder(dataFolder)
     , ffmpeg(ffmpegToolProgram(dataFolder, QStringLiteral("ffmpeg")))
     , limit(limit)
-    , folder(dataFolder)
 {
     queue.startCopy = [this](const QString& clipPath) { copy(clipPath); };
 }
@@ -80,8 +79,7 @@ void StageClipSound::tellCannotCopy()
     const QString text = ffmpeg.isEmpty()
         ? QStringLiteral("Clips play without sound: ffmpeg was not found in %1 nor on PATH.")
               .arg(QDir::toNativeSeparators(QFileInfo(bundledFfmpegTool(dataFolder, QStringLiteral("ffmpeg"))).path()))
-        : QStringLiteral("Clips play without sound: no folder for their sound could be made in %1.")
-              .arg(QDir::toNativeSeparators(folder.runsPath()));
+        : QStringLiteral("Clips play without sound: %1.").arg(folder.problem());
     qCWarning(lcAudio).noquote() << text;
     emit statusReported(text);
 }

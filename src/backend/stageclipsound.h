@@ -11,7 +11,7 @@
 #include "cliptrackcopy.h"
 
 // The sound of the clip on stage through the sample sound engine, at full
-// volume as the stage clip always was. Qt's audio decoder cannot read a video
+// volume. Qt's audio decoder cannot read a video
 // file here (it crashes on the picture's stream), so ffmpeg copies each
 // clip's sound track out once, into a WAV file of this run (ClipSoundFolder),
 // which the engine decodes and keeps like a sample. Each voice plays where the
@@ -23,7 +23,7 @@
 // was not found, is told on the log and the status line.
 //
 // Its voices are no samples: pausing or stopping every sound leaves them
-// alone, as it left the clip's own output.
+// alone; the clip's own pause and stop govern them.
 //
 // Thread: the GUI thread, as the engine.
 class StageClipSound : public ClipSound

@@ -22,6 +22,24 @@ qint64 processIdIn(const QByteArray& firstBytes)
     return ok && pid > 0 ? pid : 0;
 }
 
+bool listedAsFlockHolder(const QByteArray& locks, qint64 pid, quint64 inode)
+{
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF"; a waiter's line has
+    // "->" after the number and holds nothing.
+    for (const QByteArray& line : locks.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) != "FLOCK")
+            continue;
+        const QList<QByteArray> device = fields.at(5).split(':');
+        bool pidOk = false;
+        bool inodeOk = false;
+        if (fields.at(4).toLongLong(&pidOk) == pid && pidOk && device.size() == 3
+            && device.at(2).toULongLong(&inodeOk) == inode && inodeOk)
+            return true;
+    }
+    return false;
+}
+
 QString cannotBeOpened(const QString& reason)
 {
     return QStringLiteral("cannot be opened by this user (%1)").arg(reason);
@@ -43,14 +61,20 @@ DataFolderLock::Claim DataFolderLock::fail(const QString& problem)
 
 DataFolderLock::Claim DataFolderLock::unavailable(const QString& reason)
 {
-    qCWarning(lcStore) << "could not take the lock file" << path << ":" << reason
-                       << "- another copy of the program on this data folder would not be refused";
+    if (folderHandle != -1)
+        qCInfo(lcStore) << "could not take the lock file" << path << ":" << reason;
+    else
+        qCWarning(lcStore) << "could not take the lock file" << path << ":" << reason
+                           << "- another copy of the program on this data folder would not be refused";
     return Claim::Unavailable;
 }
 
 DataFolderLock::Claim DataFolderLock::held(bool processIdWritten)
 {
-    if (!processIdWritten)
+    idWritten = processIdWritten;
+    if (handle == -1)
+        qCWarning(lcStore) << "holding the data folder without its lock file" << path << "until it can be made";
+    else if (!processIdWritten)
         qCWarning(lcStore) << "holding the lock file" << path << "without this run's process id in it";
     return Claim::Held;
 }

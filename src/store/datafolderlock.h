@@ -21,7 +21,15 @@
 // for the operator, and problem() says what is wrong.
 //
 // Where the file cannot be written (a read-only folder) it is locked as it
-// is, on both systems, and the id in it is nobody's to name.
+// is, on both systems. On POSIX systems the data folder itself (SaveData's
+// folder) is locked too, first: so a run holds its data folder even where no
+// lock file can be made at all, and a second start is refused however the
+// folder's permissions change meanwhile. Once the folder can be written, the
+// holder makes its lock file or writes its id into it (completeClaim()).
+//
+// A holder's process id is named only when the holder wrote it: the id in
+// the file must be that of the process that holds the lock on the file now
+// (on Linux the system's list of locks says so; elsewhere nobody is named).
 //
 // The rules and words both systems share are in datafolderlock.cpp; each
 // system's half is in datafolderlock_posix.cpp or datafolderlock_win.cpp.
@@ -31,7 +39,7 @@
 class DataFolderLock {
 public:
     enum class Claim {
-        Held,         // this run holds the folder
+        Held,         // this run holds the folder (perhaps without its lock file: hasWrittenId())
         InUse,        // a running copy holds it
         BadLockFile,  // the lock file is in a state no run leaves: problem() says what
         Unavailable,  // no lock file can be made (a read-only folder, say)
@@ -43,6 +51,13 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     Claim claim();
+    // While held without this run's id in the lock file (the folder could
+    // not be written at the start): makes the file, or writes the id into
+    // the one held, now. True once the id is there. Never writes while not
+    // held.
+    bool completeClaim();
+    // This run's process id is in the lock file it holds.
+    bool hasWrittenId() const { return idWritten; }
     // After InUse: the running holder's process id; 0 when unknown, or when
     // the file may hold an older run's (the holder could not write its own).
     qint64 holderProcessId() const { return holderPid; }
@@ -56,10 +71,15 @@ private:
     Claim unavailable(const QString& reason);
     // Held, telling the log when this run's id could not be written.
     Claim held(bool processIdWritten);
+    // The lock file's half of claim(); POSIX only.
+    Claim claimFile();
 
     QString path;
     QString problemText;
     qint64 holderPid = 0;
     // The open lock file while held (a file descriptor, or a Windows handle).
     qintptr handle = -1;
+    // The data folder open and locked while held (POSIX only).
+    int folderHandle = -1;
+    bool idWritten = false;
 };

@@ -19,6 +19,10 @@ QByteArray processIdLine();
 // The process id on the first line of firstBytes; 0 when there is none.
 qint64 processIdIn(const QByteArray& firstBytes);
 
+// Whether the system's list of locks (Linux's /proc/locks) shows process
+// `pid` holding a flock on the file numbered `inode`.
+bool listedAsFlockHolder(const QByteArray& locks, qint64 pid, quint64 inode);
+
 // What is wrong with a lock file, to follow its path in a sentence.
 constexpr QLatin1String IsAFolder("is a folder, not a file");
 constexpr QLatin1String IsASymbolicLink("is a symbolic link, not a file");

@@ -20,6 +20,8 @@ DataFolderLock::~DataFolderLock()
 {
     if (handle != -1)
         ::close(int(handle));
+    if (folderHandle != -1)
+        ::close(folderHandle);
 }
 
 namespace {
@@ -39,14 +41,38 @@ QString kindOf(mode_t mode)
     return LockFile::IsNotAPlainFile;
 }
 
-// The id a holder wrote may be an older run's, when the holder could not
-// rewrite the file: only a running process is named.
-qint64 runningHolderOf(int fd)
+constexpr int NoFollowFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// The id in the lock file, when the process it names holds the lock on that
+// very file now. Any other id (an older run's that its holder could not
+// rewrite: a read-only folder, a file of another user) names nobody.
+qint64 holderOf(int fd)
 {
     char bytes[LockFile::ProcessIdBytes];
     const ssize_t read = ::pread(fd, bytes, sizeof bytes, 0);
     const qint64 pid = LockFile::processIdIn(QByteArray(bytes, int(qMax<ssize_t>(read, 0))));
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM) ? pid : 0;
+    struct stat opened;
+    if (pid <= 0 || ::fstat(fd, &opened) != 0)
+        return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    return LockFile::listedAsFlockHolder(locks.readAll(), pid, quint64(opened.st_ino)) ? pid : 0;
+}
+
+qint64 holderOf(const QByteArray& name)
+{
+    // Only a plain file is opened: opening a device can act on it.
+    struct stat found;
+    if (::lstat(name.constData(), &found) != 0 || !S_ISREG(found.st_mode))
+        return 0;
+    const int fd = ::open(name.constData(), O_RDONLY | NoFollowFlags);
+    if (fd < 0)
+        return 0;
+    struct stat opened;
+    const qint64 pid = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) ? holderOf(fd) : 0;
+    ::close(fd);
+    return pid;
 }
 
 } // namespace
@@ -54,6 +80,59 @@ qint64 runningHolderOf(int fd)
 DataFolderLock::Claim DataFolderLock::claim()
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The data folder first: its lock holds where no lock file can be made.
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFileInfo(path).absolutePath()).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            holderPid = holderOf(QFile::encodeName(path));
+            return Claim::InUse;
+        }
+        // Otherwise a file system without locks on folders: the file alone holds.
+    } else if (fd >= 0) {
+        folderHandle = fd;
+    }
+    const Claim file = claimFile();
+    if (file == Claim::Unavailable && folderHandle != -1)
+        return held(false);
+    if (file != Claim::Held && folderHandle != -1) {
+        ::close(folderHandle);
+        folderHandle = -1;
+    }
+    return file;
+}
+
+bool DataFolderLock::completeClaim()
+{
+    if (idWritten)
+        return true;
+    if (handle == -1) {
+        if (folderHandle == -1)
+            return false;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return claimFile() == Claim::Held && idWritten;
+    }
+    // Held through a file open for reading: the id goes in through a second
+    // opening of the very same file, which leaves the lock as it is.
+    struct stat held;
+    if (::fstat(int(handle), &held) != 0 || held.st_size > LockFile::MaxSize)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | NoFollowFlags);
+    if (fd < 0)
+        return false;
+    struct stat opened;
+    const QByteArray line = LockFile::processIdLine();
+    idWritten = ::fstat(fd, &opened) == 0 && opened.st_dev == held.st_dev && opened.st_ino == held.st_ino
+        && opened.st_nlink == 1 && ::pwrite(fd, line.constData(), line.size(), 0) == line.size()
+        && ::ftruncate(fd, line.size()) == 0;
+    ::close(fd);
+    return idWritten;
+}
+
+DataFolderLock::Claim DataFolderLock::claimFile()
+{
     const QByteArray name = QFile::encodeName(path);
 
     // Looked at before it is opened: opening a device can act on it, and
@@ -67,7 +146,7 @@ DataFolderLock::Claim DataFolderLock::claim()
 
     // Neither follows a link nor waits, should one have taken the file's
     // place meanwhile.
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    constexpr int flags = NoFollowFlags;
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | flags, 0666);
     const bool writable = fd >= 0;
     // A lock is held through a file open for reading as well: one that an
@@ -97,11 +176,8 @@ DataFolderLock::Claim DataFolderLock::claim()
 
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        // The holder could write its id only where this start could: in a
-        // read-only folder the file names an older run, whatever now runs
-        // under that id.
-        if (error == EWOULDBLOCK && writesId)
-            holderPid = runningHolderOf(fd);
+        if (error == EWOULDBLOCK)
+            holderPid = holderOf(fd);
         ::close(fd);
         // Otherwise a file system without locks.
         return error == EWOULDBLOCK ? Claim::InUse : unavailable(qt_error_string(error));

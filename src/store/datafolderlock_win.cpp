@@ -44,6 +44,16 @@ HANDLE openLockFile(const std::wstring& name, DWORD access, DWORD share, DWORD c
 
 } // namespace
 
+// A lock file that could not be made at the start is claimed now; one held
+// through a reading handle stays as it is (shared with nobody, so its id is
+// read by nobody).
+bool DataFolderLock::completeClaim()
+{
+    if (handle == -1)
+        claim();
+    return idWritten;
+}
+
 DataFolderLock::Claim DataFolderLock::claim()
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

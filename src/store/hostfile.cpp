@@ -4,12 +4,13 @@
 #include <QFile>
 
 #include "jsonfile.h"
+#include "savedfiles.h"
 
 namespace {
 
 QString hostFilePath(const QString& saveFolder)
 {
-    return QDir(saveFolder).absoluteFilePath(QStringLiteral("host.txt"));
+    return QDir(saveFolder).absoluteFilePath(SavedFiles::Host);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "savedfiles.h"
 #include "storelog.h"
 
 namespace {
@@ -175,11 +176,18 @@ QJsonDocument readJsonDocument(const QString& path)
 
 int removeInterruptedWrites(const QString& folder)
 {
-    // Only this exact shape: a name that merely looks like it (a copy the
-    // operator named "samples.json.before") is not one of ours.
-    static const QRegularExpression temporaryName(QStringLiteral("^.+%1[A-Za-z0-9]{%2}$")
-                                                      .arg(QRegularExpression::escape(QLatin1String(TemporaryInfix)))
-                                                      .arg(TemporaryRandomChars));
+    // Only this exact shape, of a file the program saves: a name that
+    // merely looks like it (a copy the operator named "samples.json.before",
+    // or "notes.txt.vantrelo-save-Ab12Cd") is not one of ours.
+    static const QRegularExpression temporaryName = [] {
+        QStringList targets;
+        for (const QString& name : SavedFiles::writtenNames())
+            targets.append(QRegularExpression::escape(name));
+        return QRegularExpression(QStringLiteral("^(%1)%2[A-Za-z0-9]{%3}$")
+                                      .arg(targets.join(QLatin1Char('|')),
+                                           QRegularExpression::escape(QLatin1String(TemporaryInfix)))
+                                      .arg(TemporaryRandomChars));
+    }();
     int removed = 0;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*") + QLatin1String(TemporaryInfix) + QStringLiteral("*")},

@@ -23,8 +23,9 @@ QJsonDocument readJsonDocument(const QString& path);
 bool writeFileWhole(const QString& path, const QByteArray& bytes);
 
 // Removes what writes cut off by a kill left in folder: the all-or-nothing
-// writes' temporary files, "<name>.vantrelo-save-XXXXXX", and nothing else
-// (a copy the operator made, "samples.json.before", stays). Only while no
+// writes' temporary files, "<name>.vantrelo-save-XXXXXX" where <name> is one
+// the program saves (SavedFiles), and nothing else (a copy the operator
+// made, "samples.json.before" or "notes.txt.vantrelo-save-Ab12Cd", stays). Only while no
 // write can be at work there: the caller holds the data folder. Returns how
 // many it removed.
 int removeInterruptedWrites(const QString& folder);

@@ -50,7 +50,9 @@ void SaveQueue::run()
 
         const bool written = writeJsonDocument(job.path, job.render());
         job.render = nullptr;  // the records it held are released here, not on the caller's thread
-        if (!written)
+        if (written)
+            emit saved(job.path);
+        else
             emit saveFailed(job.path);
 
         lock.lock();

@@ -21,7 +21,7 @@
 // call reach the disk in the order it gave.
 //
 // Thread: created, called and destroyed on one thread (the GUI thread);
-// saveFailed is emitted from the writer and arrives queued on it. The queue
+// saveFailed and saved are emitted from the writer and arrives queued on it. The queue
 // is shared with the writer under `mutex`, held only to take or put a job,
 // never while writing.
 class SaveQueue : public QObject {
@@ -43,6 +43,8 @@ public:
 signals:
     // A write that failed; the file and its backup stayed as they were.
     void saveFailed(const QString& path);
+    // A write that succeeded.
+    void saved(const QString& path);
 
 private:
     struct Job {

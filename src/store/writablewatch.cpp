@@ -2,10 +2,12 @@
 
 #include "writablefolder.h"
 
-WritableWatch::WritableWatch(const QString& folder, std::chrono::milliseconds period, QObject* parent)
+WritableWatch::WritableWatch(const QString& folder, bool writableNow, std::chrono::milliseconds period,
+                             QObject* parent)
     : QObject(parent)
     , folder(folder)
     , period(period)
+    , writable(writableNow)
     , watcher([this] { run(); })
 {
 }
@@ -25,9 +27,10 @@ void WritableWatch::run()
     std::unique_lock lock(mutex);
     while (!wake.wait_for(lock, period, [this] { return stopping; })) {
         lock.unlock();
-        if (isWritableFolder(folder)) {
-            emit writable();
-            return;
+        const bool now = writable ? stillWritableFolder(folder) : isWritableFolder(folder);
+        if (now != writable) {
+            writable = now;
+            emit changed(now);
         }
         lock.lock();
     }

@@ -4,7 +4,9 @@
 # anything, and the first runs on and saves; a lock left by a run killed with
 # SIGKILL does not stop the next start, which removes what the saves it cut
 # off left; a lock file in a state no run leaves is told for what it is,
-# without a hang, and never as a running copy.
+# without a hang, and never as a running copy. A copy that could not write
+# its folder at the start still holds it once the folder can be written, and
+# a process is named only when it is the holder.
 set -u
 app="$1"
 export QT_QPA_PLATFORM=offscreen
@@ -158,5 +160,76 @@ fi
 lockState "held by a running process" 'holdLock' refused "already running on the data folder $data (process "
 check "held by a running process: the message names it" 'grep -q "(process $holder)" "$log"'
 kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+holder=
+
+# 4. Permissions that change under a running copy. The copies run as another
+# user (root's rights pass every permission bit); the folder is made
+# writable, or not, as the operator would mend it mid-show.
+copies=0
+finish() {
+    kill -TERM "$1" 2>/dev/null
+    await '! alive "$1"'
+    if alive "$1"; then kill -9 "$1"; fi
+    wait "$1" 2>/dev/null
+}
+# A later start: refused, naming the holder ("<pid>"), no process (""), or
+# either ("<pid>?").
+refusedNaming() { # name, log (a new one is made from it), whom it names, command to run under
+    copies=$((copies + 1))
+    local label=$1 out=$2.$copies whom=$3 copy
+    start "$out" "$4"; copy=$started
+    await 'grep -q "already running\|cannot claim" "$out" 2>/dev/null || shown "$out" || ! alive "$copy"'
+    check "$label" 'grep -q "already running on the data folder $data" "$out" && ! shown "$out"'
+    if [ "${whom%\?}" != "$whom" ]; then
+        check "$label: it names the holder or nobody" '! grep -q "(process " "$out" || grep -q "(process ${whom%\?})" "$out"'
+    elif [ -n "$whom" ]; then
+        check "$label: it names the holder" 'grep -q "already running on the data folder $data (process $whom)" "$out"'
+    else
+        check "$label: it names no process" '! grep -q "(process " "$out"'
+    fi
+    finish "$copy"
+}
+# name, what makes the folder (as root), what mends it, whether the holder's id gets written.
+permissionsChange() {
+    local name=$1 first
+    rm -rf "$lock"; chown nobody "$data/SaveData"; chmod 755 "$data/SaveData"
+    eval "$2"
+    # (Each copy logs to a file of its own: a log of an earlier copy is no
+    # sign of this one.)
+    copies=$((copies + 1))
+    local t0=$(date +%s%N) out="$work/flip-first.$copies.txt"
+    start "$out" "$asNobody"; first=$started
+    await 'shown "$out" || ! alive "$first"'
+    echo "   $name: the first copy up after $((($(date +%s%N) - t0) / 1000000)) ms (load $(cut -d' ' -f1 /proc/loadavg))"
+    check "$name: the first copy comes up" 'alive "$first" && shown "$out"'
+    refusedNaming "$name: a second copy is refused" "$work/flip-second.txt" "" "$asNobody"
+    eval "$3"
+    refusedNaming "$name: mended, a second copy is refused" "$work/flip-mended.txt" "$first?" "$asRoot"
+    if [ "$4" = written ]; then
+        await '[ "$(head -n1 "$lock" 2>/dev/null)" = "$first" ]'
+        check "$name: the holder wrote its id once it could" '[ "$(head -n1 "$lock")" = "$first" ]'
+        refusedNaming "$name: then a second copy is refused" "$work/flip-later.txt" "$first" "$asNobody"
+    fi
+    check "$name: the first copy runs on" 'alive "$first"'
+    finish "$first"
+}
+if [ "$(id -u)" = 0 ]; then
+    home="$work/home"
+    mkdir -p "$home"; chmod 755 "$work"; chown -R nobody "$data" "$home"
+    asNobody="setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$home XDG_RUNTIME_DIR="
+    asRoot="env"
+    # (A second copy names no process while the holder's id is not in the
+    # file, never process 1, which never held it.)
+    permissionsChange "read-only SaveData, no lock file" 'chown root "$data/SaveData"' \
+        'chmod 777 "$data/SaveData"' written
+    permissionsChange "read-only SaveData, a stale lock naming process 1" \
+        'printf "1\n" > "$lock"; chmod 644 "$lock"; chown root "$data/SaveData" "$lock"' \
+        'chmod 777 "$data/SaveData"; chmod 666 "$lock"' written
+    permissionsChange "a root-owned lock naming process 1 the holder cannot write" \
+        'printf "1\n" > "$lock"; chown root "$lock"; chmod 644 "$lock"' ':' unwritten
+    chown -R root "$data"; chmod 755 "$data/SaveData"
+else
+    echo "skip: permissions that change need root, to run the program as another user"
+fi
 
 exit "$fail"

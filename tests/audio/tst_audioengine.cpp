@@ -1,7 +1,9 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QElapsedTimer>
-#include <QMediaDevices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,27 +78,35 @@ private slots:
             QVERIFY(!engine.isOnDevice());
     }
 
-    // The native output is the engine's one connection to the server: the
-    // engine opens no PulseAudio connection beside it (Qt's, whose thread
-    // could still be at work when the process exits).
-    void nativeOutputIsTheOnlyConnection()
+    // The output's connections are the engine's only ones to the server,
+    // also once a file was decoded (through Qt Multimedia, whose device
+    // monitor would hold one of its own, its thread still at work when the
+    // process exits): on the native route PipeWire's own; on the portable
+    // route SDL's two (its watch of the server's devices, and the device's
+    // stream).
+    void outputIsTheOnlyConnection()
     {
-        if (!TestMedia::expectsOutputDevice() || !AudioEngine::hasNativeOutput())
-            QSKIP("needs the native output under a running server");
+        if (!TestMedia::expectsOutputDevice())
+            QSKIP("needs a running server");
         AudioEngine engine;
         VANTRELO_TRY_VERIFY(engine.isOnDevice());
-        QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("clients")});
-        QVERIFY(pactl.waitForFinished(TestTime::ceiling()));
-        QCOMPARE(pactl.exitCode(), 0);
-        const QString ours = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
-        QStringList pulseClients;
-        for (const QString& client : QString::fromUtf8(pactl.readAllStandardOutput()).split(QStringLiteral("Client #"))) {
-            if (client.contains(ours) && client.contains(QStringLiteral("client.api = \"pipewire-pulse\"")))
-                pulseClients << client.section(QLatin1Char('\n'), 0, 0);
+        QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
+        engine.play(sounds.shortMp3, 1.0f);
+        QVERIFY(finished.wait(TestTime::ceiling()));
+        QProcess dump;
+        dump.start(QStringLiteral("pw-dump"), {});
+        QVERIFY(dump.waitForFinished(TestTime::ceiling()));
+        QCOMPARE(dump.exitCode(), 0);
+        QStringList ours;
+        for (const QJsonValue& object : QJsonDocument::fromJson(dump.readAllStandardOutput()).array()) {
+            const QJsonObject props = object[QStringLiteral("info")][QStringLiteral("props")].toObject();
+            if (object[QStringLiteral("type")].toString() == QStringLiteral("PipeWire:Interface:Client")
+                && props[QStringLiteral("application.process.id")].toInteger() == QCoreApplication::applicationPid())
+                ours << QStringLiteral("#%1 (%2)").arg(object[QStringLiteral("id")].toInteger())
+                            .arg(props[QStringLiteral("client.api")].toString(QStringLiteral("pipewire")));
         }
-        QVERIFY2(pulseClients.isEmpty(), qPrintable(QStringLiteral("PulseAudio clients of this process: #")
-                                                    + pulseClients.join(QStringLiteral(", #"))));
+        const int expected = AudioEngine::hasNativeOutput() ? 1 : 2;
+        QVERIFY2(ours.size() == expected, qPrintable(QStringLiteral("clients of this process: ") + ours.join(QStringLiteral(", "))));
     }
 
     // The portable output takes the system's default device where a server
@@ -106,7 +116,7 @@ private slots:
     {
         const QAudioFormat format = TestMedia::stereoFormat();
         VoiceTable voices(format);
-        OutputWorker worker(voices, false, format);
+        OutputWorker worker(voices, format);
         QSignalSpy lost(&worker, &OutputWorker::outputLost);
         EndedVoices ended{voices, {}};
         worker.start();
@@ -156,12 +166,12 @@ private slots:
         AudioEngine engine;
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         const quint64 voice = engine.play(sounds.longWav, 0.5f);
-        QTest::qWait(600);
+        QTest::qWait(TestTime::scaled(600));
         QCOMPARE(engine.voiceCount(), 1);
         engine.stop(voice);
         QCOMPARE(engine.voiceCount(), 0);
         engine.stop(voice);  // stopping twice is harmless
-        QTest::qWait(100);
+        QTest::qWait(TestTime::scaled(100));
         QCOMPARE(finished.size(), 0);
     }
 
@@ -177,7 +187,8 @@ private slots:
         AudioEngine engine;
         if (preloaded) {
             engine.preload(sounds.garbageMp3);
-            QTest::qWait(500);
+            // The play below then takes the failed buffer from the cache.
+            VANTRELO_TRY_COMPARE(engine.pcmCache().acquire(sounds.garbageMp3).buffer->state(), PcmBuffer::State::Failed);
         }
         QSignalSpy failed(&engine, &AudioEngine::voiceFailed);
         const quint64 voice = engine.play(sounds.garbageMp3, 1.0f);
@@ -193,7 +204,7 @@ private slots:
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         const quint64 voice = engine.play(sounds.shortWav, 1.0f);
         engine.setPaused(voice, true);
-        QTest::qWait(700);
+        QTest::qWait(TestTime::scaled(700));
         QCOMPARE(finished.size(), 0);
         QCOMPARE(engine.voiceCount(), 1);
         engine.setPaused(voice, false);
@@ -288,7 +299,7 @@ private slots:
         voices.add(lookup.buffer, 1.0f);
         const qint64 room = limits.streamFrames + PcmBuffer::BlockFrames;
         VANTRELO_TRY_VERIFY(lookup.buffer->frames() >= limits.streamFrames);
-        QTest::qWait(300);
+        QTest::qWait(TestTime::scaled(300));
         QVERIFY2(lookup.buffer->frames() <= room, qPrintable(QString::number(lookup.buffer->frames())));
         QVERIFY(lookup.buffer->isStreamed());
         QCOMPARE(cache.fileCount(), 0);

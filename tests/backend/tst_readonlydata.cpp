@@ -69,8 +69,10 @@ private slots:
     }
 
     // A later message (the sound output failing at start, say) does not hide
-    // the notice while it holds; once the folder can be written it goes by
-    // itself, the message staying.
+    // the notice while it holds, nor push it out of sight: the notice comes
+    // first. Once the folder can be written it goes by itself, the message
+    // staying; when it cannot again, the notice is back at once, without a
+    // save to fail first.
     void noticeStaysWhileTrue()
     {
         if (!privateMounts)
@@ -84,14 +86,57 @@ private slots:
         // The sound output's report at start comes before the mark, not after.
         QVERIFY(waitForAudioStart(backend));
 
-        const QString message = markStatus(backend);
-        QVERIFY(message.startsWith(QStringLiteral("Host is not connected.")));
-        QVERIFY2(message.endsWith(QStringLiteral(" \u00b7 ") + CannotSave), qPrintable(message));
+        const QString line = markStatus(backend);
+        QVERIFY2(line.startsWith(CannotSave + QStringLiteral(" \u00b7 ")), qPrintable(line));
+        const QString message = line.mid(CannotSave.size() + 3);
+        QVERIFY2(message.startsWith(QStringLiteral("Host is not connected.")), qPrintable(line));
 
         mount.reset();
-        VANTRELO_TRY_COMPARE(statusOf(backend), message.left(message.indexOf(QStringLiteral(" \u00b7 "))));
+        VANTRELO_TRY_COMPARE(statusOf(backend), message);
         const QString later = markStatus(backend);
         QVERIFY2(!later.contains(CannotSave), qPrintable(later));
+
+        ReadOnlyMount again(data.filePath(QStringLiteral("SaveData")));
+        QVERIFY(again.isMounted());
+        VANTRELO_TRY_COMPARE(statusOf(backend), CannotSave + QStringLiteral(" \u00b7 ") + later);
+    }
+
+    // SaveData made read-only while the program runs: told at once, not at
+    // the next save.
+    void becomingReadOnlyIsToldAtOnce()
+    {
+        if (!privateMounts)
+            QSKIP("needs mounts of its own: run as root where mounting is allowed");
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        QVERIFY(waitForAudioStart(backend));
+        const QString message = markStatus(backend);
+        QVERIFY2(!message.contains(CannotSave), qPrintable(message));
+
+        ReadOnlyMount mount(data.filePath(QStringLiteral("SaveData")));
+        if (!mount.isMounted())
+            QSKIP("could not mount the folder read-only here");
+        VANTRELO_TRY_COMPARE(statusOf(backend), CannotSave + QStringLiteral(" \u00b7 ") + message);
+    }
+
+    // A file that could not be saved and then was: the line no longer says
+    // it could not.
+    void savedAgainClearsCouldNotSave()
+    {
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        QVERIFY(waitForAudioStart(backend));
+        // A folder in the file's place (with something in it) takes no file.
+        const QString blocked = data.filePath(QStringLiteral("SaveData/fixedsamples.json"));
+        QFile::remove(blocked);
+        QVERIFY(QDir().mkpath(QDir(blocked).filePath(QStringLiteral("in the way"))));
+        backend.saveAll();
+        VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Could not save fixedsamples.json."));
+
+        QVERIFY(QDir(blocked).removeRecursively());
+        backend.saveAll();
+        VANTRELO_TRY_COMPARE(statusOf(backend), QString());
+        QVERIFY(QFileInfo(blocked).isFile());
     }
 };
 

@@ -2,6 +2,7 @@
 // clip's name: it copies a tone, fails with ffmpeg's words, finds no sound
 // track, or hangs. What the operator is told, that one bad copy never holds
 // the clips after it, and where the copies live and go.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/audioengine.h"
 #include "steadyclock.h"
@@ -31,7 +34,7 @@ bool processRuns(qint64 pid)
     return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
 }
 
-// The copies below the system's temporary folder, by file name.
+// The copies below a folder, by file name.
 QStringList copiesBelow(const QString& temp)
 {
     QStringList names;
@@ -40,6 +43,61 @@ QStringList copiesBelow(const QString& temp)
         names.append(QFileInfo(it.next()).fileName());
     names.sort();
     return names;
+}
+
+// Everything below a folder, links not followed: each entry's relative
+// path with its content (or size), its link target, or its mode and owner.
+QStringList snapshot(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString what;
+        if (info.isSymLink()) {
+            what = QStringLiteral("link to ") + info.symLinkTarget();
+        } else if (info.isDir()) {
+            what = QStringLiteral("folder %1 of %2").arg(int(info.permissions()), 0, 16).arg(info.ownerId());
+        } else {
+            QFile file(info.filePath());
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+            what = bytes.size() <= 64 ? QString::fromUtf8(bytes)
+                                      : QStringLiteral("%1 bytes").arg(bytes.size());
+        }
+        entries.append(QDir(folder).relativeFilePath(info.filePath()) + QStringLiteral(": ") + what);
+    }
+    entries.sort();
+    return entries;
+}
+
+// Another user's, where the test may give it away (as root).
+bool giveToAnotherUser(const QString& path)
+{
+    constexpr uid_t Nobody = 65534;
+    return ::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
+}
+
+// The name the copies' folder once had in the shared temporary folder: any
+// user could compute it from the data folder's path and take it first.
+QString oldSharedName(const QString& dataFolder)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(QFileInfo(dataFolder).canonicalFilePath().toUtf8(), QCryptographicHash::Sha1);
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("vantrelo-clip-sound-")
+                                           + QString::fromLatin1(hash.toHex().left(16)));
+}
+
+// An operator's folder of files named as copies are.
+void makeOperatorsFiles(const QString& folder)
+{
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("run-2023")));
+    for (const QString& name : {QStringLiteral("run-2023/clip-1.wav"), QStringLiteral("run-2023/clip-2.wav"),
+                                QStringLiteral("clip-1.wav"), QStringLiteral("notes.txt")}) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the operator's " + name.toUtf8());
+    }
 }
 
 // A clip sound on a clock-driven engine of its own, with what it tells and logs.
@@ -79,6 +137,10 @@ private slots:
     void copiesGoWithTheRun();
     void realFfmpegCopiesATrackAndFindsNone();
     void killedRunsCopiesAreRemovedAtTheNextStart();
+    void oldSharedNameIsNeverUsed_data();
+    void oldSharedNameIsNeverUsed();
+    void unfitPrivateFolderIsRefused_data();
+    void unfitPrivateFolderIsRefused();
 
 private:
     // A data folder whose ffmpeg is the stand-in.
@@ -92,6 +154,7 @@ private:
     }
 
     QTemporaryDir temp;  // the system's temporary folder for this test
+    QTemporaryDir runtime;  // the user's runtime folder for this test
     QTemporaryDir clips;
     QString tone;
     QByteArray path;
@@ -102,6 +165,8 @@ void TestStageClipSound::initTestCase()
 {
     QVERIFY(temp.isValid());
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QVERIFY(clips.isValid());
     tone = TestMedia::makeTone(clips.path(), QStringLiteral("tone.wav"), 1.0, 48000);
     QVERIFY(!tone.isEmpty());
@@ -120,6 +185,10 @@ void TestStageClipSound::cleanup()
     }
     qputenv("PATH", path);
     data.reset();
+    // What a test left in the user's folder of runs (on purpose or not).
+    const QString runs = QDir(runtime.path()).filePath(QStringLiteral("vantrelo-clip-sound"));
+    QFile::remove(runs);
+    QDir(runs).removeRecursively();
 }
 
 QString TestStageClipSound::dataFolderWithFfmpeg()
@@ -216,7 +285,7 @@ void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
     rig.prepare(clip(QStringLiteral("queued.mp4")));
     rig.start(clip(QStringLiteral("shown.mp4")));
     VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
-    QCOMPARE(copiesBelow(temp.path()), QStringList{QStringLiteral("clip-3.wav")});
+    QCOMPARE(copiesBelow(runtime.path()), QStringList{QStringLiteral("clip-3.wav")});
 
     // The stuck copy's limit: the allowance and half the clip's second, or
     // the allowance alone where a busy machine had the stand-in tell the
@@ -236,7 +305,7 @@ void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
     VANTRELO_TRY_VERIFY(!processRuns(pid));
 
     // The clip queued behind it is copied without being asked for.
-    VANTRELO_TRY_COMPARE(copiesBelow(temp.path()),
+    VANTRELO_TRY_COMPARE(copiesBelow(runtime.path()),
                          (QStringList{QStringLiteral("clip-2.wav"), QStringLiteral("clip-3.wav")}));
     // (Its file shows as the copy begins: the voice may still wait for its end.)
     rig.start(clip(QStringLiteral("queued.mp4")));
@@ -251,10 +320,8 @@ void TestStageClipSound::copiesGoWithTheRun()
     {
         Rig rig(folder, testLimit());
         rig.sound.stop(rig.start(clip(QStringLiteral("good.mp4"))));
-        VANTRELO_TRY_VERIFY(!copiesBelow(temp.path()).isEmpty());
-        const QStringList runs = QDir(temp.path()).entryList({QStringLiteral("vantrelo-clip-sound-*")}, QDir::Dirs);
-        QCOMPARE(runs.size(), 1);
-        const QDir runsFolder(QDir(temp.path()).filePath(runs.first()));
+        VANTRELO_TRY_VERIFY(!copiesBelow(runtime.path()).isEmpty());
+        const QDir runsFolder(QDir(runtime.path()).filePath(QStringLiteral("vantrelo-clip-sound")));
         const QStringList own = runsFolder.entryList({QStringLiteral("run-*")}, QDir::Dirs);
         QCOMPARE(own.size(), 1);
         runFolder = runsFolder.filePath(own.first());
@@ -289,7 +356,7 @@ void TestStageClipSound::realFfmpegCopiesATrackAndFindsNone()
 void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
 {
     QTemporaryDir dataFolder;
-    auto living = std::make_unique<ClipSoundFolder>(dataFolder.path());
+    auto living = std::make_unique<ClipSoundFolder>();
     QVERIFY(living->isValid());
     const QDir runs(living->runsPath());
     QFile(living->copyPath(1)).open(QIODevice::WriteOnly);
@@ -328,7 +395,7 @@ void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
     makeFile(QStringLiteral("operator.wav"));
 
     {
-        ClipSoundFolder next(dataFolder.path());
+        ClipSoundFolder next;
         QVERIFY(next.isValid());
         QCOMPARE(next.leftCopiesRemoved(), 3);
         QVERIFY(!QFileInfo::exists(runs.filePath(QStringLiteral("run-killed"))));
@@ -343,6 +410,103 @@ void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
     living.reset();
     QVERIFY(!QFileInfo::exists(livingRun));
     QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
+}
+
+// The shared temporary folder is no place for the copies: whatever stands at
+// the name they once had there (a link to the operator's files, another
+// user's open or closed folder), the clips get their sound, and nothing
+// there nor of the operator's changes.
+void TestStageClipSound::oldSharedNameIsNeverUsed_data()
+{
+    QTest::addColumn<QString>("taken");  // "link", or a folder's mode in octal
+    QTest::newRow("a link to the operator's folder") << QStringLiteral("link");
+    QTest::newRow("another user's open folder") << QStringLiteral("777");
+    QTest::newRow("another user's closed folder") << QStringLiteral("755");
+}
+
+void TestStageClipSound::oldSharedNameIsNeverUsed()
+{
+    QFETCH(QString, taken);
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    QTemporaryDir mine;
+    makeOperatorsFiles(mine.path());
+    const QString old = oldSharedName(folder);
+    if (taken == QLatin1String("link")) {
+        QVERIFY(QFile::link(mine.path(), old));
+    } else {
+        makeOperatorsFiles(old);
+        QVERIFY(::chmod(QFile::encodeName(old).constData(), mode_t(taken.toInt(nullptr, 8))) == 0);
+        giveToAnotherUser(old);  // left the test's own where it may not
+    }
+    const QStringList operators = snapshot(mine.path());
+    const QStringList atOldName = snapshot(old);
+    {
+        Rig rig(folder, testLimit());
+        rig.start(clip(QStringLiteral("good.mp4")));
+        VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
+        QCOMPARE(rig.told.count(), 0);
+        QCOMPARE(snapshot(mine.path()), operators);
+        QCOMPARE(snapshot(old), atOldName);
+        QCOMPARE(copiesBelow(runtime.path()), QStringList{QStringLiteral("clip-1.wav")});
+    }
+    QCOMPARE(snapshot(mine.path()), operators);
+    QCOMPARE(snapshot(old), atOldName);
+    QCOMPARE(copiesBelow(runtime.path()), QStringList());
+    QFile::remove(old);
+    QDir(old).removeRecursively();
+}
+
+// The user's own folder for the copies is used only when it is the user's
+// alone: otherwise the clips play silent, told why, and nothing is made or
+// removed there.
+void TestStageClipSound::unfitPrivateFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<QString>("told");  // what is wrong with it
+    QTest::newRow("a link to the operator's folder") << QStringLiteral("link")
+                                                     << QStringLiteral("it is a symbolic link, not a folder");
+    QTest::newRow("another user's folder") << QStringLiteral("700") << QStringLiteral("it belongs to another user");
+    QTest::newRow("a folder others may write") << QStringLiteral("777")
+                                               << QStringLiteral("it can be written by other users");
+    QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("it is not a folder");
+}
+
+void TestStageClipSound::unfitPrivateFolderIsRefused()
+{
+    QFETCH(QString, standing);
+    QFETCH(QString, told);
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    QTemporaryDir mine;
+    makeOperatorsFiles(mine.path());
+    const QString runs = QDir(runtime.path()).filePath(QStringLiteral("vantrelo-clip-sound"));
+    QVERIFY(QDir(runs).removeRecursively());
+    if (standing == QLatin1String("link")) {
+        QVERIFY(QFile::link(mine.path(), runs));
+    } else if (standing == QLatin1String("file")) {
+        QFile file(runs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        makeOperatorsFiles(runs);
+        QVERIFY(::chmod(QFile::encodeName(runs).constData(), mode_t(standing.toInt(nullptr, 8))) == 0);
+        if (standing == QLatin1String("700") && !giveToAnotherUser(runs))
+            QSKIP("needs to give a folder to another user: run as root");
+    }
+    const QStringList operators = snapshot(mine.path());
+    const QStringList atRuns = snapshot(runs);
+    {
+        Rig rig(folder, testLimit());
+        rig.start(clip(QStringLiteral("good.mp4")));
+        VANTRELO_TRY_COMPARE(rig.told.count(), 1);
+        QCOMPARE(rig.firstTold(), QStringLiteral("Clips play without sound: no folder for their sound could be "
+                                                 "made in %1: %2.").arg(runs, told));
+        QCOMPARE(rig.engine.voiceCount(), 0);
+    }
+    QCOMPARE(snapshot(mine.path()), operators);
+    QCOMPARE(snapshot(runs), atRuns);
+    QFile::remove(runs);
+    QDir(runs).removeRecursively();
 }
 
 QTEST_GUILESS_MAIN(TestStageClipSound)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 #include <unistd.h>
@@ -130,34 +131,48 @@ private slots:
         QCOMPARE(readFile(otherFile), content);
     }
 
+    // No lock file can be made: the data folder itself is held all the same.
     void folderThatCannotHoldTheLock()
     {
         QTemporaryDir dir;
         const QString notAFolder = dir.filePath(QStringLiteral("SaveData"));
         QVERIFY(writeFile(notAFolder, "a file where the folder should be"));
         DataFolderLock lock(notAFolder);
-        QCOMPARE(lock.claim(), Claim::Unavailable);
+        QCOMPARE(lock.claim(), Claim::Held);
+        QVERIFY(!lock.hasWrittenId());
+        DataFolderLock second(notAFolder);
+        QCOMPARE(second.claim(), Claim::InUse);
+        QCOMPARE(second.holderProcessId(), qint64(0));
     }
 
-    // A read-only folder: with no lock file nothing can be locked, nor
-    // saved, there; the file a killed run left before it became read-only
-    // is locked as it is. Its holder could not write its own id into it, so
-    // a second start names no process, whatever process the old id is now.
-    void readOnlyFolder_data()
+    // A read-only folder: the data folder is held, and the file a killed
+    // run left before it became read-only is locked as it is. Its holder
+    // could not write its own id into it, so a second start names no
+    // process, whatever process the old id is now; nor once the folder can
+    // be written, until the holder has written its own (completeClaim()).
+    // Meanwhile every later start is refused. The same where the lock file
+    // alone cannot be written (another user's, say).
+    void readOnlyFolderMadeWritable_data()
     {
         QTest::addColumn<QByteArray>("left");  // the lock file's content; no file when null
-        QTest::addColumn<Claim>("claim");
-        QTest::newRow("no lock file") << QByteArray() << Claim::Unavailable;
-        QTest::newRow("lock of a killed run") << QByteArray("999999999\n") << Claim::Held;
-        QTest::newRow("lock naming a running process") << QByteArray("1\n") << Claim::Held;
-        QTest::newRow("lock naming this process")
-            << QByteArray::number(QCoreApplication::applicationPid()) + '\n' << Claim::Held;
+        QTest::addColumn<QString>("readOnly");  // mounted read-only: "SaveData" or the lock file
+        QTest::addColumn<qint64>("named");  // whom a second start names before the holder wrote its id
+        const qint64 self = QCoreApplication::applicationPid();
+        QTest::newRow("no lock file") << QByteArray() << QStringLiteral("SaveData") << qint64(0);
+        QTest::newRow("lock of a killed run") << QByteArray("999999999\n") << QStringLiteral("SaveData") << qint64(0);
+        QTest::newRow("lock naming a running process") << QByteArray("1\n") << QStringLiteral("SaveData") << qint64(0);
+        // (An old id that happens to be the holder's names the holder truly.)
+        QTest::newRow("lock naming the holder") << QByteArray::number(self) + '\n' << QStringLiteral("SaveData")
+                                                << self;
+        QTest::newRow("a lock file the holder cannot write, naming a running process")
+            << QByteArray("1\n") << QStringLiteral("instance.lock") << qint64(0);
     }
 
-    void readOnlyFolder()
+    void readOnlyFolderMadeWritable()
     {
         QFETCH(QByteArray, left);
-        QFETCH(Claim, claim);
+        QFETCH(QString, readOnly);
+        QFETCH(qint64, named);
         if (!privateMounts)
             QSKIP("needs mounts of its own: run as root where mounting is allowed");
         QTemporaryDir dir;
@@ -166,18 +181,30 @@ private slots:
         const QString lockFile = QDir(saveData).filePath(QStringLiteral("instance.lock"));
         if (!left.isNull())
             QVERIFY(writeFile(lockFile, left));
-        ReadOnlyMount readOnly(saveData);
-        if (!readOnly.isMounted())
-            QSKIP("could not mount the folder read-only here");
+        const bool wholeFolder = readOnly == QLatin1String("SaveData");
+        auto mount = std::make_unique<ReadOnlyMount>(wholeFolder ? saveData : lockFile);
+        if (!mount->isMounted())
+            QSKIP("could not mount read-only here");
 
         DataFolderLock lock(saveData);
-        QCOMPARE(lock.claim(), claim);
-        if (claim == Claim::Held) {
+        QCOMPARE(lock.claim(), Claim::Held);
+        QVERIFY(!lock.hasWrittenId());
+        QVERIFY(!lock.completeClaim());
+        const auto secondStart = [&](qint64 holder) {
             DataFolderLock second(saveData);
             QCOMPARE(second.claim(), Claim::InUse);
-            QCOMPARE(second.holderProcessId(), qint64(0));
-            QCOMPARE(readFile(lockFile), left);
-        }
+            QCOMPARE(second.holderProcessId(), holder);
+        };
+        secondStart(named);
+        QCOMPARE(readFile(lockFile), left);
+
+        mount.reset();
+        secondStart(named);
+        QCOMPARE(readFile(lockFile), left);
+        QVERIFY(lock.completeClaim());
+        QVERIFY(lock.hasWrittenId());
+        QCOMPARE(readFile(lockFile), processIdLine());
+        secondStart(QCoreApplication::applicationPid());
     }
 };
 

@@ -134,6 +134,10 @@ private slots:
         QTest::newRow("cut-off backup") << "samples.json.bak.vantrelo-save-0a9Z8y" << file << true;
         QTest::newRow("cut-off host address") << "host.txt.vantrelo-save-QwErTy" << file << true;
 
+        QTest::newRow("cut-off backup of the slides") << "slides.json.bak.vantrelo-save-9zY8xW" << file << true;
+        QTest::newRow("an operator's file of that shape") << "notes.txt.vantrelo-save-Ab12Cd" << file << false;
+        QTest::newRow("the shape after a list's name") << "samples.json.old.vantrelo-save-Ab12Cd" << file << false;
+        QTest::newRow("the host's address has no backup") << "host.txt.bak.vantrelo-save-Ab12Cd" << file << false;
         QTest::newRow("the file") << "samples.json" << file << false;
         QTest::newRow("its backup") << "samples.json.bak" << file << false;
         QTest::newRow("operator's backup") << "samples.json.backup" << file << false;
