@@ -12,8 +12,6 @@ void ClipClock::run(qint64 nowNs)
     hold();
     m_running = true;
     m_lastMadeUs = -1;
-    m_askedNs = None;
-    m_passMade = true;
 }
 
 void ClipClock::hold()
@@ -23,6 +21,8 @@ void ClipClock::hold()
     m_awaitingShown = false;
     m_picture.reset();
     m_lastShownUs = -1;
+    m_askedNs = None;
+    m_passMade = true;
     publish(None, false);
 }
 

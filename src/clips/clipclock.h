@@ -42,6 +42,7 @@ public:
 
     void setDurationMs(qint64 durationMs) { m_durationMs = durationMs; }
     void setLoops(bool loops) { m_loops = loops; }
+    bool loops() const { return m_loops; }
 
     // The clip plays from `nowNs` on: its next picture shown begins a pass.
     void run(qint64 nowNs);

@@ -1,29 +1,19 @@
 #include "cliploop.h"
 
-bool ClipLoop::atEnd(const Report& report)
+namespace ClipLoop {
+
+bool atEnd(const Report& report)
 {
     if (report.status == QMediaPlayer::EndOfMedia)
         return true;
     return report.state == QMediaPlayer::PlayingState && report.duration > 0 && report.position >= report.duration;
 }
 
-void ClipLoop::rewindNow()
+bool rewindAt(const Report& report, bool loops, bool passUnderWay)
 {
-    m_rewound = true;
+    if (!loops || !atEnd(report))
+        return false;
+    return passUnderWay || report.state == QMediaPlayer::StoppedState;
 }
 
-bool ClipLoop::rewindAt(const Report& report)
-{
-    const bool end = atEnd(report);
-    if (m_rewound) {
-        // The new pass shows itself by a report that is no end: from then
-        // on its own end counts.
-        if (end)
-            return false;
-        m_rewound = false;
-    }
-    if (!m_loops || !end)
-        return false;
-    m_rewound = true;
-    return true;
-}
+} // namespace ClipLoop

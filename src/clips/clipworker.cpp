@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cliploop.h"
+
 #include "steadyclock.h"
 
 ClipWorker::ClipWorker(std::shared_ptr<ClipChannel> channel, std::shared_ptr<PassOrigin> origin)
@@ -57,13 +59,11 @@ void ClipWorker::takeRequest()
         m_applied.playSerial = -1;
         load(want.source, want.sourceSerial);
     }
-    m_loop.setLoops(want.loops);
     m_clock.setLoops(want.loops);
     bool moved = false;
     if (want.seekSerial != m_applied.seekSerial) {
         m_applied.seekSerial = want.seekSerial;
         if (!m_player->source().isEmpty()) {
-            m_loop.reset();
             m_player->setPosition(want.seekTo);
             moved = true;
         }
@@ -97,7 +97,6 @@ void ClipWorker::takeShown()
 
 void ClipWorker::load(const QUrl& source, int sourceSerial)
 {
-    m_loop.reset();
     m_clock.hold();
     m_applied.playing = false;
     if (!m_player->source().isEmpty()) {
@@ -131,16 +130,11 @@ void ClipWorker::loopIfAtEnd()
 {
     if (m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
         return;
-    // An end reported while playing, before the player has made a picture
-    // of the pass it was sent back to, is the pass before's. (A player that
-    // stopped at the end instead has not taken the rewind: it goes again.)
     const MadePicture made = m_channel->lastMade();
     m_clock.made(made.clipUs, made.madeNs);
-    if (!m_clock.passMade() && m_player->playbackState() == QMediaPlayer::PlayingState)
-        return;
     const ClipLoop::Report now{m_player->playbackState(), m_player->mediaStatus(), m_player->position(),
                                m_player->duration()};
-    if (!m_loop.rewindAt(now))
+    if (!ClipLoop::rewindAt(now, m_clock.loops(), m_clock.passMade()))
         return;
     m_clock.rewound(steadyNowNs());
     rewind();
@@ -148,7 +142,7 @@ void ClipWorker::loopIfAtEnd()
 
 void ClipWorker::actIfDue()
 {
-    if (!m_loop.loops() || m_channel->overtaken(m_applied.sourceSerial))
+    if (!m_clock.loops() || m_channel->overtaken(m_applied.sourceSerial))
         return;
     const MadePicture made = m_channel->lastMade();
     m_clock.made(made.clipUs, made.madeNs);
@@ -162,7 +156,6 @@ void ClipWorker::actIfDue()
         if (due == ClipClock::Due::Retry)
             qInfo("a looping clip's rewind was not taken: asked again");
         m_clock.rewound(now);
-        m_loop.rewindNow();
         rewind();
     }
     followClock();
@@ -177,7 +170,7 @@ void ClipWorker::rewind()
 
 bool ClipWorker::watching() const
 {
-    return m_loop.loops() && m_player
+    return m_clock.loops() && m_player
         && (m_player->playbackState() == QMediaPlayer::PlayingState || m_clock.retryAtNs() != ClipClock::None);
 }
 
@@ -219,9 +212,9 @@ void ClipWorker::report()
     r.status = m_player->mediaStatus();
     // The end of a pass that has already started again is none; nor is the
     // stop of a player that has yet to take its rewind (it is asked again).
-    if (r.status == QMediaPlayer::EndOfMedia && m_loop.awaitingPass())
+    if (r.status == QMediaPlayer::EndOfMedia && m_clock.loops() && !m_clock.passMade())
         r.status = QMediaPlayer::BufferedMedia;
-    if (r.state == QMediaPlayer::StoppedState && m_loop.loops() && m_clock.retryAtNs() != ClipClock::None) {
+    if (r.state == QMediaPlayer::StoppedState && m_clock.loops() && m_clock.retryAtNs() != ClipClock::None) {
         r.state = QMediaPlayer::PlayingState;
         r.status = QMediaPlayer::BufferedMedia;
     }

@@ -61,7 +61,6 @@ private:
 
     std::shared_ptr<ClipChannel> m_channel;
     QMediaPlayer* m_player = nullptr;
-    ClipLoop m_loop;
     ClipClock m_clock;
     std::shared_ptr<PassOrigin> m_origin;
     // Set for the clock's next rewind or check, while a looping clip plays.
