@@ -75,12 +75,16 @@ void ClipClock::rewound(qint64 askedNs)
 {
     if (!m_running)
         return;
+    // Asked again before the pass it planned has begun to sound (the player
+    // stopped at the end instead of taking the rewind): the same pass, its
+    // plan moved, so the sound of the pass before plays on until then.
+    const bool again = !m_passMade && m_planned && m_originNs != None && askedNs < m_originNs;
     m_askedNs = askedNs;
     m_madeUsAtRewind = m_lastMadeUs;
     m_passMade = false;
     m_awaitingShown = m_lastShownUs >= 0;
     m_planned = true;
-    publish(askedNs + m_cost.dearestNs(), true);
+    publish(askedNs + m_cost.dearestNs(), !again);
 }
 
 qint64 ClipClock::rewindAtNs() const

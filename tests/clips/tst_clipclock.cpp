@@ -123,6 +123,22 @@ private slots:
         QCOMPARE(clock.rewindAtNs() / Ms, qint64(nextRewind));
     }
 
+    // The player stopped at the end instead of taking the rewind, and is
+    // sent back again at once: the pass planned a moment ago has not begun
+    // to sound, so it stays one pass, planned from the second asking.
+    void rewindAskedAgainBeforeItsPassSoundsIsOnePass()
+    {
+        ClipClock clock = firstPassShown();
+        clock.rewound(2450 * Ms);
+        const quint16 pass = clock.published().pass;
+        clock.rewound(2460 * Ms);
+        QCOMPARE(originMs(clock), 2510);
+        QCOMPARE(clock.published().pass, pass);
+        // Once the pass it planned sounds, asking again is a new pass.
+        clock.rewound(2600 * Ms);
+        QCOMPARE(clock.published().pass, quint16(pass + 1));
+    }
+
     // With no picture shown (a hidden window), while the player still makes
     // its pictures: a pass after pass, planned from each rewind, one clip
     // apart, and no rewind asked again.
