@@ -4,6 +4,8 @@
 
 namespace {
 constexpr qint64 Ms = 1'000'000;
+// One frame at 25 a second: a picture may be made that much ahead of time.
+constexpr qint64 FrameSlackUs = 40'000;
 }
 
 void ClipClock::run(qint64 nowNs)
@@ -23,6 +25,7 @@ void ClipClock::hold()
     m_lastShownUs = -1;
     m_askedNs = None;
     m_passMade = true;
+    m_unplayed = 0;
     publish(None, false);
 }
 
@@ -64,10 +67,13 @@ void ClipClock::made(qint64 frameUs, qint64 madeNs)
     if (m_lastMadeUs >= 0 && frameUs > m_lastMadeUs)
         m_frameStepUs = frameUs - m_lastMadeUs;
     m_lastMadeUs = frameUs;
-    // The new pass plays: a picture made since the rewind, from before where
-    // the pass before stood, and past the clip's first.
+    // The new pass plays: a picture made since the rewind, past the clip's
+    // first, and no further into the clip than the time since the rewind
+    // (and a frame) lets the new pass be. A late picture of the pass before
+    // is further; where the pass before stood makes no difference, so one
+    // that stood on its first picture is told from the new pass too.
     if (!m_passMade && m_askedNs != None && madeNs >= m_askedNs && frameUs > 0
-        && (m_madeUsAtRewind < 0 || frameUs < m_madeUsAtRewind))
+        && frameUs <= (madeNs - m_askedNs) / 1000 + std::max(m_frameStepUs, FrameSlackUs))
         m_passMade = true;
 }
 
@@ -79,8 +85,8 @@ void ClipClock::rewound(qint64 askedNs)
     // stopped at the end instead of taking the rewind): the same pass, its
     // plan moved, so the sound of the pass before plays on until then.
     const bool again = !m_passMade && m_planned && m_originNs != None && askedNs < m_originNs;
+    m_unplayed = m_passMade ? 0 : std::min(m_unplayed + 1, LongestBackOff);
     m_askedNs = askedNs;
-    m_madeUsAtRewind = m_lastMadeUs;
     m_passMade = false;
     m_awaitingShown = m_lastShownUs >= 0;
     m_planned = true;
@@ -98,12 +104,22 @@ qint64 ClipClock::retryAtNs() const
 {
     if (!m_running || !m_loops || m_passMade || m_askedNs == None)
         return None;
-    return m_askedNs + std::max(StillMs * Ms, 3 * m_frameStepUs * 1000);
+    // Twice as long after each rewind in a row that did not play, so that a
+    // player slow to take one is not cut short again and again.
+    return m_askedNs + (std::max(StillMs * Ms, 3 * m_frameStepUs * 1000) << m_unplayed);
+}
+
+// The next pass is not asked for while the pass asked last has yet to play:
+// a player that did not take one rewind is not sent another, but asked again
+// its own way (see retryAtNs).
+qint64 ClipClock::dueRewindNs() const
+{
+    return m_passMade ? rewindAtNs() : None;
 }
 
 ClipClock::Due ClipClock::due(qint64 nowNs) const
 {
-    const qint64 rewind = rewindAtNs();
+    const qint64 rewind = dueRewindNs();
     if (rewind != None && nowNs >= rewind)
         return Due::Rewind;
     const qint64 retry = retryAtNs();
@@ -114,7 +130,7 @@ ClipClock::Due ClipClock::due(qint64 nowNs) const
 
 qint64 ClipClock::nextDueNs() const
 {
-    const qint64 rewind = rewindAtNs();
+    const qint64 rewind = dueRewindNs();
     const qint64 retry = retryAtNs();
     if (rewind == None)
         return retry;

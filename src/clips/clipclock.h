@@ -22,8 +22,10 @@
 //   sound runs on, and the next rewind, timed from the sound, brings the
 //   picture back in step.
 // - A rewind whose pass the player never plays (no picture of it made, or
-//   only its first) is asked again. A picture that stands still otherwise
-//   is not: on a starved machine the pipeline stalls now and then, and a
+//   only its first) is asked again, and no next pass is asked for before:
+//   the worker then loads the clip anew. Each such asking in a row waits
+//   twice as long. A picture that stands still otherwise is not asked
+//   again: on a starved machine the pipeline stalls now and then, and a
 //   rewind then would only cut the pass.
 //
 // Thread: one owner (the clip's worker), which alone publishes what it says.
@@ -35,7 +37,7 @@ public:
     // far as sound may lead a picture unnoticed.
     static constexpr qint64 RunOnMs = 45;
     // How long a rewind's pass may take to move (or three frames, if
-    // longer) before the rewind is asked again.
+    // longer) before the rewind is asked again, the first time.
     static constexpr qint64 StillMs = 600;
 
     enum class Due { Nothing, Rewind, Retry };
@@ -73,6 +75,7 @@ public:
     qint64 retryAtNs() const;
 
 private:
+    qint64 dueRewindNs() const;
     void publish(qint64 originNs, bool newPass);
 
     qint64 m_durationMs = 0;
@@ -93,7 +96,9 @@ private:
     RestartCost m_cost;
 
     qint64 m_lastMadeUs = -1;
-    qint64 m_madeUsAtRewind = -1;  // the last picture of the pass before
     bool m_passMade = true;
+    // Rewinds in a row whose pass did not play, up to LongestBackOff.
+    int m_unplayed = 0;
+    static constexpr int LongestBackOff = 3;
     qint64 m_frameStepUs = 0;  // between the last two pictures made
 };

@@ -153,10 +153,11 @@ void ClipWorker::actIfDue()
     if (due == ClipClock::Due::Rewind && !watching())
         due = ClipClock::Due::Nothing;
     if (due != ClipClock::Due::Nothing) {
-        if (due == ClipClock::Due::Retry)
-            qInfo("a looping clip's rewind was not taken: asked again");
         m_clock.rewound(now);
-        rewind();
+        if (due == ClipClock::Due::Retry)
+            reload();
+        else
+            rewind();
     }
     followClock();
 }
@@ -164,6 +165,21 @@ void ClipWorker::actIfDue()
 void ClipWorker::rewind()
 {
     m_player->setPosition(0);
+    m_player->play();
+    report();
+}
+
+// A rewind the player did not take: its pipeline may be left unable to play
+// (a seek just as a short clip ends can leave it so, reporting invalid media
+// while it says it plays), so the clip is loaded anew and played from its
+// beginning, as an operator would open it again.
+void ClipWorker::reload()
+{
+    qInfo("a looping clip's rewind was not taken: its clip is loaded again");
+    const QUrl source = m_player->source();
+    m_player->stop();
+    m_player->setSource(QUrl());
+    m_player->setSource(source);
     m_player->play();
     report();
 }

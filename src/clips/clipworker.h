@@ -53,6 +53,7 @@ private:
     void loopIfAtEnd();
     void actIfDue();
     void rewind();
+    void reload();
     void followClock();
     // A looping clip plays, or has a rewind under way: the clock's times count.
     bool watching() const;

@@ -123,6 +123,30 @@ private slots:
         QCOMPARE(clock.rewindAtNs() / Ms, qint64(nextRewind));
     }
 
+    // A rewind that left the player on the clip's first picture is asked
+    // again; the pass that then plays is told by its pictures, although the
+    // pass before stood where the new one begins.
+    void passAfterAStandingFirstPictureIsTold()
+    {
+        ClipClock clock;
+        clock.setDurationMs(400);
+        clock.setLoops(true);
+        clock.run(0);
+        for (qint64 at = 0; at <= 360; at += 40)
+            clock.made(at * 1000, (1000 + at) * Ms);
+        clock.rewound(1360 * Ms);
+        clock.made(0, 1400 * Ms);
+        QCOMPARE(clock.due(1960 * Ms), ClipClock::Due::Retry);
+        clock.rewound(1960 * Ms);
+        // Asked again, it waits twice as long.
+        QCOMPARE(clock.retryAtNs() / Ms, 3160);
+        clock.made(0, 2100 * Ms);
+        QVERIFY(!clock.passMade());
+        clock.made(40'000, 2140 * Ms);
+        QVERIFY(clock.passMade());
+        QCOMPARE(clock.retryAtNs(), ClipClock::None);
+    }
+
     // The player stopped at the end instead of taking the rewind, and is
     // sent back again at once: the pass planned a moment ago has not begun
     // to sound, so it stays one pass, planned from the second asking.
@@ -205,7 +229,7 @@ private slots:
         QCOMPARE(clock.retryAtNs() / Ms, asked + retryAfter);
         QCOMPARE(clock.due((asked + retryAfter - 1) * Ms), ClipClock::Due::Nothing);
         QCOMPARE(clock.due((asked + retryAfter) * Ms), ClipClock::Due::Retry);
-        // Asked again: a new pass, and the wait begins anew.
+        // Asked again: a new pass, and the wait begins anew, twice as long.
         const quint16 pass = clock.published().pass;
         clock.rewound((asked + retryAfter) * Ms);
         QCOMPARE(clock.published().pass, quint16(pass + 1));
