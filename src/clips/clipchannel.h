@@ -23,6 +23,9 @@ struct ClipRequest
     int seekSerial = 0;
     qint64 seekTo = 0;
     bool loops = false;
+    // Paused as the stage steps away from it: the clock runs on, for its
+    // sound, until the picture has left the screen.
+    bool leaving = false;
 };
 
 // What the player's thread reports back: its state, and which request and

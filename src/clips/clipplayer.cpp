@@ -90,26 +90,52 @@ void ClipPlayer::setMuted(bool muted)
     if (m_muted == muted)
         return;
     m_muted = muted;
-    // Muted as the stage steps away from it: its sound ends as its picture
-    // leaves the screen, at the next frame the window shows (or after a
-    // while, should the window not draw).
-    const int leaving = ++m_leaving;
-    if (muted && m_voice && m_window && m_window->isExposed()) {
-        m_leavingVoice = m_voice;
-        const QPointer<ClipPlayer> self(this);
-        const auto left = [self, leaving] {
-            if (self && self->m_leaving == leaving) {
-                self->m_leavingVoice = 0;
-                self->followSound();
-            }
-        };
-        m_presentation.whenNextFrameShown([this, left] { QMetaObject::invokeMethod(this, left, Qt::QueuedConnection); });
-        QTimer::singleShot(LeaveAtMostMs, this, left);
-    } else {
-        m_leavingVoice = 0;
-    }
+    if (muted)
+        leaveWithNextFrame();
+    else
+        stayOnScreen();
     followSound();
     emit mutedChanged();
+}
+
+// The stage steps away from this clip (mutes it, pauses it, or both, in
+// either order): its picture leaves the screen at the next frame the window
+// shows, and its sound is to end then, not before. Until then its voice
+// plays on, and its clock runs on for it, paused or not; after a while it
+// ends anyway, should the window not draw.
+void ClipPlayer::leaveWithNextFrame()
+{
+    if (m_leavingVoice || !m_voice || !m_window || !m_window->isExposed())
+        return;
+    m_leavingVoice = m_voice;
+    const int leaving = ++m_leaving;
+    const QPointer<ClipPlayer> self(this);
+    const auto left = [self, leaving] {
+        if (self && self->m_leaving == leaving)
+            self->leftTheScreen();
+    };
+    m_presentation.whenNextFrameShown([this, left] { QMetaObject::invokeMethod(this, left, Qt::QueuedConnection); });
+    QTimer::singleShot(LeaveAtMostMs, this, left);
+}
+
+// Heard and played on again before its picture left: nothing leaves.
+void ClipPlayer::stayOnScreen()
+{
+    ++m_leaving;
+    m_leavingVoice = 0;
+    if (m_request.leaving)
+        ask([](ClipRequest& r) { r.leaving = false; });
+}
+
+void ClipPlayer::leftTheScreen()
+{
+    ++m_leaving;
+    m_leavingVoice = 0;
+    // A pause the worker took while the picture was leaving holds the
+    // clock from now on.
+    if (m_request.leaving)
+        ask([](ClipRequest& r) { r.leaving = false; });
+    followSound();
 }
 
 void ClipPlayer::setSound(ClipSound* sound)
@@ -185,9 +211,13 @@ void ClipPlayer::pause()
 {
     if (m_source.isEmpty() || m_shown.state != QMediaPlayer::PlayingState)
         return;
-    ask([](ClipRequest& r) {
+    if (!m_muted)
+        leaveWithNextFrame();
+    const bool leaving = m_leavingVoice != 0;
+    ask([leaving](ClipRequest& r) {
         ++r.playSerial;
         r.playing = false;
+        r.leaving = leaving;
     });
     setState(QMediaPlayer::PausedState);
     m_presentation.reset();
@@ -198,6 +228,7 @@ void ClipPlayer::resume()
 {
     if (m_source.isEmpty())
         return;
+    stayOnScreen();
     ask([](ClipRequest& r) {
         ++r.playSerial;
         r.playing = true;
@@ -256,8 +287,8 @@ void ClipPlayer::followSound()
 {
     const bool playing = m_sound && !m_source.isEmpty() && !m_switching && m_shown.hasAudio
         && m_shown.state == QMediaPlayer::PlayingState;
-    // Muted, its voice plays on while its picture is still on the screen.
-    if (playing && m_muted && m_voice && m_voice == m_leavingVoice)
+    // Its voice plays on while its picture is still on the screen.
+    if (m_voice && m_voice == m_leavingVoice)
         return;
     const bool heard = playing && !m_muted;
     if (!heard)

@@ -124,6 +124,9 @@ private:
     void setDuration(qint64 duration);
     void setHasAudio(bool hasAudio);
     void setError(const QString& error);
+    void leaveWithNextFrame();
+    void stayOnScreen();
+    void leftTheScreen();
     void followSound();
     void stopVoice();
     void pictureShown(qint64 frameUs, qint64 shownNs);
@@ -154,8 +157,9 @@ private:
     ClipPresentation m_presentation;
     // The voice of the clip's sound (0: none).
     quint64 m_voice = 0;
-    // Muted while its picture is on the screen: the voice that plays on
-    // until the window shows the next frame (0: none), and which mute that was.
+    // Stepped away from (muted or paused) while its picture is on the
+    // screen: the voice that plays on until the window shows the next frame
+    // (0: none), and which leaving that is.
     quint64 m_leavingVoice = 0;
     int m_leaving = 0;
     // Where in the clip the picture last handed to the sink is (-1: none).

@@ -74,13 +74,13 @@ void ClipWorker::takeRequest()
         setPlaying(want.playing);
         moved = true;
     }
-    // The clock begins anew from wherever the picture now shows.
-    if (moved) {
-        if (m_applied.playing && !m_player->source().isEmpty())
-            m_clock.run(steadyNowNs());
-        else
-            m_clock.hold();
-    }
+    // The clock begins anew from wherever the picture now shows; paused, it
+    // holds, once the picture has left the screen if the stage steps away.
+    const bool plays = m_applied.playing && !m_player->source().isEmpty();
+    if (moved && plays)
+        m_clock.run(steadyNowNs());
+    else if (!plays && !want.leaving)
+        m_clock.hold();
     m_applied.version = want.version;
     followClock();
     reportSoon();

@@ -69,6 +69,8 @@ private slots:
     void loopingAddsNoPipeline();
     void soundFollowsThePicture();
     void loopingSoundGoesOnWithNoPictureShown();
+    void soundLeavesWithThePicture_data();
+    void soundLeavesWithThePicture();
 
 private:
     QUrl clip(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
@@ -447,6 +449,68 @@ void TestClipPlayer::loopingSoundGoesOnWithNoPictureShown()
     QVERIFY2(perPassMs >= 700 && perPassMs <= 1100, qPrintable(QStringLiteral("%1 ms a pass").arg(perPassMs)));
     QCOMPARE(sound.running, 1);
     player->release();
+    player->setSound(nullptr);
+    player->setWindow(nullptr);
+}
+
+void TestClipPlayer::soundLeavesWithThePicture_data()
+{
+    QTest::addColumn<bool>("pausedFirst");
+    QTest::newRow("paused, then muted") << true;
+    QTest::newRow("muted, then paused") << false;
+}
+
+// The stage steps away from a clip its window shows (pauses and mutes it,
+// in either order, as it cuts to another): its sound plays on, its clock
+// running on for it, until the window shows its next frame, which no
+// longer holds its picture; then it is silent and its clock holds.
+void TestClipPlayer::soundLeavesWithThePicture()
+{
+    QFETCH(bool, pausedFirst);
+    QQuickWindow window;
+    window.resize(64, 48);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::atomic<int> swapped{0};
+    connect(&window, &QQuickWindow::frameSwapped, this, [&swapped] { ++swapped; }, Qt::DirectConnection);
+    // Drawn frame after frame, as a stage playing a clip is.
+    connect(&window, &QQuickWindow::frameSwapped, &window, &QQuickWindow::update, Qt::QueuedConnection);
+    window.update();
+    RecordedSound sound;
+    player->setWindow(&window);
+    player->setSound(&sound);
+    player->setMuted(false);
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QCOMPARE(sound.running, 1);
+
+    const int before = swapped;
+    if (pausedFirst) {
+        player->pause();
+        player->setMuted(true);
+    } else {
+        player->setMuted(true);
+        player->pause();
+    }
+    QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+    QCOMPARE(sound.running, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.running, 0, Ceiling);
+    QVERIFY2(swapped > before, "silent before the next frame showed");
+    QTRY_COMPARE_WITH_TIMEOUT(sound.originNow(), ClipSound::NoOrigin, Ceiling);
+    QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+
+    // Stepped back to before the next frame: it plays on, heard.
+    player->setMuted(false);
+    player->resume();
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    player->pause();
+    player->resume();
+    QCOMPARE(sound.running, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 600, Ceiling);
+    QCOMPARE(sound.running, 1);
+    QVERIFY(sound.originNow() != ClipSound::NoOrigin);
+    player->release();
+    QCOMPARE(sound.running, 0);
     player->setSound(nullptr);
     player->setWindow(nullptr);
 }
