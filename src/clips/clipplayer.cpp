@@ -179,11 +179,17 @@ void ClipPlayer::release()
 
 void ClipPlayer::load(const QUrl& url, bool playing)
 {
-    ask([&url, playing](ClipRequest& r) {
+    // Emptied as the stage steps away from it: its sound ends as its
+    // picture leaves the screen.
+    if (url.isEmpty())
+        leaveWithNextFrame();
+    const bool leaving = url.isEmpty() && m_leavingVoice != 0;
+    ask([&url, playing, leaving](ClipRequest& r) {
         ++r.sourceSerial;
         r.source = url;
         ++r.playSerial;
         r.playing = playing;
+        r.leaving = leaving;
     });
     if (m_source != url) {
         m_source = url;
@@ -197,7 +203,8 @@ void ClipPlayer::load(const QUrl& url, bool playing)
     setDuration(0);
     setHasAudio(false);
     setError(QString());
-    stopVoice();
+    if (!leaving)
+        stopVoice();
     m_presentation.reset();
     m_lastHandedUs = -1;
     // Its sound track is made ready while it loads, before any other.

@@ -57,7 +57,7 @@ void ClipWorker::takeRequest()
         // A seek or play state asked for the previous clip is not this one's.
         m_applied.seekSerial = want.seekSerial;
         m_applied.playSerial = -1;
-        load(want.source, want.sourceSerial);
+        load(want.source, want.sourceSerial, want.leaving);
     }
     m_clock.setLoops(want.loops);
     bool moved = false;
@@ -95,9 +95,12 @@ void ClipWorker::takeShown()
     followClock();
 }
 
-void ClipWorker::load(const QUrl& source, int sourceSerial)
+void ClipWorker::load(const QUrl& source, int sourceSerial, bool leaving)
 {
-    m_clock.hold();
+    // Emptied while its picture leaves the screen, its clock runs on for its
+    // sound until then (see takeRequest).
+    if (!leaving)
+        m_clock.hold();
     m_applied.playing = false;
     if (!m_player->source().isEmpty()) {
         // Still at once; emptying may then take a while (the pipeline waits
@@ -142,7 +145,7 @@ void ClipWorker::loopIfAtEnd()
 
 void ClipWorker::actIfDue()
 {
-    if (!m_clock.loops() || m_channel->overtaken(m_applied.sourceSerial))
+    if (!m_clock.loops() || m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
         return;
     const MadePicture made = m_channel->lastMade();
     m_clock.made(made.clipUs, made.madeNs);

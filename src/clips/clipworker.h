@@ -48,7 +48,7 @@ signals:
     void reported(const ClipReport& report);
 
 private:
-    void load(const QUrl& source, int sourceSerial);
+    void load(const QUrl& source, int sourceSerial, bool leaving);
     void setPlaying(bool playing);
     void loopIfAtEnd();
     void actIfDue();

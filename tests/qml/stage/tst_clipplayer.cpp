@@ -455,18 +455,20 @@ void TestClipPlayer::loopingSoundGoesOnWithNoPictureShown()
 
 void TestClipPlayer::soundLeavesWithThePicture_data()
 {
-    QTest::addColumn<bool>("pausedFirst");
-    QTest::newRow("paused, then muted") << true;
-    QTest::newRow("muted, then paused") << false;
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("paused, then muted") << QStringLiteral("pause mute");
+    QTest::newRow("muted, then paused") << QStringLiteral("mute pause");
+    // As the stage clears the surface it stepped away from.
+    QTest::newRow("paused, muted, then emptied") << QStringLiteral("pause mute release");
 }
 
 // The stage steps away from a clip its window shows (pauses and mutes it,
-// in either order, as it cuts to another): its sound plays on, its clock
-// running on for it, until the window shows its next frame, which no
-// longer holds its picture; then it is silent and its clock holds.
+// in either order, and may empty it, as it cuts to another): its sound plays
+// on, its clock running on for it, until the window shows its next frame,
+// which no longer holds its picture; then it is silent and its clock holds.
 void TestClipPlayer::soundLeavesWithThePicture()
 {
-    QFETCH(bool, pausedFirst);
+    QFETCH(QString, steps);
     QQuickWindow window;
     window.resize(64, 48);
     window.show();
@@ -485,19 +487,28 @@ void TestClipPlayer::soundLeavesWithThePicture()
     QCOMPARE(sound.running, 1);
 
     const int before = swapped;
-    if (pausedFirst) {
-        player->pause();
-        player->setMuted(true);
-    } else {
-        player->setMuted(true);
-        player->pause();
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("pause"))
+            player->pause();
+        else if (step == QLatin1String("mute"))
+            player->setMuted(true);
+        else
+            player->release();
     }
-    QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+    const bool emptied = steps.endsWith(QLatin1String("release"));
+    const QMediaPlayer::PlaybackState left = emptied ? QMediaPlayer::StoppedState : QMediaPlayer::PausedState;
+    QCOMPARE(player->playbackState(), left);
     QCOMPARE(sound.running, 1);
+    QVERIFY(sound.originNow() != ClipSound::NoOrigin);
     QTRY_COMPARE_WITH_TIMEOUT(sound.running, 0, Ceiling);
     QVERIFY2(swapped > before, "silent before the next frame showed");
     QTRY_COMPARE_WITH_TIMEOUT(sound.originNow(), ClipSound::NoOrigin, Ceiling);
-    QCOMPARE(player->playbackState(), QMediaPlayer::PausedState);
+    QCOMPARE(player->playbackState(), left);
+    if (emptied) {
+        player->setSound(nullptr);
+        player->setWindow(nullptr);
+        return;
+    }
 
     // Stepped back to before the next frame: it plays on, heard.
     player->setMuted(false);
@@ -510,7 +521,7 @@ void TestClipPlayer::soundLeavesWithThePicture()
     QCOMPARE(sound.running, 1);
     QVERIFY(sound.originNow() != ClipSound::NoOrigin);
     player->release();
-    QCOMPARE(sound.running, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.running, 0, Ceiling);
     player->setSound(nullptr);
     player->setWindow(nullptr);
 }
