@@ -24,7 +24,8 @@
 // the pictures shown (taken from the channel) and the player's own
 // pictures; the sound engine reads it. A looping clip goes back to its
 // beginning once per pass (see ClipLoop), a little ahead of its end, at the
-// time the clock sets, and again when its picture stands still.
+// time the clock sets; a rewind the player does not take is followed by
+// loading the clip anew.
 //
 // Lives on the player's thread; it shares the channel and the origin it
 // writes.
