@@ -229,18 +229,23 @@ void ClipWorker::report()
     r.sourceSerial = m_applied.sourceSerial;
     r.state = m_player->playbackState();
     r.status = m_player->mediaStatus();
-    // The end of a pass that has already started again is none; nor is the
-    // stop of a player that has yet to take its rewind (it is asked again).
-    if (r.status == QMediaPlayer::EndOfMedia && m_clock.loops() && !m_clock.passMade())
-        r.status = QMediaPlayer::BufferedMedia;
-    if (r.state == QMediaPlayer::StoppedState && m_clock.loops() && m_clock.retryAtNs() != ClipClock::None) {
-        r.state = QMediaPlayer::PlayingState;
-        r.status = QMediaPlayer::BufferedMedia;
-    }
     r.position = m_player->position();
     r.duration = m_player->duration();
     r.hasAudio = m_player->hasAudio();
     r.error = m_player->errorString();
+    // While a looping clip's rewind is under way (the player sent back, or
+    // loaded anew, and not yet playing the new pass), the clip plays on as
+    // far as the interface knows, its sound running on by plan: the end,
+    // stop, loading or invalid media the player passes through is not told.
+    if (m_clock.loops() && !m_clock.passMade() && m_last.sourceSerial == r.sourceSerial) {
+        r.state = QMediaPlayer::PlayingState;
+        r.status = QMediaPlayer::BufferedMedia;
+        r.duration = m_last.duration;
+        r.hasAudio = m_last.hasAudio;
+        r.error = m_last.error;
+    } else {
+        m_last = r;
+    }
     m_clock.setDurationMs(r.duration);
     followClock();
     emit reported(r);

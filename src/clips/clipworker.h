@@ -70,4 +70,6 @@ private:
     // The request as last acted on.
     ClipRequest m_applied;
     bool m_reportPending = false;
+    // The last report told as the player made it (not during a rewind).
+    ClipReport m_last;
 };

@@ -510,16 +510,19 @@ void TestClipPlayer::soundLeavesWithThePicture()
         return;
     }
 
-    // Stepped back to before the next frame: it plays on, heard.
+    // Stepped back to before the next frame: it plays on, heard, also once
+    // the frame has shown.
+    player->setLoops(true);
     player->setMuted(false);
     player->resume();
     QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
     player->pause();
     player->resume();
     QCOMPARE(sound.running, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(player->position() > 600, Ceiling);
+    const int resumed = swapped;
+    QTRY_VERIFY_WITH_TIMEOUT(swapped > resumed + 3, Ceiling);
     QCOMPARE(sound.running, 1);
-    QVERIFY(sound.originNow() != ClipSound::NoOrigin);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
     player->release();
     QTRY_COMPARE_WITH_TIMEOUT(sound.running, 0, Ceiling);
     player->setSound(nullptr);
