@@ -374,6 +374,9 @@ void TestClipPlayer::soundFollowsThePicture()
     QTRY_VERIFY_WITH_TIMEOUT(player->hasAudio() && player->position() > 100, Ceiling);
     player->pause();
     QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0, Ceiling);
+    // Pictures still on their way when it paused have arrived: the last is
+    // the one it stands on.
+    QVERIFY(waitForQuiet());
     QCOMPARE(sound.calls, QStringList{QStringLiteral("prepare first")});
     QVERIFY(firstStampUs > 0);
     // Heard while it plays: a voice a play, none while held.
