@@ -6,7 +6,7 @@
 #include "steadyclock.h"
 
 namespace {
-// The longest a muted clip's sound waits for its picture to leave.
+// The longest a clip's sound waits for its picture to leave the screen.
 constexpr int LeaveAtMostMs = 250;
 } // namespace
 

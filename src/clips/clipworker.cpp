@@ -151,9 +151,8 @@ void ClipWorker::actIfDue()
     m_clock.made(made.clipUs, made.madeNs);
     const qint64 now = steadyNowNs();
     ClipClock::Due due = m_clock.due(now);
-    // A pass goes back only while the clip plays, or while a rewind not yet
-    // taken (the player stopped at the end instead) is under way.
-    if (due == ClipClock::Due::Rewind && !watching())
+    // A pass goes back only while the clip plays.
+    if (due == ClipClock::Due::Rewind && m_player->playbackState() != QMediaPlayer::PlayingState)
         due = ClipClock::Due::Nothing;
     if (due != ClipClock::Due::Nothing) {
         m_clock.rewound(now);
