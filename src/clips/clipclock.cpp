@@ -8,9 +8,8 @@ constexpr qint64 Ms = 1'000'000;
 constexpr qint64 FrameSlackUs = 40'000;
 }
 
-void ClipClock::run(qint64 nowNs)
+void ClipClock::run()
 {
-    Q_UNUSED(nowNs);
     hold();
     m_running = true;
     m_lastMadeUs = -1;

@@ -46,8 +46,8 @@ public:
     void setLoops(bool loops) { m_loops = loops; }
     bool loops() const { return m_loops; }
 
-    // The clip plays from `nowNs` on: its next picture shown begins a pass.
-    void run(qint64 nowNs);
+    // The clip plays from now on: its next picture shown begins a pass.
+    void run();
     // Paused, stopped, emptied, another clip or another place: no origin.
     void hold();
     // A picture `frameUs` into the clip reached the screen at `shownNs`.

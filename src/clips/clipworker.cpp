@@ -78,7 +78,7 @@ void ClipWorker::takeRequest()
     // holds, once the picture has left the screen if the stage steps away.
     const bool plays = m_applied.playing && !m_player->source().isEmpty();
     if (moved && plays)
-        m_clock.run(steadyNowNs());
+        m_clock.run();
     else if (!plays && !want.leaving)
         m_clock.hold();
     m_applied.version = want.version;

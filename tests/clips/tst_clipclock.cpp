@@ -17,7 +17,7 @@ ClipClock firstPassShown(qint64 untilMs = 2400)
     ClipClock clock;
     clock.setDurationMs(ClipMs);
     clock.setLoops(true);
-    clock.run(950 * Ms);
+    clock.run();
     for (qint64 at = 1000; at <= untilMs; at += 40) {
         clock.made((at - 1000) * 1000, at * Ms);
         clock.shown((at - 1000) * 1000, at * Ms);
@@ -47,7 +47,7 @@ private slots:
         clock.setDurationMs(ClipMs);
         clock.setLoops(true);
         QCOMPARE(originMs(clock), -1);
-        clock.run(950 * Ms);
+        clock.run();
         QCOMPARE(originMs(clock), -1);  // nothing shown yet
         clock.shown(80'000, 1100 * Ms);
         QCOMPARE(originMs(clock), 1020);
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(originMs(clock), -1);
         clock.shown(400'000, 3000 * Ms);
         QCOMPARE(originMs(clock), -1);
-        clock.run(5000 * Ms);
+        clock.run();
         clock.shown(400'000, 5020 * Ms);
         QCOMPARE(originMs(clock), 4620);
         QCOMPARE(clock.published().pass, quint16(pass + 2));
@@ -131,7 +131,7 @@ private slots:
         ClipClock clock;
         clock.setDurationMs(400);
         clock.setLoops(true);
-        clock.run(0);
+        clock.run();
         for (qint64 at = 0; at <= 360; at += 40)
             clock.made(at * 1000, (1000 + at) * Ms);
         clock.rewound(1360 * Ms);
@@ -211,7 +211,7 @@ private slots:
         ClipClock clock;
         clock.setDurationMs(60'000);
         clock.setLoops(true);
-        clock.run(0);
+        clock.run();
         QCOMPARE(clock.retryAtNs(), ClipClock::None);  // no rewind asked
         for (int i = 0; i < 5; ++i) {
             clock.made((100 + i * frameStepMs) * 1000LL, (1000 + i * frameStepMs) * Ms);
