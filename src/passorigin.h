@@ -39,7 +39,6 @@ public:
     {
         m_word.store(originNs == None ? None : (originNs / 1000) * PassRange + pass, std::memory_order_release);
     }
-    void clear() { m_word.store(None, std::memory_order_release); }
 
     Reading load() const
     {
@@ -56,8 +55,17 @@ public:
         return {us * 1000, quint16(pass)};
     }
 
+    // The one thing told the other way: how long the sound that follows this
+    // origin is as it loops (0: not known, or no sound), once decoded whole,
+    // so that a looping picture's passes are planned one sound apart.
+    // Written by the sound's renderer, and forgotten by the clip's side when
+    // it loads another clip.
+    void tellSoundLength(qint64 lengthNs) const { m_soundNs.store(lengthNs, std::memory_order_relaxed); }
+    qint64 soundLengthNs() const { return m_soundNs.load(std::memory_order_relaxed); }
+
 private:
     static constexpr qint64 PassRange = 1 << 16;
     static_assert(std::atomic<qint64>::is_always_lock_free);
     std::atomic<qint64> m_word{None};
+    mutable std::atomic<qint64> m_soundNs{0};
 };

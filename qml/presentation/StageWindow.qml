@@ -237,6 +237,8 @@ Window {
         readonly property int decodeSide: Math.ceil(Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio) || 1920
 
         signal readyForCommit(int surfaceIndex)
+        // Its clip cannot be played (its file broke while it played): why.
+        signal clipFailed(string mediaUrl, string reason)
 
         anchors.fill: parent
         visible: mediaUrl !== ""
@@ -368,6 +370,10 @@ Window {
             window: surfaceVideo.Window.window
             muted: !surface.active
             loops: surface.repeats
+            onErrorStringChanged: {
+                if (errorString !== "" && String(source) === surface.mediaUrl)
+                    surface.clipFailed(surface.mediaUrl, errorString);
+            }
         }
 
         VideoOutput {
@@ -403,6 +409,7 @@ Window {
         active: stage.activeSurfaceIndex === 0
         z: active ? 2 : 1
         onReadyForCommit: index => stage.commitSurface(index)
+        onClipFailed: (mediaUrl, reason) => stage.backend.reportUnplayableClip(mediaUrl, reason)
     }
 
     StageSurface {
@@ -413,5 +420,6 @@ Window {
         active: stage.activeSurfaceIndex === 1
         z: active ? 2 : 1
         onReadyForCommit: index => stage.commitSurface(index)
+        onClipFailed: (mediaUrl, reason) => stage.backend.reportUnplayableClip(mediaUrl, reason)
     }
 }

@@ -33,9 +33,11 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 st
     return addVoice(command, Entry{std::move(buffer), false, {}}, gain);
 }
 
-quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin)
+quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
+                                bool loops)
 {
     Command command;
+    command.loops = loops;
     command.origin = origin.get();
     return addVoice(command, Entry{std::move(buffer), false, std::move(origin)}, gain);
 }
@@ -220,24 +222,40 @@ VoiceTable::Voice* VoiceTable::find(quint64 voice)
     return nullptr;
 }
 
-bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64& skip) const
+qint64 VoiceTable::loopLength(const Voice& voice, PcmBuffer::State state)
+{
+    const bool whole = voice.loops && state == PcmBuffer::State::Complete && !voice.buffer->isStreamed();
+    return whole ? voice.buffer->frames() : 0;
+}
+
+bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loopFrames, qint64& skip) const
 {
     const PassOrigin::Reading now = voice.origin->load();
-    if (now.originNs == NoOrigin) {
+    if (now.originNs == PassOrigin::None) {
         voice.placed = false;
         return false;
     }
     // The buffer's frame due now; before its beginning the voice waits.
     const qint64 due = framesForElapsed(heardAtNs - now.originNs, sampleRate);
     skip = 0;
-    if (now.pass != voice.pass && voice.placed) {
+    // A looping voice keeps its own time: where it is due, taken round its
+    // length (a pass planned one length on is where it is already), and the
+    // pass number tells it nothing.
+    qint64 dueInLoop = due;
+    if (loopFrames > 0) {
+        dueInLoop = ((due % loopFrames) + loopFrames) % loopFrames;
+    } else if (now.pass != voice.pass && voice.placed) {
         // The next pass, not begun yet: the pass before plays on.
         if (due < 0)
             return true;
         voice.placed = false;
     }
     voice.pass = now.pass;
-    const qint64 drift = voice.position - due;
+    qint64 drift = voice.position - (loopFrames > 0 && voice.placed ? dueInLoop : due);
+    if (loopFrames > 0 && voice.placed && drift > loopFrames / 2)
+        drift -= loopFrames;  // the nearer way round
+    else if (loopFrames > 0 && voice.placed && drift < -loopFrames / 2)
+        drift += loopFrames;
     const bool inBand = drift <= framesForElapsed(LeadToleranceMs * 1'000'000, sampleRate)
         && -drift <= framesForElapsed(LagToleranceMs * 1'000'000, sampleRate);
     if (voice.placed && inBand)
@@ -251,7 +269,7 @@ bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64& sk
         skip = -due;
         voice.position = 0;
     } else {
-        voice.position = due <= framesForElapsed(WholeStartMs * 1'000'000, sampleRate) ? 0 : due;
+        voice.position = dueInLoop <= framesForElapsed(WholeStartMs * 1'000'000, sampleRate) ? 0 : dueInLoop;
     }
     return true;
 }
@@ -271,12 +289,18 @@ void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat s
             voice.end = Report::Kind::Failed;
             continue;
         }
-        qint64 at = 0;
-        if (voice.origin && !place(voice, frames, heardAtNs, at))
-            continue;
         // A looping voice goes on from the beginning of a whole buffer.
-        const bool wraps = voice.loops && state == PcmBuffer::State::Complete && !voice.buffer->isStreamed()
-            && voice.buffer->frames() > 0;
+        const qint64 loopFrames = loopLength(voice, state);
+        const bool wraps = loopFrames > 0;
+        qint64 at = 0;
+        if (voice.origin) {
+            if (wraps && !voice.lengthTold) {
+                voice.origin->tellSoundLength(loopFrames * 1'000'000'000 / sampleRate);
+                voice.lengthTold = true;
+            }
+            if (!place(voice, frames, heardAtNs, loopFrames, at))
+                continue;
+        }
         // A paused voice, or one whose next frames are not decoded yet,
         // keeps its place.
         for (; !voice.paused && at < frames;) {

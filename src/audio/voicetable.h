@@ -32,11 +32,10 @@ public:
     // Where an anchored voice's picture is: the steady-clock time (ns, see
     // steadyclock.h) at which the picture showed, or is planned to show, the
     // moment the buffer's first frame belongs to, with the number of the
-    // pass it is; NoOrigin while there is none. Written by the clip's clock,
+    // pass it is; PassOrigin::None while there is none. Written by the clip's clock,
     // read here. A new pass begins the buffer anew once its time comes; until
     // then the voice plays on through the pass before.
     using Origin = PassOrigin;
-    static constexpr qint64 NoOrigin = PassOrigin::None;
     // How far an anchored voice may run ahead of its picture, or behind
     // it, before it is put back in place: sound that leads is noticed
     // sooner than sound that lags. A voice placed less than WholeStartMs
@@ -67,9 +66,13 @@ public:
     // there is no origin or the picture is before the buffer's beginning or
     // past its end, put back in place whenever it drifts out of the
     // tolerances (a picture that is late or jumps), begun anew at each new
-    // pass. It never ends by itself: a looping picture's next pass finds it
-    // again.
-    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin);
+    // pass. It never ends by itself. One that `loops` keeps its own time
+    // once its buffer is whole: it runs from its end into its beginning
+    // sample for sample, its place the origin's taken round the buffer's
+    // length, so a new pass one length on moves nothing; it tells the origin
+    // that length.
+    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
+                        bool loops = false);
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
     // Voices that have neither ended nor been stopped.
@@ -123,6 +126,7 @@ private:
         const Origin* origin = nullptr;
         bool placed = false;  // anchored: put in place against the origin
         quint16 pass = 0;     // anchored: the pass it is placed in
+        bool lengthTold = false;  // anchored and looping: its origin knows its length
     };
 
     // Owner side.
@@ -137,7 +141,10 @@ private:
     void mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat, qint64 heardAtNs);
     // Where an anchored voice plays from in a piece heard at `heardAtNs`, and
     // how many of the piece's frames pass before it starts; false: silent.
-    bool place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64& skip) const;
+    bool place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loopFrames, qint64& skip) const;
+    // A looping voice's whole buffer, in frames (0: not looping, or not
+    // whole yet).
+    static qint64 loopLength(const Voice& voice, PcmBuffer::State state);
     void reportGone();
 
     const int channels;

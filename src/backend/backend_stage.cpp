@@ -79,6 +79,14 @@ void SamplerBackend::reportUnreadableStill(const QString& mediaUrl)
     setStatus(QStringLiteral("Image error: %1 cannot be read.").arg(QUrl(mediaUrl).fileName()));
 }
 
+void SamplerBackend::reportUnplayableClip(const QString& mediaUrl, const QString& reason)
+{
+    QString why = reason.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    setStatus(QStringLiteral("Video error: %1 cannot be played: %2.").arg(QUrl(mediaUrl).fileName(), why));
+}
+
 void SamplerBackend::prepareQuickSlotClips()
 {
     for (const SlideData& slide : catalog.quickSlidesModel()->items()) {

@@ -130,6 +130,8 @@ public:
     Q_INVOKABLE void restartStageVideo();
     // The stage could not draw the still at mediaUrl: the operator learns why.
     Q_INVOKABLE void reportUnreadableStill(const QString& mediaUrl);
+    // The stage's clip at mediaUrl cannot be played, for `reason`.
+    Q_INVOKABLE void reportUnplayableClip(const QString& mediaUrl, const QString& reason);
     Q_INVOKABLE QString absolutePath(const QString& storedPath) const;
     Q_INVOKABLE QString urlForPath(const QString& storedPath) const;
     Q_INVOKABLE bool isVideoPath(const QString& path) const;

@@ -6,11 +6,6 @@
 #include "backendlog.h"
 #include "store/mediaimport.h"
 
-#include <type_traits>
-
-// A clip's origin goes to the engine as it is.
-static_assert(std::is_same_v<ClipSound::Origin, VoiceTable::Origin> && ClipSound::NoOrigin == VoiceTable::NoOrigin);
-
 StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent,
                                const ClipCopyLimit& limit)
     : ClipSound(parent)
@@ -103,27 +98,27 @@ void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result resul
             voices.remove(w.voice);
             continue;
         }
-        voices[w.voice] = playAnchored(wav, w.origin);
+        voices[w.voice] = playAnchored(wav, w.origin, w.loops);
     }
 }
 
-quint64 StageClipSound::playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin)
+quint64 StageClipSound::playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin, bool loops)
 {
-    return engine.playAnchored(wav, 1.0f, origin);
+    return engine.playAnchored(wav, 1.0f, origin, loops);
 }
 
-quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> origin)
+quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> origin, bool loops)
 {
     const quint64 voice = ++lastVoice;
     const QString clipPath = clip.toLocalFile();
     queue.jump(clipPath);
     switch (queue.state(clipPath)) {
     case Track::State::Ready:
-        voices.insert(voice, playAnchored(wavOf(clipPath), origin));
+        voices.insert(voice, playAnchored(wavOf(clipPath), origin, loops));
         break;
     case Track::State::Queued:
     case Track::State::Copying:
-        queue.wait(clipPath, Waiting{voice, origin});
+        queue.wait(clipPath, Waiting{voice, origin, loops});
         voices.insert(voice, 0);
         break;
     case Track::State::Missing:

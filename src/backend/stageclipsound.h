@@ -38,7 +38,7 @@ public:
 
     void prepare(const QUrl& clip) override;
     void prepareFirst(const QUrl& clip) override;
-    quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin) override;
+    quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin, bool loops) override;
     void stop(quint64 voice) override;
     // Every voice of every clip.
     void stopAll();
@@ -55,6 +55,7 @@ private:
     {
         quint64 voice = 0;
         std::shared_ptr<const Origin> origin;
+        bool loops = false;
     };
     // A clip's track, as the queue knows it.
     struct Track
@@ -66,7 +67,7 @@ private:
     void copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason);
     void tellCannotCopy();
     QString wavOf(const QString& clipPath) const;
-    quint64 playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin);
+    quint64 playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin, bool loops);
 
     AudioEngine& engine;
     const QString dataFolder;

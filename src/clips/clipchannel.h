@@ -110,8 +110,12 @@ public:
     // told (it has picked up every earlier one).
     bool putPicture(const QVideoFrame& frame, qint64 madeNs)
     {
+        // A picture not taken is let go after the lock: releasing a frame
+        // may take a while (its buffer goes back to the pipeline), and the
+        // interface waits for this lock.
+        QVideoFrame untaken = frame;
         QMutexLocker lock(&m_mutex);
-        m_picture = frame;
+        std::swap(m_picture, untaken);
         m_pictureSerial = m_pictureSource;
         m_pictureClipUs = -1;
         if (frame.isValid() && frame.startTime() >= 0) {

@@ -82,6 +82,11 @@ void ClipPlayer::setLoops(bool loops)
         return;
     m_loops = loops;
     ask([loops](ClipRequest& r) { r.loops = loops; });
+    // Its voice loops, or not, from the start: a new one.
+    if (m_voice && m_voice != m_leavingVoice) {
+        stopVoice();
+        followSound();
+    }
     emit loopsChanged();
 }
 
@@ -301,7 +306,7 @@ void ClipPlayer::followSound()
     if (!heard)
         stopVoice();
     else if (!m_voice)
-        m_voice = m_sound->start(m_source, m_origin);
+        m_voice = m_sound->start(m_source, m_origin, m_loops);
 }
 
 void ClipPlayer::stopVoice()

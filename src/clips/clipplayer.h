@@ -29,11 +29,13 @@ class ClipWorker;
 //
 // The media player plays the picture only. The clip's sound track is a voice
 // of `sound` (none: silent), heard while the clip plays and the player is
-// not muted, and stopped at once when the clip is paused, muted, ends, is
-// emptied or replaced. The voice follows the picture as `window` (the one
-// its VideoOutput draws in) shows it (see ClipPresentation): it begins with
-// the first picture on the screen, also mid-clip, with each pass of a
-// looping clip, and keeps to a picture that falls behind.
+// not muted. Paused, muted or emptied as the stage steps away from it, its
+// voice ends as its picture leaves the screen, with the next frame `window`
+// shows; it stops at once when the clip ends or another replaces it. The
+// voice begins with the first picture on the screen (see ClipPresentation),
+// also mid-clip, or from the pictures made where none reaches the screen; a
+// looping clip's voice then loops by itself, and its picture is steered to
+// it (see ClipClock).
 //
 // Lives on the interface's thread; owns the two threads.
 class ClipPlayer : public QObject

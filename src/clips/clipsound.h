@@ -12,12 +12,11 @@
 // a media player's own audio output takes 0.2 to 1 s. The clip player holds
 // one voice of it while its picture plays and is heard.
 //
-// The picture leads: a voice plays where the clip's clock (see ClipClock)
-// says the picture is, told by an origin with a pass number (PassOrigin),
-// which the clip player publishes; the voice is silent while there is none.
-// A looping clip's next pass is published ahead of its time, which the
-// voice takes up once that time comes: it runs on into the pass while the
-// pass's first picture is still on its way to the screen.
+// A voice plays where the clip's clock (see ClipClock) says the clip is,
+// told by an origin with a pass number (PassOrigin), which the clip player
+// publishes; the voice is silent while there is none. A looping clip's
+// voice loops by itself, sample for sample, and tells the origin its
+// length: the clock steers the picture's passes by it.
 //
 // Thread: the interface's.
 class ClipSound : public QObject
@@ -26,7 +25,6 @@ class ClipSound : public QObject
 
 public:
     using Origin = PassOrigin;
-    static constexpr qint64 NoOrigin = PassOrigin::None;
 
     using QObject::QObject;
 
@@ -35,10 +33,10 @@ public:
     // The same for a clip on its way to the stage: its track goes ahead of
     // every other made ready, so that its sound is there by its first picture.
     virtual void prepareFirst(const QUrl& clip) { prepare(clip); }
-    // Starts the clip's sound track where `origin` says the picture is, to
-    // follow it until stopped (a looping picture's every pass included);
-    // returns its voice. A clip without a sound track gives a silent voice.
-    virtual quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin) = 0;
+    // Starts the clip's sound track where `origin` says the clip is, to
+    // follow it until stopped, looping if the clip `loops`; returns its
+    // voice. A clip without a sound track gives a silent voice.
+    virtual quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin, bool loops) = 0;
     // A voice that has ended already is ignored.
     virtual void stop(quint64 voice) = 0;
 };

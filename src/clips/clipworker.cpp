@@ -34,7 +34,10 @@ void ClipWorker::start(QVideoSink* pictures)
     m_player->setVideoSink(pictures);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &ClipWorker::reportSoon);
     connect(m_player, &QMediaPlayer::durationChanged, this, &ClipWorker::reportSoon);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &ClipWorker::reportSoon);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] {
+        loopIfAtEnd();
+        reportSoon();
+    });
     connect(m_player, &QMediaPlayer::hasAudioChanged, this, &ClipWorker::reportSoon);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this] {
         loopIfAtEnd();
@@ -77,8 +80,10 @@ void ClipWorker::takeRequest()
     // The clock begins anew from wherever the picture now shows; paused, it
     // holds, once the picture has left the screen if the stage steps away.
     const bool plays = m_applied.playing && !m_player->source().isEmpty();
+    if (moved)
+        m_resting = false;
     if (moved && plays)
-        m_clock.run();
+        m_clock.run(steadyNowNs());
     else if (!plays && !want.leaving)
         m_clock.hold();
     m_applied.version = want.version;
@@ -102,6 +107,9 @@ void ClipWorker::load(const QUrl& source, int sourceSerial, bool leaving)
     if (!leaving)
         m_clock.hold();
     m_applied.playing = false;
+    m_resting = false;
+    // Another clip's sound, whose length is not known yet.
+    m_origin->tellSoundLength(0);
     if (!m_player->source().isEmpty()) {
         // Still at once; emptying may then take a while (the pipeline waits
         // for its threads), which holds only this thread.
@@ -131,35 +139,72 @@ void ClipWorker::setPlaying(bool playing)
 
 void ClipWorker::loopIfAtEnd()
 {
-    if (m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
+    if (m_player->source().isEmpty() || m_resting || m_channel->overtaken(m_applied.sourceSerial))
         return;
     const MadePicture made = m_channel->lastMade();
     m_clock.made(made.clipUs, made.madeNs);
-    const ClipLoop::Report now{m_player->playbackState(), m_player->mediaStatus(), m_player->position(),
-                               m_player->duration()};
-    if (!ClipLoop::rewindAt(now, m_clock.loops(), m_clock.passMade()))
+    // Played once to its end: over, until asked again (looping switched on
+    // later does not start it).
+    if (!m_clock.loops() && m_player->mediaStatus() == QMediaPlayer::EndOfMedia)
+        m_clock.hold();
+    if (!m_clock.loops() || !m_applied.playing)
         return;
-    m_clock.rewound(steadyNowNs());
+    const qint64 now = steadyNowNs();
+    // A player that says it cannot play is loaded anew at once the first
+    // time; after that, its loads wait their turn (see ClipClock).
+    if (failing() && m_clock.reloads() == 0) {
+        reload(QStringLiteral("the player failed: %1").arg(failure()));
+        return;
+    }
+    const ClipLoop::Report report{m_player->playbackState(), m_player->mediaStatus(), m_player->position(),
+                                  m_player->duration()};
+    if (!ClipLoop::rewindAt(report, true, m_clock.passMade()) || m_clock.published().originNs == ClipClock::None)
+        return;
+    if (m_clock.passMade()) {
+        // The pass's picture ended before its seam (a sound track longer
+        // than the picture): it waits there, on its last picture.
+        if (now < m_clock.rewindAtNs())
+            return;
+    } else if (std::exchange(m_askedAgain, true)) {
+        // Stopped at the end instead of taking the rewind, once more: not
+        // asked again and again (a clip cut short would spin), but loaded
+        // anew when its time comes.
+        return;
+    }
+    m_clock.rewound(now);
     rewind();
 }
 
 void ClipWorker::actIfDue()
 {
-    if (!m_clock.loops() || m_player->source().isEmpty() || m_channel->overtaken(m_applied.sourceSerial))
+    if (!m_clock.loops() && m_clock.unseenAtNs() == ClipClock::None)
+        return;
+    if (m_player->source().isEmpty() || m_resting || m_channel->overtaken(m_applied.sourceSerial))
         return;
     const MadePicture made = m_channel->lastMade();
     m_clock.made(made.clipUs, made.madeNs);
     const qint64 now = steadyNowNs();
-    ClipClock::Due due = m_clock.due(now);
-    // A pass goes back only while the clip plays.
-    if (due == ClipClock::Due::Rewind && m_player->playbackState() != QMediaPlayer::PlayingState)
-        due = ClipClock::Due::Nothing;
-    if (due != ClipClock::Due::Nothing) {
-        m_clock.rewound(now);
-        if (due == ClipClock::Due::Retry)
-            reload();
-        else
+    switch (m_clock.due(now)) {
+    case ClipClock::Due::Nothing:
+        break;
+    case ClipClock::Due::Unseen:
+        m_clock.unseen(now);
+        break;
+    case ClipClock::Due::Rewind:
+        // A pass goes back only while the clip is to play.
+        if (m_applied.playing) {
+            m_clock.rewound(now);
             rewind();
+        }
+        break;
+    case ClipClock::Due::Reload:
+        if (m_clock.reloads() >= ClipClock::MostReloads)
+            rest();
+        else
+            reload(failing() ? QStringLiteral("the player failed: %1").arg(failure())
+                             : QStringLiteral("no picture in the %1 ms since it was sent back")
+                                   .arg((now - m_clock.askedNs()) / 1'000'000));
+        break;
     }
     followClock();
 }
@@ -171,13 +216,16 @@ void ClipWorker::rewind()
     report();
 }
 
-// A rewind the player did not take: its pipeline may be left unable to play
-// (a seek just as a short clip ends can leave it so, reporting invalid media
-// while it says it plays), so the clip is loaded anew and played from its
-// beginning, as an operator would open it again.
-void ClipWorker::reload()
+// A player that is stuck, or says it cannot play: its pipeline may be left
+// unable to play (a seek just as a short clip ends can leave it reporting
+// invalid media while it says it plays), so the clip is loaded anew and
+// played from its beginning, as an operator would open it again. Its sound
+// goes on meanwhile.
+void ClipWorker::reload(const QString& reason)
 {
-    qInfo("a looping clip's rewind was not taken: its clip is loaded again");
+    qInfo().noquote() << "a looping clip is loaded again:" << reason;
+    m_clock.reloaded(steadyNowNs());
+    m_askedAgain = false;
     const QUrl source = m_player->source();
     m_player->stop();
     m_player->setSource(QUrl());
@@ -186,16 +234,45 @@ void ClipWorker::reload()
     report();
 }
 
+// Loaded anew again and again, and never played: the clip's file is broken
+// (cut short or overwritten while it plays). The player rests, silent, and
+// the interface is told why, until the clip is asked for again.
+void ClipWorker::rest()
+{
+    const QString why = failing() ? failure() : QStringLiteral("it plays no picture");
+    qWarning().noquote() << "a looping clip cannot be played, and rests:" << why;
+    m_resting = true;
+    m_restReason = why;
+    m_clock.hold();
+    m_player->stop();
+    report();
+}
+
+bool ClipWorker::failing() const
+{
+    return m_player->error() != QMediaPlayer::NoError || m_player->mediaStatus() == QMediaPlayer::InvalidMedia;
+}
+
+QString ClipWorker::failure() const
+{
+    const QString error = m_player->errorString();
+    return error.isEmpty() ? QStringLiteral("invalid media") : error;
+}
+
 bool ClipWorker::watching() const
 {
-    return m_clock.loops() && m_player
-        && (m_player->playbackState() == QMediaPlayer::PlayingState || m_clock.retryAtNs() != ClipClock::None);
+    if (!m_player || m_resting)
+        return false;
+    if (m_clock.unseenAtNs() != ClipClock::None)
+        return true;
+    return m_clock.loops() && m_applied.playing;
 }
 
 // Publishes what the clock says, and sets the timer for when it next has
 // something to do.
 void ClipWorker::followClock()
 {
+    m_clock.setSoundLengthNs(m_origin->soundLengthNs());
     const PassOrigin::Reading now = m_clock.published();
     const PassOrigin::Reading was = m_origin->load();
     if (now.pass != was.pass || (now.originNs / 1000) != (was.originNs / 1000))
@@ -232,11 +309,18 @@ void ClipWorker::report()
     r.duration = m_player->duration();
     r.hasAudio = m_player->hasAudio();
     r.error = m_player->errorString();
-    // While a looping clip's rewind is under way (the player sent back, or
-    // loaded anew, and not yet playing the new pass), the clip plays on as
-    // far as the interface knows, its sound running on by plan: the end,
-    // stop, loading or invalid media the player passes through is not told.
-    if (m_clock.loops() && !m_clock.passMade() && m_last.sourceSerial == r.sourceSerial) {
+    // While a looping clip is to play, its sound keeps its own time, so the
+    // clip plays on as far as the interface knows whatever its picture does:
+    // a rewind or load under way (the end, stop, loading or invalid media the
+    // player passes through), or its last picture waiting for the seam.
+    const bool pictureAside = m_clock.published().originNs != ClipClock::None
+        && (!m_clock.passMade() || r.state != QMediaPlayer::PlayingState || failing());
+    if (m_resting) {
+        r.state = QMediaPlayer::StoppedState;
+        r.status = QMediaPlayer::InvalidMedia;
+        r.error = m_restReason;
+        m_last = r;
+    } else if (m_clock.loops() && m_applied.playing && pictureAside && m_last.sourceSerial == r.sourceSerial) {
         r.state = QMediaPlayer::PlayingState;
         r.status = QMediaPlayer::BufferedMedia;
         r.duration = m_last.duration;

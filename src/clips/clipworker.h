@@ -9,8 +9,7 @@
 
 #include "clipchannel.h"
 #include "clipclock.h"
-#include "cliploop.h"
-#include "clipsound.h"
+#include "passorigin.h"
 
 // The clip player's own side: owns the media player and does everything
 // that can hold a thread (loading, emptying, stopping), on a thread of its
@@ -22,10 +21,11 @@
 // the interface side's (see ClipPlayer). The clip's clock (ClipClock) is
 // kept here: this thread alone publishes it in `origin`, from the requests,
 // the pictures shown (taken from the channel) and the player's own
-// pictures; the sound engine reads it. A looping clip goes back to its
-// beginning once per pass (see ClipLoop), a little ahead of its end, at the
-// time the clock sets; a rewind the player does not take is followed by
-// loading the clip anew.
+// pictures; the sound engine reads it, and tells it the sound's length. A
+// looping clip's picture goes back to its beginning once per pass (see
+// ClipLoop), ahead of the sound's seam, at the time the clock sets; a player
+// that is stuck is loaded anew, and one that never plays again rests and
+// says why.
 //
 // Lives on the player's thread; it shares the channel and the origin it
 // writes.
@@ -54,9 +54,14 @@ private:
     void loopIfAtEnd();
     void actIfDue();
     void rewind();
-    void reload();
+    void reload(const QString& reason);
+    void rest();
+    // The player says it cannot play, and why.
+    bool failing() const;
+    QString failure() const;
     void followClock();
-    // A looping clip plays, or has a rewind under way: the clock's times count.
+    // The clock's times count: a looping clip is to play, or a sound waits
+    // for its picture to reach the screen.
     bool watching() const;
     void reportSoon();
     void report();
@@ -70,6 +75,12 @@ private:
     // The request as last acted on.
     ClipRequest m_applied;
     bool m_reportPending = false;
+    // Sent back again at once after stopping at its end instead of taking
+    // the rewind; not again before the pass plays or the clip is loaded anew.
+    bool m_askedAgain = false;
+    // Given up on until asked again, and why.
+    bool m_resting = false;
+    QString m_restReason;
     // The last report told as the player made it (not during a rewind).
     ClipReport m_last;
 };

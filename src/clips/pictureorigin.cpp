@@ -12,8 +12,7 @@ qint64 PictureOrigin::shown(qint64 frameUs, qint64 shownNs)
     m_count = std::min(m_count + 1, Window);
     std::array<qint64, Window> sorted = m_samples;
     std::sort(sorted.begin(), sorted.begin() + m_count);
-    m_origin = sorted[size_t(m_count / 2)];
-    return m_origin;
+    return sorted[size_t(m_count / 2)];
 }
 
 void PictureOrigin::reset()
@@ -21,5 +20,4 @@ void PictureOrigin::reset()
     m_count = 0;
     m_next = 0;
     m_lastFrameUs = -1;
-    m_origin = None;
 }

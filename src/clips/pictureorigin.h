@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #include <array>
-#include <limits>
+
 
 // When a clip's picture showed (or would have shown) the clip's beginning,
 // learned from the frames as they reach the screen: each frame shown at a
@@ -16,7 +16,6 @@
 class PictureOrigin
 {
 public:
-    static constexpr qint64 None = std::numeric_limits<qint64>::min();
     // Frames the median is taken over.
     static constexpr int Window = 5;
 
@@ -25,14 +24,10 @@ public:
     // Begins anew: the picture stands still, or is about to show another
     // place of the clip.
     void reset();
-    qint64 origin() const { return m_origin; }
-    // Frames it has seen since it began anew.
-    int frames() const { return m_count; }
 
 private:
     std::array<qint64, Window> m_samples{};
     int m_count = 0;
     int m_next = 0;
     qint64 m_lastFrameUs = -1;
-    qint64 m_origin = None;
 };

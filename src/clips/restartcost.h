@@ -24,12 +24,8 @@ public:
     // A restart that cost `costNs` (clamped to 0 … LargestMs).
     void learn(qint64 costNs);
     // The median of the last restarts: the rewind is asked that much ahead
-    // of the pass's end, so that each pass lasts as long as the clip.
+    // of the seam, so that the pass's first picture lands with its sound.
     qint64 medianNs() const { return m_medianNs; }
-    // One of the dearest (one outlier passed over): the next pass is planned
-    // to begin that long after its rewind, since sound that comes a little
-    // late is less noticed than sound that comes early.
-    qint64 dearestNs() const { return m_dearestNs; }
 
 private:
     static constexpr qint64 Unfilled = std::numeric_limits<qint64>::max();
@@ -37,5 +33,4 @@ private:
     int m_count = 0;
     int m_next = 0;
     qint64 m_medianNs = FirstMs * 1'000'000;
-    qint64 m_dearestNs = FirstMs * 1'000'000;
 };

@@ -2,6 +2,8 @@
 // test thread is both the owner and the renderer.
 #include <QTest>
 
+#include <limits>
+
 #include <cstdlib>
 
 #include "audio/voicetable.h"
@@ -10,6 +12,9 @@
 // Every allocation and release of the process passes here, so that a test
 // can tell whether the renderer allocated or freed anything.
 namespace {
+
+// A looping voice's next pass, not published at all.
+constexpr int NotPublished = std::numeric_limits<int>::min();
 thread_local bool counting = false;
 thread_local int allocations = 0;
 thread_local int releases = 0;
@@ -293,7 +298,7 @@ private slots:
         VoiceTable table(TestMedia::stereoFormat());
         table.addAnchored(ramp(24000), 1.0f, origin);
         const auto at = [](qint64 heard, qint64 ms) {
-            return ms == VoiceTable::NoOrigin ? ms : heard + ms * Ms;
+            return ms == PassOrigin::None ? ms : heard + ms * Ms;
         };
         // One pass: the second is a correction of the first.
         origin->publish(at(first, firstOriginMs), 1);
@@ -340,6 +345,50 @@ private slots:
         QCOMPARE(due.mid(0, 4), (QList<qint16>{1, -1, 2, -2}));  // its beginning, whole
         origin->publish(planned + correctionMs * Ms, 2);
         QCOMPARE(render(table, 480, planned + 10 * Ms).first(), qint16(firstFrame));
+    }
+
+    // A looping clip's voice runs from its end into its beginning sample for
+    // sample, whatever pass the clip's clock publishes one sound on (early,
+    // late, or not at all), tells the origin its length, and joins a loop
+    // far into it where the sound would be. A 0.5 s sound, 0.45 s into its
+    // first pass; pieces of 10 ms across the seam.
+    void loopingVoiceIsSeamless_data()
+    {
+        QTest::addColumn<int>("nextPassMs");  // the next pass's origin against the seam; none: not published
+        QTest::newRow("next pass not published") << NotPublished;
+        QTest::newRow("next pass on the seam") << 0;
+        QTest::newRow("next pass planned 25 ms late") << 25;
+        QTest::newRow("next pass planned 20 ms early") << -20;
+    }
+
+    void loopingVoiceIsSeamless()
+    {
+        QFETCH(int, nextPassMs);
+        constexpr qint64 Ms = 1'000'000;
+        const qint64 heard = 1'000'000 * Ms;
+        const qint64 origin0 = heard - 450 * Ms;
+        auto origin = std::make_shared<VoiceTable::Origin>(origin0, 1);
+        VoiceTable table(TestMedia::stereoFormat());
+        table.addAnchored(ramp(24000), 1.0f, origin, true);
+        QList<qint16> out;
+        for (int piece = 0; piece < 12; ++piece) {
+            if (piece == 3 && nextPassMs != NotPublished)
+                origin->publish(origin0 + (500 + nextPassMs) * Ms, 2);
+            out << render(table, 480, heard + piece * 10 * Ms);
+        }
+        QCOMPARE(origin->soundLengthNs(), 500 * Ms);
+        for (int frame = 0; frame < 12 * 480; ++frame) {
+            const int expected = (21600 + frame) % 24000 + 1;
+            if (out[2 * frame] != expected)
+                QFAIL(qPrintable(QStringLiteral("frame %1: %2, not %3").arg(frame).arg(out[2 * frame]).arg(expected)));
+        }
+
+        // Started 2.2 s after the clip's origin: 0.2 s into its fifth pass.
+        auto late = std::make_shared<VoiceTable::Origin>(heard - 2200 * Ms, 5);
+        VoiceTable joined(TestMedia::stereoFormat());
+        joined.addAnchored(ramp(24000), 1.0f, late, true);
+        render(joined, 480, heard - 10 * Ms);  // the buffer is whole from here on
+        QCOMPARE(render(joined, 480, heard).first(), qint16(9601));
     }
 
     // Two outputs handing over: only one renders at a time.

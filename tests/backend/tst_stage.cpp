@@ -318,6 +318,17 @@ private slots:
         QCOMPARE(statusOf(backend), status);
     }
 
+    // A stage clip that cannot be played: the status names the file and the
+    // player's reason, as one sentence.
+    void unplayableClip()
+    {
+        DataFolder data;
+        SamplerBackend backend(data.path(), nullptr);
+        backend.reportUnplayableClip(QStringLiteral("file:///data/Content/S/cut%20short.mp4"),
+                                     QStringLiteral("Could not determine type of stream."));
+        QCOMPARE(statusOf(backend), QStringLiteral("Video error: cut short.mp4 cannot be played: Could not determine type of stream."));
+    }
+
     // Without ffmpeg a clip's sound cannot be copied out: the status line
     // says so when a clip first comes near the stage, naming where ffmpeg
     // was looked for.

@@ -112,7 +112,7 @@ struct Rig
     quint64 start(const QString& clip)
     {
         auto origin = std::make_shared<ClipSound::Origin>(steadyNowNs(), 1);
-        return sound.start(QUrl::fromLocalFile(clip), origin);
+        return sound.start(QUrl::fromLocalFile(clip), origin, false);
     }
     QString firstTold() const { return told.isEmpty() ? QString() : told.first().first().toString(); }
 

@@ -42,38 +42,35 @@ private slots:
         QFETCH(Frames, frames);
         QFETCH(int, origin);
         PictureOrigin picture;
-        QCOMPARE(picture.origin(), PictureOrigin::None);
+        qint64 given = 0;
         for (const auto& [frameMs, shownMs] : frames)
-            picture.shown(frameMs * 1000LL, shownMs * Ms);
-        QCOMPARE(picture.origin() / Ms, qint64(origin));
+            given = picture.shown(frameMs * 1000LL, shownMs * Ms);
+        QCOMPARE(given / Ms, qint64(origin));
+        // Begun anew, the frames before count for nothing.
         picture.reset();
-        QCOMPARE(picture.origin(), PictureOrigin::None);
+        QCOMPARE(picture.shown(frames.last().first * 1000LL, 5000 * Ms) / Ms, 5000 - frames.last().first);
     }
 
-    // The median of the last restarts, and one of the dearest.
+    // The median of the last restarts.
     void restartCostOfTheLast_data()
     {
         QTest::addColumn<QList<int>>("costs");
         QTest::addColumn<int>("median");
-        QTest::addColumn<int>("dearest");
-        QTest::newRow("none seen yet") << QList<int>{} << 50 << 50;
-        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40 << 40;
-        QTest::newRow("the median of the last, one outlier passed over")
-            << QList<int>{40, 90, 45, 44, 200, 43} << 45 << 90;
-        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0 << 0;
-        QTest::newRow("at most 300 ms") << QList<int>{900} << 300 << 300;
+        QTest::newRow("none seen yet") << QList<int>{} << 50;
+        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40;
+        QTest::newRow("the median of the last, the oldest gone") << QList<int>{300, 40, 90, 45, 44, 200} << 45;
+        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0;
+        QTest::newRow("at most 300 ms") << QList<int>{900} << 300;
     }
 
     void restartCostOfTheLast()
     {
         QFETCH(QList<int>, costs);
         QFETCH(int, median);
-        QFETCH(int, dearest);
         RestartCost cost;
         for (const int ms : costs)
             cost.learn(ms * Ms);
         QCOMPARE(cost.medianNs() / Ms, qint64(median));
-        QCOMPARE(cost.dearestNs() / Ms, qint64(dearest));
     }
 };
 

@@ -269,6 +269,11 @@ void FakeBackend::reportUnreadableStill(const QString& mediaUrl)
     record(QStringLiteral("reportUnreadableStill"), {mediaUrl});
 }
 
+void FakeBackend::reportUnplayableClip(const QString& mediaUrl, const QString& reason)
+{
+    record(QStringLiteral("reportUnplayableClip"), {mediaUrl, reason});
+}
+
 void FakeBackend::closeStage()
 {
     record(QStringLiteral("closeStage"), {});

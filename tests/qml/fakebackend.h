@@ -116,6 +116,7 @@ public:
     Q_INVOKABLE void playPreviewMedia(int previewIndex, int action);
     Q_INVOKABLE void closeStage();
     Q_INVOKABLE void reportUnreadableStill(const QString& mediaUrl);
+    Q_INVOKABLE void reportUnplayableClip(const QString& mediaUrl, const QString& reason);
     Q_INVOKABLE void createLibrarySlide();
     Q_INVOKABLE void updateLibrarySlide(int index, const QString& folderName, const QString& type);
     Q_INVOKABLE void deleteLibrarySlide(int index);

@@ -29,10 +29,12 @@ public:
     std::shared_ptr<const Origin> origin;
     void prepare(const QUrl&) override { calls << QStringLiteral("prepare"); }
     void prepareFirst(const QUrl&) override { calls << QStringLiteral("prepare first"); }
-    quint64 start(const QUrl&, std::shared_ptr<const Origin> followed) override
+    bool loops = false;
+    quint64 start(const QUrl&, std::shared_ptr<const Origin> followed, bool looping) override
     {
         calls << QStringLiteral("start");
         origin = std::move(followed);
+        loops = looping;
         ++running;
         return quint64(calls.size());
     }
@@ -41,7 +43,7 @@ public:
         calls << QStringLiteral("stop");
         --running;
     }
-    qint64 originNow() const { return origin ? origin->load().originNs : NoOrigin; }
+    qint64 originNow() const { return origin ? origin->load().originNs : PassOrigin::None; }
     quint16 passNow() const { return origin ? origin->load().pass : 0; }
 };
 
@@ -69,6 +71,9 @@ private slots:
     void loopingAddsNoPipeline();
     void soundFollowsThePicture();
     void loopingSoundGoesOnWithNoPictureShown();
+    void soundStartsWithNoPictureShown_data();
+    void soundStartsWithNoPictureShown();
+    void brokenLoopingClipRestsAndSaysWhy();
     void soundLeavesWithThePicture_data();
     void soundLeavesWithThePicture();
 
@@ -391,14 +396,14 @@ void TestClipPlayer::soundFollowsThePicture()
     const qint64 resumedNs = steadyNowNs();
     player->resume();
     QCOMPARE(sound.running, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     QVERIFY2(qAbs(offMs(resumedNs - standingUs * 1000)) < 100, qPrintable(QString::number(offMs(resumedNs - standingUs * 1000))));
     QTRY_VERIFY_WITH_TIMEOUT(lastFrameUs > standingUs + 200'000, Ceiling);
     // The clock takes the frames up on its own thread: the origin they give.
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(offMs(medianOrigin(origins))) < 20, Ceiling);
     player->pause();
     QCOMPARE(sound.running, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(sound.originNow(), ClipSound::NoOrigin, Ceiling);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.originNow(), PassOrigin::None, Ceiling);
     player->resume();
     QCOMPARE(sound.calls.mid(1), (QStringList{QStringLiteral("start"), QStringLiteral("stop"), QStringLiteral("start")}));
     // Played once, its sound ends with its last picture.
@@ -410,11 +415,11 @@ void TestClipPlayer::soundFollowsThePicture()
     sound.calls.clear();
     player->setLoops(true);
     player->restart();
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     const qint64 firstPass = sound.originNow();
     const int wrapsBefore = wraps;
     QTRY_VERIFY_WITH_TIMEOUT(wraps >= wrapsBefore + 3, Ceiling);
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     QVERIFY2(sound.originNow() - firstPass >= 2 * 700'000'000LL,
              qPrintable(QStringLiteral("moved %1 ms in %2 passes").arg((sound.originNow() - firstPass) / 1'000'000).arg(wraps)));
     QCOMPARE(sound.running, 1);
@@ -441,11 +446,11 @@ void TestClipPlayer::loopingSoundGoesOnWithNoPictureShown()
     player->setMuted(false);
     player->setLoops(true);
     player->play(clip(QStringLiteral("tone.mp4")));
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     const qint64 firstOrigin = sound.originNow();
     const quint16 firstPass = sound.passNow();
     QTRY_VERIFY_WITH_TIMEOUT(quint16(sound.passNow() - firstPass) >= 3, Ceiling);
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     const quint16 passes = quint16(sound.passNow() - firstPass);
     // Each pass about as long as the clip (0.8 s), none skipped.
     const qint64 perPassMs = (sound.originNow() - firstOrigin) / 1'000'000 / passes;
@@ -454,6 +459,65 @@ void TestClipPlayer::loopingSoundGoesOnWithNoPictureShown()
     player->release();
     player->setSound(nullptr);
     player->setWindow(nullptr);
+}
+
+void TestClipPlayer::soundStartsWithNoPictureShown_data()
+{
+    QTest::addColumn<bool>("loops");
+    QTest::newRow("played once") << false;
+    QTest::newRow("looping") << true;
+}
+
+// A clip put on a stage that does not draw: its sound starts from the
+// pictures the player makes, whole (its origin no earlier than the play),
+// within a moment of its first picture, looping or not.
+void TestClipPlayer::soundStartsWithNoPictureShown()
+{
+    QFETCH(bool, loops);
+    QQuickWindow hidden;
+    RecordedSound sound;
+    player->setWindow(&hidden);
+    player->setSound(&sound);
+    player->setMuted(false);
+    player->setLoops(loops);
+    const qint64 playedNs = steadyNowNs();
+    player->play(clip(QStringLiteral("tone.mp4")));
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
+    QVERIFY2(sound.originNow() >= playedNs, qPrintable(QString::number((playedNs - sound.originNow()) / 1'000'000)));
+    QVERIFY(pictureSizes.size() > 0);
+    QCOMPARE(sound.loops, loops);
+    QCOMPARE(sound.running, 1);
+    player->release();
+    player->setSound(nullptr);
+    player->setWindow(nullptr);
+}
+
+// A looping clip whose file is cut short while it plays: the player is
+// loaded anew a few times, then rests, stopped, and says why; nothing is
+// asked of it while it rests.
+void TestClipPlayer::brokenLoopingClipRestsAndSaysWhy()
+{
+    const QString path = folder.filePath(QStringLiteral("broken.mp4"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(folder.filePath(QStringLiteral("tone.mp4")), path));
+    RecordedSound sound;
+    player->setSound(&sound);
+    player->setMuted(false);
+    player->setLoops(true);
+    player->play(QUrl::fromLocalFile(path));
+    QTRY_VERIFY_WITH_TIMEOUT(wraps >= 1, Ceiling);
+    QVERIFY(QFile::resize(path, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!player->errorString().isEmpty(), Ceiling);
+    QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
+    QCOMPARE(sound.running, 0);
+    QCOMPARE(sound.originNow(), PassOrigin::None);
+    // At rest: no report, no picture.
+    QSignalSpy positions(player, &ClipPlayer::positionChanged);
+    QSignalSpy states(player, &ClipPlayer::playbackStateChanged);
+    QVERIFY(noPictureWithin(1000));
+    QCOMPARE(positions.count() + states.count(), 0);
+    player->release();
+    player->setSound(nullptr);
 }
 
 void TestClipPlayer::soundLeavesWithThePicture_data()
@@ -486,7 +550,7 @@ void TestClipPlayer::soundLeavesWithThePicture()
     player->setSound(&sound);
     player->setMuted(false);
     player->play(clip(QStringLiteral("tone.mp4")));
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     QCOMPARE(sound.running, 1);
 
     const int before = swapped;
@@ -502,10 +566,10 @@ void TestClipPlayer::soundLeavesWithThePicture()
     const QMediaPlayer::PlaybackState left = emptied ? QMediaPlayer::StoppedState : QMediaPlayer::PausedState;
     QCOMPARE(player->playbackState(), left);
     QCOMPARE(sound.running, 1);
-    QVERIFY(sound.originNow() != ClipSound::NoOrigin);
+    QVERIFY(sound.originNow() != PassOrigin::None);
     QTRY_COMPARE_WITH_TIMEOUT(sound.running, 0, Ceiling);
     QVERIFY2(swapped > before, "silent before the next frame showed");
-    QTRY_COMPARE_WITH_TIMEOUT(sound.originNow(), ClipSound::NoOrigin, Ceiling);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.originNow(), PassOrigin::None, Ceiling);
     QCOMPARE(player->playbackState(), left);
     if (emptied) {
         player->setSound(nullptr);
@@ -518,14 +582,14 @@ void TestClipPlayer::soundLeavesWithThePicture()
     player->setLoops(true);
     player->setMuted(false);
     player->resume();
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     player->pause();
     player->resume();
     QCOMPARE(sound.running, 1);
     const int resumed = swapped;
     QTRY_VERIFY_WITH_TIMEOUT(swapped > resumed + 3, Ceiling);
     QCOMPARE(sound.running, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != ClipSound::NoOrigin, Ceiling);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.originNow() != PassOrigin::None, Ceiling);
     player->release();
     QTRY_COMPARE_WITH_TIMEOUT(sound.running, 0, Ceiling);
     player->setSound(nullptr);
