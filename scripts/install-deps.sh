@@ -38,7 +38,7 @@ PACKAGES=(
   libx11-dev libxext-dev
   # the portable sound output (every build; the only one without libpipewire)
   libsdl2-dev
-  # keeps Qt Multimedia's device monitor off the sound server (src/audio/mediadevicewatch.cpp)
+  # keeps Qt Multimedia's device monitor idle (src/audio/mediadevicewatch.cpp)
   libgstreamer1.0-dev
 )
 

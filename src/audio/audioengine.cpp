@@ -74,7 +74,7 @@ AudioEngine::AudioEngine(Output output, QObject* parent)
     , outputThread(std::make_unique<QThread>())
 {
     // Before the decoder makes Qt Multimedia's first object.
-    keepMediaDeviceWatchOffTheServer();
+    keepMediaDeviceMonitorIdle();
     PcmBuffer::Limits limits;
     limits.wholeFrames = WholeSoundSeconds * format.sampleRate();
     limits.streamFrames = StreamAheadSeconds * format.sampleRate();

@@ -5,6 +5,20 @@
 #include <QFileInfo>
 #include <mutex>
 
+#include "threadname.h"
+
+namespace {
+
+// Run on the context's data thread, which the client library starts
+// unnamed: it would carry the name of the thread that opened the client.
+int nameDataThread(spa_loop*, bool, uint32_t, const void*, size_t, void* name)
+{
+    nameThisThread(static_cast<const char*>(name));
+    return 0;
+}
+
+} // namespace
+
 PipeWireClient::PipeWireClient()
 {
     static std::once_flag initialised;
@@ -33,7 +47,7 @@ bool PipeWireClient::serverListens()
     return false;
 }
 
-bool PipeWireClient::open(const char* threadName)
+bool PipeWireClient::open(const char* threadName, const char* dataThreadName)
 {
     close();
     if (!serverListens())
@@ -48,6 +62,9 @@ bool PipeWireClient::open(const char* threadName)
         close();
         return false;
     }
+    // Queued, not waited for: the data thread takes it at its next wakeup.
+    pw_data_loop_invoke(pw_context_get_data_loop(context), nameDataThread, SPA_ID_INVALID, nullptr, 0, false,
+                        const_cast<char*>(dataThreadName));
     lock();
     core = pw_context_connect(context, nullptr, 0);
     unlock();

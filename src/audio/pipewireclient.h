@@ -13,8 +13,10 @@ public:
     PipeWireClient(const PipeWireClient&) = delete;
     PipeWireClient& operator=(const PipeWireClient&) = delete;
 
-    // False, at once, when no PipeWire server answers.
-    bool open(const char* threadName);
+    // False, at once, when no PipeWire server answers. The threads are
+    // named: the loop's after its events, the data thread after the work
+    // its callbacks do.
+    bool open(const char* threadName, const char* dataThreadName);
     // Whether a PipeWire server's socket is where the client library would
     // look for it: a cheap test before the costlier open().
     static bool serverListens();

@@ -45,7 +45,7 @@ PipeWireOutput::~PipeWireOutput()
 bool PipeWireOutput::open()
 {
     close();
-    if (!client.open("audio server link"))
+    if (!client.open("audio server", "audio mixing"))
         return false;
     client.lock();
     static const pw_core_events coreEvents = [] {

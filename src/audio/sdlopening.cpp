@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "threadname.h"
+
 namespace {
 
 // SDL's audio, shared by every output of the process. Never destroyed: an
@@ -96,7 +98,10 @@ std::shared_ptr<SdlOpening> SdlOpening::start(const SdlStreamRequest& request)
     std::shared_ptr<SdlOpening> opening(new SdlOpening(request));
     try {
         // Left to end by itself: the owner only reads its state.
-        std::thread([opening] { opening->run(); }).detach();
+        std::thread([opening] {
+            nameThisThread("audio opening");
+            opening->run();
+        }).detach();
     } catch (const std::system_error&) {
         sdlAudio().opening.store(false);  // no thread to be had now: tried again later
         return nullptr;

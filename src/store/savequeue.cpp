@@ -2,10 +2,14 @@
 
 #include "jsonfile.h"
 #include "ownerthread.h"
+#include "threadname.h"
 
 SaveQueue::SaveQueue(QObject* parent)
     : QObject(parent)
-    , writer([this] { run(); })
+    , writer([this] {
+        nameThisThread("saving files");
+        run();
+    })
 {
 }
 

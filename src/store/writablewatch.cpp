@@ -1,5 +1,6 @@
 #include "writablewatch.h"
 
+#include "threadname.h"
 #include "writablefolder.h"
 
 WritableWatch::WritableWatch(const QString& folder, bool writableNow, std::chrono::milliseconds period,
@@ -8,7 +9,10 @@ WritableWatch::WritableWatch(const QString& folder, bool writableNow, std::chron
     , folder(folder)
     , period(period)
     , writable(writableNow)
-    , watcher([this] { run(); })
+    , watcher([this] {
+        nameThisThread("SaveData watch");
+        run();
+    })
 {
 }
 

@@ -21,7 +21,7 @@ bool MonitorRecorder::start(const QString& nodeLatency)
 {
     // Real-time like the server's own threads, so that a busy machine does
     // not make it miss cycles and show holes that no player made.
-    if (!client.open("onset-recorder"))
+    if (!client.open("onset-recorder", "onset recording"))
         return false;
     const QByteArray latency = nodeLatency.toUtf8();
     pw_properties* props = pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Capture",
