@@ -266,8 +266,8 @@ private slots:
         QTest::addColumn<QList<int>>("madeAfter");  // the rewind: pictures made, ms after it
         QTest::addColumn<int>("frameStepMs");       // between the pass before's pictures
         QTest::addColumn<int>("reloadAfter");       // the rewind; -1: none
-        QTest::newRow("no picture after the rewind") << QList<int>{} << 40 << 3000;
-        QTest::newRow("stuck on its first picture") << QList<int>{50} << 40 << 3000;
+        QTest::newRow("no picture after the rewind") << QList<int>{} << 40 << 2000;
+        QTest::newRow("stuck on its first picture") << QList<int>{50} << 40 << 2000;
         QTest::newRow("a second late, then moving") << QList<int>{1000, 1040} << 40 << -1;
         QTest::newRow("a clip of two pictures a second") << QList<int>{50} << 2000 << 6000;
     }
