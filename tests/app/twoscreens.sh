@@ -19,7 +19,7 @@ sleep 1
 main_window() {
     local win=""
     for _ in $(seq "$2"); do
-        win=$(xdotool search --onlyvisible --pid "$1" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
+        win=$(xdotool search --all --onlyvisible --pid "$1" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1)
         [ -n "$win" ] && break
         sleep 0.1
     done

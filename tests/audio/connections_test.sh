@@ -69,7 +69,7 @@ for o in json.load(sys.stdin):
 (cd "$work" && exec ./Vantrelo 2>"$work/stderr.txt") &
 pid=$!
 win=""
-await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
+await 'win=$(xdotool search --all --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
     || { echo "FAIL: no main window"; cat "$work/stderr.txt"; exit 1; }
 placed="" before=""
 await 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
@@ -77,7 +77,7 @@ eval "$placed"
 # Quick slot 1 opens the stage with its clip.
 xdotool mousemove $((X + 74)) $((Y + 88)) click 1
 check "the stage shows the clip" \
-    'await "xdotool search --onlyvisible --pid $pid --name \"^VELMORANTE SAMPLER / Stage\$\" >/dev/null 2>&1"'
+    'await "xdotool search --all --onlyvisible --pid $pid --name \"^VELMORANTE SAMPLER / Stage\$\" >/dev/null 2>&1"'
 # The sample was decoded at start, and the clip's picture-only player runs.
 check "the sound is on the output" 'await "grep -q \"sound goes to\" \"$work/stderr.txt\""'
 clients=$(clients_of "$pid")

@@ -45,10 +45,11 @@ void TestClipLoop::passes_data()
                        {stopped, P::EndOfMedia, 1500, true, true},
                        {play, P::BufferedMedia, 40, true, false},
                        {stopped, P::EndOfMedia, 1500, true, true}};
-    // A short pass: the player's next word after the rewind is its own end.
+    // A short pass: the player's next word after the rewind is its own end,
+    // still saying it plays; its pictures told the pass under way.
     QTest::newRow("no report between a pass's start and its end")
         << true << qint64(400)
-        << QList<Step>{{stopped, P::EndOfMedia, 400, true, true}, {stopped, P::EndOfMedia, 400, true, true}};
+        << QList<Step>{{stopped, P::EndOfMedia, 400, true, true}, {play, P::EndOfMedia, 400, true, true}};
     QTest::newRow("late reports of the pass that ended")
         << true << qint64(1500)
         << QList<Step>{{stopped, P::EndOfMedia, 1500, true, true},
