@@ -26,7 +26,7 @@ HIGH_CROSSINGS = 12               # per 5 ms: the 2 kHz tone (400 Hz gives 4)
 LOOPS = ("loop", "hidden", "stills", "seam")
 PASS = 1.52                       # the looping clip's length, in s
 SEAM_PASS = 1.6                   # the seam clip's
-NEAR = 0.2                        # a silence this near a pass's start is the loop point's
+NEAR = 0.05                       # a silence this near a pass's start marker is the loop point's
 
 
 def read_timed(path):
@@ -262,32 +262,34 @@ def main():
 
 
 def loop_points(pictures, sounds, window):
-    """Each pass's start as [first, last] of its first picture and its
-    sound's marker, whichever of them came: those within `window` s of each
+    """Each pass's start as the times of its markers, its first picture and
+    its sound's, whichever of them came: those within `window` s of each
     other are one pass's."""
     points = []
     for t in sorted(pictures + sounds):
         if points and t - points[-1][0] <= window:
-            points[-1][1] = t
+            points[-1].append(t)
         else:
-            points.append([t, t])
+            points.append([t])
     return points
 
 
 def seam_holes(holes, points, heard_pct, everywhere):
-    """The silences at the loop points (a silence within NEAR of a pass's
-    start is that pass's; a loop point counts once, by its longest) and those
-    elsewhere in the pass."""
+    """The silences at the loop points and those elsewhere. A silence that
+    reaches to within NEAR of either of a pass's markers is that pass's (a
+    loop point counts once, by its longest): the seam's silence ends where
+    the next pass's sound begins, while a silence of the output's, which
+    under load can come anywhere, seldom falls so near."""
     at_point = [0.0] * len(points)
     elsewhere = []
     for begin, ms in holes:
-        near = [i for i, (first, last) in enumerate(points)
-                if begin <= last + NEAR and begin + ms / 1000 >= first - NEAR]
+        near = [i for i, markers in enumerate(points)
+                if any(begin <= m + NEAR and begin + ms / 1000 >= m - NEAR for m in markers)]
         for i in near:
             at_point[i] = max(at_point[i], ms)
         if not near:
             elsewhere.append(ms)
-    print("holes at loop points (within %.0f ms of a pass's first picture or its sound's marker): "
+    print("holes at loop points (reaching within %.0f ms of a pass's first picture or its sound's marker): "
           "30 ms or more at %d of %d, 50 ms or more at %d, longest %.0f ms (%s)"
           % (NEAR * 1000, sum(h >= 30 for h in at_point), len(points), sum(h >= 50 for h in at_point),
              max(at_point, default=0), everywhere))

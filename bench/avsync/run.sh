@@ -180,6 +180,6 @@ for p in "${busy[@]}"; do kill "$p" 2>/dev/null; done
 busy=()
 kill "$recorder" "$reader"
 wait "$recorder" "$reader"
-kill -0 "$app" 2>/dev/null || { echo "the program ended early"; tail "$work/app.log"; }
+kill -0 "$app" 2>/dev/null || { wait "$app"; echo "the program ended early (exit status $?)"; tail "$work/app.log"; }
 [ -n "${AVSYNC_KEEP:-}" ] && mkdir -p "$AVSYNC_KEEP" && cp "$work"/*.txt "$work/app.log" "$AVSYNC_KEEP/"
 /usr/bin/python3 "$here/analyze.py" "${mode%-busy}" "$work"
