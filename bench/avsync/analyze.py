@@ -7,10 +7,14 @@ FOLDER holds sound.txt (monitorrecord: per millisecond its monotonic time in
 ns, RMS and zero crossings), pixels.txt (pixelreader: the time of each change
 and the luma of the stage's left and right half) and load.txt (the wall-clock
 time and the load averages every 5 s); in mode hidden also hidden.txt (the
-wall-clock times the stage window was taken off the screen and put back).
+wall-clock times the stage window was taken off the screen and put back);
+in the loop modes app.log, the program's output, for its reloads.
 An offset is the sound's onset minus the picture's, in ms: below zero the
-sound leads. Modes hidden and stills are the loop's, with more to tell."""
+sound leads. Modes hidden, stills and seam are the loop's, with more to
+tell; seam's marker in the sound is the pitch change of its steady tone."""
 import bisect
+import collections
+import re
 import statistics
 import sys
 
@@ -19,8 +23,10 @@ WHITE, DARK = 200, 100            # the marker's luma, on and off
 BEEP_RMS = 0.3                    # the beep is loud, the bed under it quiet
 SILENT_RMS = 0.02
 HIGH_CROSSINGS = 12               # per 5 ms: the 2 kHz tone (400 Hz gives 4)
-LOOPS = ("loop", "hidden", "stills")
+LOOPS = ("loop", "hidden", "stills", "seam")
 PASS = 1.52                       # the looping clip's length, in s
+SEAM_PASS = 1.6                   # the seam clip's
+NEAR = 0.05                       # a silence this near a pass's start marker is the loop point's
 
 
 def read_timed(path):
@@ -163,16 +169,18 @@ def main():
     if mode == "steps":
         # B's first picture: the left half from A's grey to white.
         pictures = [ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and 60 < left[i - 1] < 140]
-        crossings = [r[2] for r in sound]
-        high = [sum(crossings[i:i + 5]) >= HIGH_CROSSINGS and rms[i] > SILENT_RMS for i in range(len(sound))]
-        sounds = onsets(stimes, high, 0.2)
         window = 1.0
     else:
         pictures = [ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and left[i - 1] < DARK]
         # An opening: before the marker the stage showed the black still (or nothing yet).
         opening = {ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and left[i - 1] < DARK and right[i - 1] < 20}
-        sounds = onsets(stimes, [v > BEEP_RMS for v in rms], 0.1)
         window = 0.7 if mode in LOOPS else 1.0
+    crossings = [r[2] for r in sound]
+    if mode in ("steps", "seam"):
+        high = [sum(crossings[i:i + 5]) >= HIGH_CROSSINGS and rms[i] > SILENT_RMS for i in range(len(sound))]
+        sounds = onsets(stimes, high, 0.2)
+    else:
+        sounds = onsets(stimes, [v > BEEP_RMS for v in rms], 0.1)
     if not pictures:
         sys.exit("no marker seen on the stage")
     start, end = pictures[0], ptimes[-1]
@@ -219,11 +227,12 @@ def main():
     shown_spans = hidden_spans(folder + "/hidden.txt", clocks) if mode == "hidden" else []
 
     since = start + 3
+    clip = SEAM_PASS if mode == "seam" else PASS
     passes = [b - a for a, b in zip(pictures, pictures[1:]) if a >= since and b - a < 2.5]
     if passes:
-        print("picture's pass: median %.0f ms, p10 %.0f, p90 %.0f (the clip: 1520 ms); %d passes, %.0f expected (%s)"
-              % (1000 * statistics.median(passes), 1000 * pct(passes, 0.1), 1000 * pct(passes, 0.9),
-                 len([p for p in pictures if p >= since]), (end - since) / 1.52, everywhere))
+        print("picture's pass: median %.0f ms, p10 %.0f, p90 %.0f (the clip: %.0f ms); %d passes, %.0f expected (%s)"
+              % (1000 * statistics.median(passes), 1000 * pct(passes, 0.1), 1000 * pct(passes, 0.9), 1000 * clip,
+                 len([p for p in pictures if p >= since]), (end - since) / clip, everywhere))
     # (A stage taken off the screen stands still by design: not counted.)
     changes = [ptimes[i] for i in range(1, len(pixels))
                if ptimes[i] >= since and right[i] != right[i - 1] and not in_spans(ptimes[i], shown_spans)]
@@ -239,11 +248,65 @@ def main():
     quiet = [t for t, v in zip(stimes, rms)
              if since <= t <= end and v <= SILENT_RMS and not in_spans(t, shown_spans)]
     holes = silences(quiet, 0.029)
-    restarts = len([p for p in pictures if p >= since and not in_spans(p, shown_spans)])
-    print("sound heard %.1f %% of the time; holes of 30 ms or more: %d, of 50 ms or more: %d, at %d restarts, "
-          "longest %.0f ms (%s)"
-          % (100 * sum(v > SILENT_RMS for v in heard) / max(1, len(heard)), len(holes),
-             sum(h >= 50 for h in holes), restarts, max(holes, default=0), everywhere))
+    heard_pct = 100 * sum(v > SILENT_RMS for v in heard) / max(1, len(heard))
+    if mode == "seam":
+        points = loop_points([p for p in pictures if p >= since], [s for s in sounds if s >= since], window)
+        seam_holes(holes, points, heard_pct, everywhere)
+    else:
+        lengths = [ms for _, ms in holes]
+        restarts = len([p for p in pictures if p >= since and not in_spans(p, shown_spans)])
+        print("sound heard %.1f %% of the time; holes of 30 ms or more: %d, of 50 ms or more: %d, at %d restarts, "
+              "longest %.0f ms (%s)"
+              % (heard_pct, len(lengths), sum(h >= 50 for h in lengths), restarts, max(lengths, default=0), everywhere))
+    reloads(folder + "/app.log", everywhere)
+
+
+def loop_points(pictures, sounds, window):
+    """Each pass's start as the times of its markers, its first picture and
+    its sound's, whichever of them came: those within `window` s of each
+    other are one pass's."""
+    points = []
+    for t in sorted(pictures + sounds):
+        if points and t - points[-1][0] <= window:
+            points[-1].append(t)
+        else:
+            points.append([t])
+    return points
+
+
+def seam_holes(holes, points, heard_pct, everywhere):
+    """The silences at the loop points and those elsewhere. A silence that
+    reaches to within NEAR of either of a pass's markers is that pass's (a
+    loop point counts once, by its longest): the seam's silence ends where
+    the next pass's sound begins, while a silence of the output's, which
+    under load can come anywhere, seldom falls so near."""
+    at_point = [0.0] * len(points)
+    elsewhere = []
+    for begin, ms in holes:
+        near = [i for i, markers in enumerate(points)
+                if any(begin <= m + NEAR and begin + ms / 1000 >= m - NEAR for m in markers)]
+        for i in near:
+            at_point[i] = max(at_point[i], ms)
+        if not near:
+            elsewhere.append(ms)
+    print("holes at loop points (reaching within %.0f ms of a pass's first picture or its sound's marker): "
+          "30 ms or more at %d of %d, 50 ms or more at %d, longest %.0f ms (%s)"
+          % (NEAR * 1000, sum(h >= 30 for h in at_point), len(points), sum(h >= 50 for h in at_point),
+             max(at_point, default=0), everywhere))
+    print("holes elsewhere: 30 ms or more %d, 50 ms or more %d, longest %.0f ms; sound heard %.1f %% of the time (%s)"
+          % (len(elsewhere), sum(h >= 50 for h in elsewhere), max(elsewhere, default=0), heard_pct, everywhere))
+
+
+def reloads(path, everywhere):
+    """The program's lines that say it loaded the looping clip again, with
+    how often each wording came (its numbers left out)."""
+    try:
+        lines = [line.strip() for line in open(path, errors="replace") if "loaded again" in line]
+    except OSError:
+        return
+    print("reloads (log lines with \"loaded again\"): %d (%s)" % (len(lines), everywhere))
+    for text, count in collections.Counter(re.sub(r"\d+(\.\d+)?", "#", l) for l in lines).most_common(5):
+        print("  %d: %s" % (count, text))
 
 
 def a_tone_ends(pictures, stimes, rms, crossings):
@@ -261,12 +324,13 @@ def a_tone_ends(pictures, stimes, rms, crossings):
 
 
 def silences(quiet, shortest):
-    """The runs of silent milliseconds at least `shortest` s long, in ms."""
+    """The runs of silent milliseconds at least `shortest` s long: (their
+    start in s, their length in ms)."""
     holes, run_start, previous = [], None, None
     for t in quiet + [None]:
         if run_start is not None and (t is None or t - previous > 0.0015):
             if previous - run_start >= shortest:
-                holes.append((previous - run_start) * 1000 + 1)
+                holes.append((run_start, (previous - run_start) * 1000 + 1))
             run_start = None
         if t is not None and run_start is None:
             run_start = t

@@ -9,6 +9,11 @@
 #   cut.mp4          1.52 s plain clip: the marker once, at its start
 #   stepA.mp4        6 s plain clip, grey left half, a 400 Hz tone throughout
 #   stepB.mp4        6 s plain clip, white left half, a 2 kHz tone throughout
+#   AGAIN_seam.mp4   1.6 s looping clip: each pass a white first picture; its sound
+#                    a steady tone, 2 kHz for the pass's first 80 ms, then 300 Hz.
+#                    Each pitch fills whole cycles and the pass whole AAC frames,
+#                    so the track runs on across the loop point without a break
+#                    and any silence there is the player's
 #   black.png        a black still
 set -eu
 out="$1"
@@ -31,9 +36,18 @@ tone() {
         -vf "format=gray,geq=lum='if(lt(X,W/2),$2,40+mod(N*37,180))',scale=1920:1080:flags=neighbor,format=yuv420p" \
         -af "volume=0.5" -c:v libx264 -preset veryfast -g 25 -c:a aac -b:a 128k -t 6 "$out/$1"
 }
+# seam <file>: the looping clip with a steady tone.
+seam() {
+    ffmpeg -v error -y \
+        -f lavfi -i "color=c=black:s=64x36:r=$rate:d=1.6" \
+        -f lavfi -i "aevalsrc='0.4*sin(2*PI*if(lt(t,0.08),2000,300)*t)':s=48000:d=1.6" \
+        -vf "format=gray,geq=lum='if(lt(X,W/2),if(eq(N,0),255,0),40+mod(N*37,180))',scale=1920:1080:flags=neighbor,format=yuv420p" \
+        -c:v libx264 -preset veryfast -g 25 -c:a aac -b:a 128k -t 1.6 "$out/$1"
+}
 marks AGAIN_marks.mp4 $pass
 marks marks.mp4 15.2
 marks cut.mp4 $pass
 tone stepA.mp4 96 400
 tone stepB.mp4 255 2000
+seam AGAIN_seam.mp4
 ffmpeg -v error -y -f lavfi -i "color=c=black:s=1920x1080:d=1" -frames:v 1 "$out/black.png"

@@ -6,7 +6,7 @@
 # pixels of the stage screen are read every 3 ms (pixelreader), both on
 # CLOCK_MONOTONIC; analyze.py pairs each marker's picture with its sound.
 #
-#   bench/avsync/run.sh MODE [minutes, 2] [build folder, ./build]
+#   bench/avsync/run.sh MODE [minutes, 2] [build folder, ./build] [another build folder ...]
 #
 #   loop   slot 1 opens a 1.52 s looping clip, each pass a white first picture and a beep
 #   plain  slot 1 opens a 15.2 s plain clip with the same marker every 1.52 s, again
@@ -20,28 +20,56 @@
 #          hidden, and the passes once shown again
 #   stills the looping clip beside 16 busy loops on a 1920x1080 stage, 10 minutes
 #          unless told: how often the picture stood still over 1 s
+#   seam   slot 1 opens a 1.6 s looping clip held on the stage, its steady tone's
+#          pitch changed for 80 ms at each pass's start: the silences at the loop
+#          points and elsewhere, the passes in step, stills over 1 s, reloads
 #   MODE-busy  the same beside 16 busy loops
 #
-# The tools come from $AVSYNC_TOOLS, else the build folder's bench/avsync.
+# With more than one build folder each build runs at the same moments, each
+# on its own Xvfb and PipeWire server (the busy loops shared), and their
+# figures are printed one after the other.
+# The tools come from $AVSYNC_TOOLS, else the first build folder's bench/avsync.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 mode="${1:-}"
 minutes="${2:-2}"
-build=$(cd "${3:-$here/../../build}" && pwd)
+builds=()
+for folder in "${@:3}"; do builds+=("$(cd "$folder" && pwd)") || exit 1; done
+[ ${#builds[@]} -gt 0 ] || builds=("$(cd "$here/../../build" && pwd)")
+build=${builds[0]}
 case "${mode%-busy}" in
-loop | plain | cuts | steps | hidden) ;;
+loop | plain | cuts | steps | hidden | seam) ;;
 stills)
     minutes="${2:-10}"
     export STAGE_SCREEN=1920x1080
     ;;
-*) sed -n '8,26p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+*) sed -n '8,31p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
+busy_mode=""
+if [ "$mode" != "${mode%-busy}" ] || [ "$mode" = stills ]; then busy_mode=1; fi
+start_busy() {
+    for _ in $(seq 16); do
+        bash -c 'while :; do :; done' &
+        busy+=($!)
+    done
+}
 tools="${AVSYNC_TOOLS:-$build/bench/avsync}"
 if [ "${INNER:-}" = "" ]; then
-    for tool in Xvfb openbox xdotool ffmpeg pactl /usr/bin/python3 "$tools/monitorrecord" "$tools/pixelreader"; do
+    for tool in Xvfb openbox xdotool ffmpeg pactl setsid /usr/bin/python3 "$tools/monitorrecord" "$tools/pixelreader"; do
         command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/install-deps.sh and scripts/build.sh make it"; exit 1; }
     done
-    INNER=1 exec bash "$here/../../tests/audio/run-with-pipewire.sh" bash "$0" "$mode" "$minutes" "$build"
+    # The clips are made once beside the tools and kept for later runs, made
+    # again when clips.sh changes.
+    clips="$tools/clips"
+    made=$(md5sum <"$here/clips.sh")
+    if [ "$(cat "$clips/made" 2>/dev/null)" != "$made" ]; then
+        bash "$here/clips.sh" "$clips" && echo "$made" >"$clips/made" || exit 1
+    fi
+    if [ ${#builds[@]} -eq 1 ]; then
+        INNER=1 exec bash "$here/../../tests/audio/run-with-pipewire.sh" bash "$0" "$mode" "$minutes" "$build"
+    fi
+    . "$here/sidebyside.sh"
+    exit $?
 fi
 
 work=$(mktemp -d)
@@ -57,12 +85,7 @@ trap cleanup EXIT
 
 data="$work/data"
 mkdir -p "$data/SaveData" "$data/Content"
-# The clips are made once beside the tools and kept for later runs.
-clips="$tools/clips"
-if [ ! -e "$clips/made" ]; then
-    bash "$here/clips.sh" "$clips" && touch "$clips/made" || exit 1
-fi
-cp -r "$clips" "$data/Content/Clips"
+cp -r "$tools/clips" "$data/Content/Clips"
 /usr/bin/python3 - "$data/SaveData" "${mode%-busy}" <<'PY'
 import json, os, sys
 folder, mode = sys.argv[1], sys.argv[2]
@@ -77,6 +100,7 @@ def slide(name, files):
             "MediaRepeats": [False] * len(media), "IsSampleNeed": False, "Count": len(media),
             "Type": "Default", "CatalogPath": "Content/" + name, "Sample": None}
 first = {"loop": ["AGAIN_marks.mp4"], "hidden": ["AGAIN_marks.mp4"], "stills": ["AGAIN_marks.mp4"],
+         "seam": ["AGAIN_seam.mp4"],
          "plain": ["marks.mp4"], "cuts": ["cut.mp4"], "steps": ["stepA.mp4", "stepB.mp4"]}[mode]
 slides = [slide("Clip", first), slide("Black", ["black.png"])]
 json.dump(slides, open(folder + "/slides.json", "w"))
@@ -92,7 +116,8 @@ previous() { click 331 241; }
 next() { click 374 241; }
 
 seconds=$((minutes * 60))
-"$tools/monitorrecord" $((seconds + 60)) "$work/sound.txt" >"$work/recorder.log" 2>&1 &
+# (Room for a run beside it to start.)
+"$tools/monitorrecord" $((seconds + 180)) "$work/sound.txt" >"$work/recorder.log" 2>&1 &
 recorder=$!
 # The stage screen: the clip's left half (the marker) and right half (a grey
 # for each picture), read at a quarter and three quarters of its width.
@@ -102,11 +127,14 @@ stage_w=${stage_w%x*}
 "$tools/pixelreader" ":$display.1" "$work/pixels.txt" 3 $((stage_w / 4)),$((stage_h / 2)) $((stage_w * 3 / 4)),$((stage_h / 2)) &
 reader=$!
 for _ in $(seq 50); do grep -q recording "$work/recorder.log" && break; sleep 0.1; done
-if [ "$mode" != "${mode%-busy}" ] || [ "$mode" = stills ]; then
-    for _ in $(seq 16); do
-        bash -c 'while :; do :; done' &
-        busy+=($!)
-    done
+if [ -n "${AVSYNC_TOGETHER:-}" ]; then
+    # Side by side: ready, then on when every run is; the busy loops are
+    # started once for all of them.
+    touch "$AVSYNC_TOGETHER/ready.$$"
+    for _ in $(seq 1200); do [ -e "$AVSYNC_TOGETHER/go" ] && break; sleep 0.1; done
+    [ -e "$AVSYNC_TOGETHER/go" ] || { echo "the runs beside this one never started"; exit 1; }
+elif [ -n "$busy_mode" ]; then
+    start_busy
 fi
 # The load average every 5 s, on the wall clock (analyze.py maps it).
 (while :; do echo "$EPOCHREALTIME $(cut -d' ' -f1-3 /proc/loadavg)"; sleep 5; done) >"$work/load.txt" &
@@ -115,7 +143,7 @@ sleep 2
 
 end=$((SECONDS + seconds))
 case "${mode%-busy}" in
-loop | stills)
+loop | stills | seam)
     slot1
     sleep "$seconds"
     ;;
@@ -152,6 +180,6 @@ for p in "${busy[@]}"; do kill "$p" 2>/dev/null; done
 busy=()
 kill "$recorder" "$reader"
 wait "$recorder" "$reader"
-kill -0 "$app" 2>/dev/null || { echo "the program ended early"; tail "$work/app.log"; }
-[ -n "${AVSYNC_KEEP:-}" ] && cp "$work"/*.txt "$work/app.log" "$AVSYNC_KEEP/"
+kill -0 "$app" 2>/dev/null || { wait "$app"; echo "the program ended early (exit status $?)"; tail "$work/app.log"; }
+[ -n "${AVSYNC_KEEP:-}" ] && mkdir -p "$AVSYNC_KEEP" && cp "$work"/*.txt "$work/app.log" "$AVSYNC_KEEP/"
 /usr/bin/python3 "$here/analyze.py" "${mode%-busy}" "$work"

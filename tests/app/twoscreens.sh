@@ -1,14 +1,18 @@
-# Sourced by the scripts that drive the real program: a private Xvfb on the
-# first free display with two screens (the control screen, 1280x900, and the
+# Sourced by the scripts that drive the real program: a private Xvfb on a
+# free display with two screens (the control screen, 1280x900, and the
 # stage screen, $STAGE_SCREEN or 1024x576), and openbox on it. Adds both to the caller's
 # `pids`, sets `display`, and exports DISPLAY (the first screen) and
 # QT_QPA_PLATFORM; main_window finds the program's main window and
 # start_program starts the built program on a data folder.
-display=90
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x900x24 -screen 1 "${STAGE_SCREEN:-1024x576}x24" -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes a free display itself and names it once it listens, so that
+# runs started at the same moment never pick the same one.
+named=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x900x24 -screen 1 "${STAGE_SCREEN:-1024x576}x24" -nolisten tcp 3>"$named" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$named" ] && break; sleep 0.1; done
+display=$(head -n 1 "$named")
+rm -f "$named"
+[ -n "$display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$display.0" QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
 pids+=($!)
