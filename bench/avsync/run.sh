@@ -149,7 +149,7 @@ loop | stills | seam)
     ;;
 hidden)
     slot1
-    stage=$(DISPLAY=":$display.1" xdotool search --pid "$app" --name "Stage$" 2>/dev/null | head -1)
+    stage=$(DISPLAY=":$display.1" xdotool search --all --pid "$app" --name "Stage$" 2>/dev/null | head -1)
     [ -n "$stage" ] || { echo "the stage window was not found"; exit 1; }
     # When the stage was taken off the screen and put back, on the wall clock.
     while [ $SECONDS -lt "$end" ]; do
