@@ -55,11 +55,16 @@ public:
         return {us * 1000, quint16(pass)};
     }
 
+    // A looping clip's length, as its clock keeps it (0: not looping): the
+    // sound runs from its end into its beginning by itself only where this
+    // is its own length. Written by the clip's side, as the origin.
+    void setLoopNs(qint64 loopNs) { m_loopNs.store(loopNs, std::memory_order_relaxed); }
+    qint64 loopNs() const { return m_loopNs.load(std::memory_order_relaxed); }
+
     // The one thing told the other way: how long the sound that follows this
-    // origin is as it loops (0: not known, or no sound), once decoded whole,
-    // so that a looping picture's passes are planned one sound apart.
-    // Written by the sound's renderer, and forgotten by the clip's side when
-    // it loads another clip.
+    // origin is (0: not known, or no sound), once decoded whole, so that a
+    // looping clip's passes can be one sound apart. Written by the sound's
+    // renderer, and forgotten by the clip's side when it loads another clip.
     void tellSoundLength(qint64 lengthNs) const { m_soundNs.store(lengthNs, std::memory_order_relaxed); }
     qint64 soundLengthNs() const { return m_soundNs.load(std::memory_order_relaxed); }
 
@@ -67,5 +72,6 @@ private:
     static constexpr qint64 PassRange = 1 << 16;
     static_assert(std::atomic<qint64>::is_always_lock_free);
     std::atomic<qint64> m_word{None};
+    std::atomic<qint64> m_loopNs{0};
     mutable std::atomic<qint64> m_soundNs{0};
 };

@@ -23,7 +23,8 @@ WHITE, DARK = 200, 100            # the marker's luma, on and off
 BEEP_RMS = 0.3                    # the beep is loud, the bed under it quiet
 SILENT_RMS = 0.02
 HIGH_CROSSINGS = 12               # per 5 ms: the 2 kHz tone (400 Hz gives 4)
-LOOPS = ("loop", "hidden", "stills", "seam")
+LOOPS = ("loop", "hidden", "hiddenstart", "stills", "seam")
+HIDDEN = ("hidden", "hiddenstart", "hiddenplain")
 PASS = 1.52                       # the looping clip's length, in s
 SEAM_PASS = 1.6                   # the seam clip's
 NEAR = 0.05                       # a silence this near a pass's start marker is the loop point's
@@ -71,10 +72,17 @@ def hidden_spans(path, clocks):
         t = float(wall) - offset
         if what == "hidden":
             off = t
-        elif off is not None:
+        elif what == "shown" and off is not None:
             spans.append((off, t))
             off = None
     return spans
+
+
+def clip_times(path, clocks):
+    """When a clip was put on the hidden stage, in monotonic s."""
+    offset = wall_minus_mono(clocks)
+    return [float(wall) - offset for wall, what in (line.replace(",", ".").split() for line in open(path))
+            if what == "clip"]
 
 
 def in_spans(t, spans):
@@ -209,8 +217,12 @@ def main():
     else:
         # The stage's first seconds are its opening, not the loop.
         pairs = [(p, o) for p, o in pairs if p >= start + 3]
-        if mode == "hidden":
+        if mode in HIDDEN:
             spans = hidden_spans(folder + "/hidden.txt", clocks)
+            for put in clip_times(folder + "/hidden.txt", clocks):
+                first = next((s for s in sounds if s >= put), None)
+                print("clip put on the hidden stage: first beep %s" % ("none" if first is None else
+                      "%.0f ms after the click" % (1000 * (first - put))))
             hidden_report(spans, pictures, sounds, pairs, load)
             pairs = [(p, o) for p, o in pairs if not in_spans(p, spans)]
     print("per pass, sound minus picture: %s (%s)" % (summary([o for _, o in pairs]), everywhere))
@@ -224,7 +236,7 @@ def main():
     print("first passes: " + " ".join("%+.0f" % o for _, o in pairs[:24]))
     if mode not in LOOPS:
         return
-    shown_spans = hidden_spans(folder + "/hidden.txt", clocks) if mode == "hidden" else []
+    shown_spans = hidden_spans(folder + "/hidden.txt", clocks) if mode in HIDDEN else []
 
     since = start + 3
     clip = SEAM_PASS if mode == "seam" else PASS

@@ -18,6 +18,11 @@
 #   hidden the looping clip, its stage window taken off the screen (unmapped, as
 #          a minimised window is) for 20 s after every 20 s shown: the beeps while
 #          hidden, and the passes once shown again
+#   hiddenstart  the looping clip put on a stage that is off the screen (the black
+#          still on stage, the stage unmapped, then slot 1), shown again 20 s
+#          later, again and again: the first beep after the click, the beeps
+#          while hidden, and the passes once shown again
+#   hiddenplain  the same with the plain clip, which does not loop
 #   stills the looping clip beside 16 busy loops on a 1920x1080 stage, 10 minutes
 #          unless told: how often the picture stood still over 1 s
 #   seam   slot 1 opens a 1.6 s looping clip held on the stage, its steady tone's
@@ -38,12 +43,12 @@ for folder in "${@:3}"; do builds+=("$(cd "$folder" && pwd)") || exit 1; done
 [ ${#builds[@]} -gt 0 ] || builds=("$(cd "$here/../../build" && pwd)")
 build=${builds[0]}
 case "${mode%-busy}" in
-loop | plain | cuts | steps | hidden | seam) ;;
+loop | plain | cuts | steps | hidden | hiddenstart | hiddenplain | seam) ;;
 stills)
     minutes="${2:-10}"
     export STAGE_SCREEN=1920x1080
     ;;
-*) sed -n '8,31p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+*) sed -n '8,36p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
 busy_mode=""
 if [ "$mode" != "${mode%-busy}" ] || [ "$mode" = stills ]; then busy_mode=1; fi
@@ -100,6 +105,7 @@ def slide(name, files):
             "MediaRepeats": [False] * len(media), "IsSampleNeed": False, "Count": len(media),
             "Type": "Default", "CatalogPath": "Content/" + name, "Sample": None}
 first = {"loop": ["AGAIN_marks.mp4"], "hidden": ["AGAIN_marks.mp4"], "stills": ["AGAIN_marks.mp4"],
+         "hiddenstart": ["AGAIN_marks.mp4"], "hiddenplain": ["marks.mp4"],
          "seam": ["AGAIN_seam.mp4"],
          "plain": ["marks.mp4"], "cuts": ["cut.mp4"], "steps": ["stepA.mp4", "stepB.mp4"]}[mode]
 slides = [slide("Clip", first), slide("Black", ["black.png"])]
@@ -161,6 +167,25 @@ hidden)
         echo "$EPOCHREALTIME shown" >>"$work/hidden.txt"
     done
     sleep 10
+    ;;
+hiddenstart | hiddenplain)
+    slot2
+    sleep 2
+    stage=$(DISPLAY=":$display.1" xdotool search --all --pid "$app" --name "Stage$" 2>/dev/null | head -1)
+    [ -n "$stage" ] || { echo "the stage window was not found"; exit 1; }
+    while [ $SECONDS -lt "$end" ]; do
+        slot2
+        sleep 1
+        echo "$EPOCHREALTIME hidden" >>"$work/hidden.txt"
+        DISPLAY=":$display.1" xdotool windowunmap "$stage"
+        sleep 1
+        echo "$EPOCHREALTIME clip" >>"$work/hidden.txt"
+        slot1
+        sleep 20
+        DISPLAY=":$display.1" xdotool windowmap "$stage"
+        echo "$EPOCHREALTIME shown" >>"$work/hidden.txt"
+        sleep 20
+    done
     ;;
 plain)
     while [ $SECONDS -lt "$end" ]; do slot1; sleep 16.5; slot2; sleep 1; done

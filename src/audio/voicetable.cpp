@@ -222,10 +222,20 @@ VoiceTable::Voice* VoiceTable::find(quint64 voice)
     return nullptr;
 }
 
-qint64 VoiceTable::loopLength(const Voice& voice, PcmBuffer::State state)
+qint64 VoiceTable::loopLength(Voice& voice, PcmBuffer::State state) const
 {
     const bool whole = voice.loops && state == PcmBuffer::State::Complete && !voice.buffer->isStreamed();
-    return whole ? voice.buffer->frames() : 0;
+    if (!whole)
+        return 0;
+    const qint64 frames = voice.buffer->frames();
+    if (!voice.origin)
+        return frames;
+    if (!voice.lengthTold) {
+        voice.origin->tellSoundLength(lengthNs(frames));
+        voice.lengthTold = true;
+    }
+    // Within a frame: the clock keeps the length in nanoseconds.
+    return qAbs(voice.origin->loopNs() - lengthNs(frames)) <= lengthNs(1) ? frames : 0;
 }
 
 bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loopFrames, qint64& skip) const
@@ -293,14 +303,8 @@ void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat s
         const qint64 loopFrames = loopLength(voice, state);
         const bool wraps = loopFrames > 0;
         qint64 at = 0;
-        if (voice.origin) {
-            if (wraps && !voice.lengthTold) {
-                voice.origin->tellSoundLength(loopFrames * 1'000'000'000 / sampleRate);
-                voice.lengthTold = true;
-            }
-            if (!place(voice, frames, heardAtNs, loopFrames, at))
-                continue;
-        }
+        if (voice.origin && !place(voice, frames, heardAtNs, loopFrames, at))
+            continue;
         // A paused voice, or one whose next frames are not decoded yet,
         // keeps its place.
         for (; !voice.paused && at < frames;) {

@@ -66,11 +66,11 @@ public:
     // there is no origin or the picture is before the buffer's beginning or
     // past its end, put back in place whenever it drifts out of the
     // tolerances (a picture that is late or jumps), begun anew at each new
-    // pass. It never ends by itself. One that `loops` keeps its own time
-    // once its buffer is whole: it runs from its end into its beginning
-    // sample for sample, its place the origin's taken round the buffer's
-    // length, so a new pass one length on moves nothing; it tells the origin
-    // that length.
+    // pass. It never ends by itself. One that `loops` tells the origin its
+    // buffer's length once whole, and where the origin's loop is that length
+    // it keeps its own time: it runs from its end into its beginning sample
+    // for sample, its place the origin's taken round its length, so a new
+    // pass one length on moves nothing.
     quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
                         bool loops = false);
     void remove(quint64 voice);
@@ -143,8 +143,10 @@ private:
     // how many of the piece's frames pass before it starts; false: silent.
     bool place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loopFrames, qint64& skip) const;
     // A looping voice's whole buffer, in frames (0: not looping, or not
-    // whole yet).
-    static qint64 loopLength(const Voice& voice, PcmBuffer::State state);
+    // whole yet); an anchored one's only where its origin loops at that
+    // length.
+    qint64 loopLength(Voice& voice, PcmBuffer::State state) const;
+    qint64 lengthNs(qint64 frames) const { return frames * 1'000'000'000 / sampleRate; }
     void reportGone();
 
     const int channels;

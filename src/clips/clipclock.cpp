@@ -126,9 +126,14 @@ void ClipClock::unseen(qint64 nowNs)
     publish(nowNs + UnseenStartMs * Ms, true);
 }
 
+bool ClipClock::soundLoops() const
+{
+    return m_loops && m_soundNs > 0 && m_soundNs >= (m_durationMs - SoundShortMs) * Ms;
+}
+
 qint64 ClipClock::periodNs() const
 {
-    return m_soundNs > 0 ? m_soundNs : m_durationMs * Ms;
+    return soundLoops() ? m_soundNs : m_durationMs * Ms;
 }
 
 qint64 ClipClock::rewindAtNs() const

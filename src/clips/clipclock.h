@@ -43,9 +43,16 @@ public:
     enum class Due { Nothing, Rewind, Reload, Unseen };
 
     void setDurationMs(qint64 durationMs) { m_durationMs = durationMs; }
-    // The clip's sound track's length as the sound loops it (0: no sound, or
-    // not known yet): a looping clip's passes are that far apart.
+    // The clip's sound track's length (0: no sound, or not known yet): a
+    // looping clip's passes are that far apart, unless the sound is shorter
+    // than the picture by more than SoundShortMs (it then plays once a pass,
+    // and the picture's length sets the passes).
     void setSoundLengthNs(qint64 lengthNs) { m_soundNs = lengthNs; }
+    static constexpr qint64 SoundShortMs = 200;
+    // How long a looping clip's pass is: its sound's length where the sound
+    // loops by itself, else its picture's (0: not known).
+    qint64 periodNs() const;
+    bool soundLoops() const;
     void setLoops(bool loops) { m_loops = loops; }
     bool loops() const { return m_loops; }
 
@@ -89,7 +96,6 @@ public:
     qint64 unseenAtNs() const;
 
 private:
-    qint64 periodNs() const;
     qint64 dueRewindNs() const;
     void publish(qint64 originNs, bool newPass);
 

@@ -273,6 +273,7 @@ bool ClipWorker::watching() const
 void ClipWorker::followClock()
 {
     m_clock.setSoundLengthNs(m_origin->soundLengthNs());
+    m_origin->setLoopNs(m_clock.soundLoops() ? m_clock.periodNs() : 0);
     const PassOrigin::Reading now = m_clock.published();
     const PassOrigin::Reading was = m_origin->load();
     if (now.pass != was.pass || (now.originNs / 1000) != (was.originNs / 1000))

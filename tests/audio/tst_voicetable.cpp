@@ -347,11 +347,12 @@ private slots:
         QCOMPARE(render(table, 480, planned + 10 * Ms).first(), qint16(firstFrame));
     }
 
-    // A looping clip's voice runs from its end into its beginning sample for
-    // sample, whatever pass the clip's clock publishes one sound on (early,
-    // late, or not at all), tells the origin its length, and joins a loop
-    // far into it where the sound would be. A 0.5 s sound, 0.45 s into its
-    // first pass; pieces of 10 ms across the seam.
+    // A looping clip's voice tells the origin its length; where the clip's
+    // loop is that length, it runs from its end into its beginning sample
+    // for sample, whatever pass the clip's clock publishes one sound on
+    // (early, late, or not at all), and joins a loop far into it where the
+    // sound would be. A 0.5 s sound, 0.45 s into its first pass; pieces of
+    // 10 ms across the seam.
     void loopingVoiceIsSeamless_data()
     {
         QTest::addColumn<int>("nextPassMs");  // the next pass's origin against the seam; none: not published
@@ -368,6 +369,7 @@ private slots:
         const qint64 heard = 1'000'000 * Ms;
         const qint64 origin0 = heard - 450 * Ms;
         auto origin = std::make_shared<VoiceTable::Origin>(origin0, 1);
+        origin->setLoopNs(500 * Ms);
         VoiceTable table(TestMedia::stereoFormat());
         table.addAnchored(ramp(24000), 1.0f, origin, true);
         QList<qint16> out;
@@ -385,10 +387,32 @@ private slots:
 
         // Started 2.2 s after the clip's origin: 0.2 s into its fifth pass.
         auto late = std::make_shared<VoiceTable::Origin>(heard - 2200 * Ms, 5);
+        late->setLoopNs(500 * Ms);
         VoiceTable joined(TestMedia::stereoFormat());
         joined.addAnchored(ramp(24000), 1.0f, late, true);
         render(joined, 480, heard - 10 * Ms);  // the buffer is whole from here on
         QCOMPARE(render(joined, 480, heard).first(), qint16(9601));
+    }
+
+    // A clip whose loop is longer than its sound (a short sound track): the
+    // voice plays its sound once a pass, silent past its end, and begins
+    // again with the next pass.
+    void soundShorterThanItsLoopPlaysOnceAPass()
+    {
+        constexpr qint64 Ms = 1'000'000;
+        const qint64 heard = 1'000'000 * Ms;
+        auto origin = std::make_shared<VoiceTable::Origin>(heard - 490 * Ms, 1);
+        origin->setLoopNs(800 * Ms);
+        VoiceTable table(TestMedia::stereoFormat());
+        table.addAnchored(ramp(24000), 1.0f, origin, true);
+        const QList<qint16> end = render(table, 960, heard);
+        QCOMPARE(end[0], qint16(23521));
+        QCOMPARE(end[2 * 479], qint16(24000));
+        QCOMPARE(end[2 * 480], qint16(0));  // silent past its end
+        QCOMPARE(origin->soundLengthNs(), 500 * Ms);
+        origin->publish(heard - 490 * Ms + 800 * Ms, 2);
+        QCOMPARE(render(table, 480, heard + 290 * Ms).first(), qint16(0));
+        QCOMPARE(render(table, 480, heard + 310 * Ms).first(), qint16(1));
     }
 
     // Two outputs handing over: only one renders at a time.

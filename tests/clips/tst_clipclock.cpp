@@ -165,6 +165,15 @@ private slots:
         // Asked as it reaches the seam after that: the one after.
         clock.rewound((1000 + 4400 - 40) * Ms);
         QCOMPARE(clock.published().originNs, 1000 * Ms + 3 * 1'480'123'456LL);
+        QVERIFY(clock.soundLoops());
+
+        // A sound track much shorter than the picture plays once a pass: the
+        // picture's length sets the passes.
+        clock.setSoundLengthNs(900 * Ms);
+        QVERIFY(!clock.soundLoops());
+        QCOMPARE(clock.periodNs(), ClipMs * Ms);
+        clock.setSoundLengthNs(0);
+        QCOMPARE(clock.periodNs(), ClipMs * Ms);
     }
 
     // A rewind that left the player on the clip's first picture, and is
