@@ -17,6 +17,7 @@
 #include "dataclaim.h"
 #include "frameturns.h"
 #include "interfacefont.h"
+#include "openglonx11.h"
 #include "quitonsignal.h"
 #include "store/datafolderlock.h"
 #include "store/storagelayout.h"
@@ -31,6 +32,7 @@ int runApplication(int argc, char* argv[], const QUrl& root, const RootLoaded& r
     // decode scaled (BMP) is read whole first: room for 100 megapixels, one
     // at a time on Qt's image loading thread, instead of Qt's 128 MB.
     QImageReader::setAllocationLimit(512);
+    preferEglOnX11();
     // Widget support: the native file dialogs need it.
     QApplication app(argc, argv);
 

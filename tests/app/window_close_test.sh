@@ -29,6 +29,17 @@ trap 'kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT
 # The window manager is up once it names itself on the root window.
 await 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
     || { echo "FAIL: the window manager did not start"; exit 1; }
+# At the first key the server gets after openbox starts, the keyboard map
+# changes (the test's virtual keyboard becomes the source) and openbox drops
+# all its key grabs and takes them again: a key that comes in between goes to
+# the focused window as a plain key, and alt+F4 closed nothing (1 run in 60).
+# So the first key is one openbox answers, sent until it does: super+F2 (to
+# the second desktop, the same however often it comes), then back.
+desktop() { xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | sed -n 's/.* = //p'; }
+await 'xdotool key super+F2; [ "$(desktop)" = 1 ]' \
+    || { echo "FAIL: the window manager took no key"; exit 1; }
+wmctrl -s 0
+await '[ "$(desktop)" = 0 ]' || { echo "FAIL: the window manager stayed on the second desktop"; exit 1; }
 
 # Quick slot 1 holds a slide with one clip with sound.
 lay_out_stage_slide() { # folder
