@@ -165,6 +165,7 @@ void ClipWorker::loopIfAtEnd()
         // than the picture): it waits there, on its last picture.
         if (now < m_clock.rewindAtNs())
             return;
+        m_askedAgain = false;
     } else if (std::exchange(m_askedAgain, true)) {
         // Stopped at the end instead of taking the rewind, once more: not
         // asked again and again (a clip cut short would spin), but loaded
@@ -193,6 +194,7 @@ void ClipWorker::actIfDue()
     case ClipClock::Due::Rewind:
         // A pass goes back only while the clip is to play.
         if (m_applied.playing) {
+            m_askedAgain = false;
             m_clock.rewound(now);
             rewind();
         }
