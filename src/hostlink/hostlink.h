@@ -58,6 +58,7 @@ private:
     void rejectHandshake();
     bool handleEvent(const WebSocketReader::Event& event);
     void sendFrame(WebSocket::Opcode opcode, const QByteArray& payload);
+    void sendGoingAway();
     void answerPing(const QByteArray& payload);
     void sendWaitingPong();
 

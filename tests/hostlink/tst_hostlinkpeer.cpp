@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <optional>
+
 #include "hostlink/hostlinkconstants.h"
 #include "hostlinkfixture.h"
 #include "rawpeer.h"
@@ -434,6 +436,42 @@ private slots:
         QVERIFY2(clock.elapsed() >= 2800, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(link.status(), Disconnected);
         QVERIFY(!link.host.isConnected());
+    }
+
+    // Destroying an open link (the program's exit) sends a close frame saying
+    // it goes away and waits for nothing: a host that stopped reading, with a
+    // megabyte still to be written to it, holds up no exit.
+    void leavesWithAGoingAwayFrame_data()
+    {
+        QTest::addColumn<bool>("hostReads");
+        QTest::newRow("host reading") << true;
+        QTest::newRow("host stopped reading") << false;
+    }
+    void leavesWithAGoingAwayFrame()
+    {
+        QFETCH(bool, hostReads);
+        RawPeer peer;
+        std::optional<Link> link(std::in_place);
+        OPEN_LINK(*link, peer);
+        if (!hostReads) {
+            peer.stopReading();
+            const QString text(60 * 1024, QLatin1Char('x'));
+            for (qint64 queued = 0; queued + text.size() < HostMaxUnwrittenBytes; queued += text.size())
+                QVERIFY(link->host.sendText(text));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        link.reset();
+        QVERIFY2(clock.elapsed() < TestTime::scaled(500), qPrintable(QString::number(clock.elapsed())));
+        if (hostReads) {
+            VANTRELO_TRY_VERIFY(peer.closed);
+            QCOMPARE(peer.frames().size(), 3);
+            const RawPeer::Frame last = peer.frames().last();
+            QCOMPARE(last.firstByte, quint8(0x88));
+            QVERIFY(last.masked);
+            QCOMPARE(last.payload, QByteArray("\x03\xE9"));
+        }
     }
 
     void disconnectsAtOnceWhileIdle()
