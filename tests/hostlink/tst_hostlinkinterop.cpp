@@ -144,7 +144,7 @@ private slots:
             ++pings;
         });
         pinger.start(1000);
-        QTest::qWait(PingSeconds * 1000 + 500);
+        VANTRELO_TRY_VERIFY(pings >= PingSeconds);
         pinger.stop();
         QVERIFY(pings >= 2);
         VANTRELO_TRY_COMPARE(host.pongs, pings);
@@ -216,7 +216,7 @@ private slots:
         link.host.connectTo(QStringLiteral("wss://127.0.0.1:%1").arg(host.server.serverPort()));
         const QString refused = QStringLiteral("Host connection error: The certificate is self-signed, and untrusted");
         VANTRELO_TRY_VERIFY(link.statuses.contains(refused));
-        QTest::qWait(300);
+        QTest::qWait(TestTime::scaled(300));
         QCOMPARE(link.status(), refused);
         QVERIFY(!link.host.isConnected());
         QVERIFY(host.messages.isEmpty());

@@ -79,7 +79,7 @@ private slots:
 
         // Not connected until the host accepts: nothing goes out.
         QVERIFY(!link.host.sendText(QStringLiteral("RIGHT")));
-        QTest::qWait(50);
+        QTest::qWait(TestTime::scaled(50));
         QCOMPARE(peer.received.size(), peer.request().size());
         QCOMPARE(link.connectionChanges.size(), 0);
 
@@ -303,7 +303,7 @@ private slots:
         OPEN_LINK(link, peer);
         for (const QByteArray& bytes : writes) {
             peer.write(bytes);
-            QTest::qWait(20);
+            QTest::qWait(TestTime::scaled(20));
         }
 
         if (closeCode < 0) {
@@ -501,14 +501,14 @@ private slots:
         Link link;
         link.host.connectTo(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(peer.port()));
         if (waitForTcp) {
-            VANTRELO_TRY_VERIFY(peer.hasConnection());
-            QTest::qWait(50);
+            // The TLS handshake has begun: the peer has the client's hello.
+            VANTRELO_TRY_VERIFY(!peer.received.isEmpty());
         }
         link.host.disconnectFromHost();
         QCOMPARE(link.status(), Disconnected);
         QCOMPARE(link.connectionChanges.size(), 1);
         const int count = link.statuses.size();
-        QTest::qWait(200);
+        QTest::qWait(TestTime::scaled(200));
         QCOMPARE(link.statuses.size(), count);
         QVERIFY(peer.request().isEmpty());
     }
@@ -556,7 +556,7 @@ private slots:
         QVERIFY2(firedAt >= 7000 && firedAt < 7000 + TestTime::scaled(500), qPrintable(QString::number(firedAt)));
         QVERIFY(!link.host.isConnected());
         VANTRELO_TRY_VERIFY(peer.closed);
-        QTest::qWait(200);
+        QTest::qWait(TestTime::scaled(200));
         QCOMPARE(link.status(), TimedOut);
     }
 };
