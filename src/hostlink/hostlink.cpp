@@ -61,12 +61,15 @@ HostLink::HostLink(QObject* parent) : QObject(parent)
     connect(&drainTimer, &QTimer::timeout, this, &HostLink::takeInput);
 }
 
+// The program's exit: the host hears that the link goes away, as far as the
+// socket takes the frame now. Nothing waits for the host, whose answer would
+// come to a program already gone; the handlers go first, so nothing a
+// failing write or the abort reports reaches a half-destroyed link.
 HostLink::~HostLink()
 {
-    socket.close();
-    // A close still flushing would otherwise end in the socket's own
-    // destructor and reach the handlers of a half-destroyed link.
     socket.disconnect(this);
+    if (isConnected() && !closing)
+        sendGoingAway();
     socket.abort();
 }
 
@@ -372,6 +375,18 @@ void HostLink::sendFrame(WebSocket::Opcode opcode, const QByteArray& payload)
                               << "bytes wait to be written";
         socket.abort();
     }
+}
+
+// Reads what the host sent and is still unread: a socket closed with unread
+// input resets the connection, and the host may then drop what we sent last.
+// Then writes the close frame and whatever the socket takes without waiting.
+void HostLink::sendGoingAway()
+{
+    socket.setReadBufferSize(0);
+    if (socket.waitForReadyRead(0))
+        socket.readAll();
+    sendFrame(WebSocket::Close, WebSocket::closePayload(WebSocket::GoingAway));
+    socket.flush();
 }
 
 // While earlier output still waits, only the latest ping is answered, once

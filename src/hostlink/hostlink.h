@@ -12,7 +12,8 @@
 
 // The link to the host device: a WebSocket client over one TCP (or TLS)
 // connection, with the connect time limit, the opening handshake, bounded
-// reading and writing, and the close handshake. Once a host accepts,
+// reading and writing, and the close handshake; destroyed while open (the
+// program's exit), it tells the host it goes away. Once a host accepts,
 // hostAccepted names the address it was reached at, for the owner to
 // remember. Everything the operator should read arrives as statusChanged;
 // what the host says arrives as textReceived. Lives on, and is used from,
@@ -58,6 +59,7 @@ private:
     void rejectHandshake();
     bool handleEvent(const WebSocketReader::Event& event);
     void sendFrame(WebSocket::Opcode opcode, const QByteArray& payload);
+    void sendGoingAway();
     void answerPing(const QByteArray& payload);
     void sendWaitingPong();
 

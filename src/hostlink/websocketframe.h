@@ -20,6 +20,7 @@ enum Opcode : quint8 {
 
 enum CloseCode : quint16 {
     NormalClosure = 1000,
+    GoingAway = 1001,
     ProtocolError = 1002,
     MessageTooBig = 1009,
 };

@@ -146,6 +146,7 @@ wait "$app_pid"
 rc=$?
 check "exit code 0 (got $rc)" '[ "$rc" = 0 ]'
 check "the host got the greeting" 'grep -q "^RECV HOST" "$work/host.log"'
+check "the host heard the program go away (close code 1001)" 'grep -q "^CLOSED 1001" "$work/host.log"'
 
 /usr/bin/python3 - "$data/SaveData" <<'PY' || fail=1
 import json, sys, os

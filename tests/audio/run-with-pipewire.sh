@@ -7,7 +7,7 @@
 # The command may end the whole server and start it again, as a restart of
 # the desktop's sound does, through VANTRELO_AUDIO_SERVERS (this script):
 #   bash "$VANTRELO_AUDIO_SERVERS" --servers stop [SIGNAL]   ends all three (TERM by default)
-#   bash "$VANTRELO_AUDIO_SERVERS" --servers start           starts them, back once the output exists
+#   bash "$VANTRELO_AUDIO_SERVERS" --servers start           starts them, back once the output is the default
 # The first ones' numbers are in VANTRELO_PIPEWIRE_PID and
 # VANTRELO_PIPEWIRE_PULSE_PID (a test may stop or hold one alone).
 set -uo pipefail
@@ -26,9 +26,17 @@ wait_for() {
 pipewire_listens() { [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; }
 output_exists() { pactl list short sinks 2>/dev/null | grep -q .; }
 output_or_pulse_gone() { output_exists || ! kill -0 "$pulse_pid" 2>/dev/null; }
+# The output is the default one, both for the session manager (which links
+# new streams to it) and for pipewire-pulse: a sink may be listed before
+# either says so, and a stream opened then may find no device at all.
+default_output_set() {
+    local sink
+    sink=$(pactl get-default-sink 2>/dev/null) && [ -n "$sink" ] \
+        && timeout 5 pw-metadata 0 default.audio.sink 2>/dev/null | grep -qF "value:'{\"name\":\"$sink\"}'"
+}
 
 if [ "${1-}" != "--in-session" ] && [ "${1-}" != "--servers" ]; then
-    for tool in dbus-run-session pipewire wireplumber pipewire-pulse pactl; do
+    for tool in dbus-run-session pipewire wireplumber pipewire-pulse pactl pw-metadata; do
         if ! command -v "$tool" >/dev/null; then
             echo "$tool is missing: scripts/install-deps.sh installs it" >&2
             exit 1
@@ -104,7 +112,10 @@ start_servers() {
         pulse_pid=$!
         echo "$pulse_pid" >>"$pid_file"
         wait_for output_or_pulse_gone
-        output_exists && return 0
+        if output_exists; then
+            wait_for default_output_set || give_up "PipeWire named no default output within 10 s"
+            return 0
+        fi
         kill "$pulse_pid" 2>/dev/null
     done
     give_up "PipeWire offered no output within 10 s"

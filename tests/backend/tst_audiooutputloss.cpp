@@ -44,7 +44,7 @@ private slots:
 
         ::kill(pid_t(serverPid), SIGTERM);
         VANTRELO_TRY_COMPARE(statuses.filter(QRegularExpression("^Audio error: .")).size(), 1);
-        QTest::qWait(1000);
+        QTest::qWait(TestTime::scaled(1000));
         QCOMPARE(statuses.size(), 1);
         engine.setStartObserver({});
     }

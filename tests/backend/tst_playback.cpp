@@ -144,7 +144,7 @@ private slots:
         QSignalSpy finished(&engine, &AudioEngine::voiceFinished);
         board.backend.playSample(0);
         VANTRELO_TRY_COMPARE(finished.size(), 1);
-        QTest::qWait(2500);  // longer than the engine waits to ask for a device again
+        QTest::qWait(TestTime::scaled(2500));  // longer than the engine waits to ask for a device again
         QCOMPARE(statuses.filter(audioError).size(), TestMedia::expectsOutputDevice() ? 0 : 1);
     }
 
@@ -171,7 +171,7 @@ private slots:
 
         backend.playSample(0);
         backend.playFixedSample(1);
-        QTest::qWait(200);
+        QTest::qWait(TestTime::scaled(200));
         QCOMPARE(cache.byteSize(), decoded);
         QCOMPARE(cache.fileCount(), 2);
 
@@ -187,7 +187,7 @@ private slots:
         deck.samples.reset({sound(sounds.longWav), sound(sounds.longWav)});
         deck.play(0);
         deck.play(1);
-        QTest::qWait(500);
+        QTest::qWait(TestTime::scaled(500));
         QVERIFY(deck.playing(0));
 
         deck.playback.stop(&deck.samples, 7);  // no such row

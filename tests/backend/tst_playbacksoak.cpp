@@ -63,7 +63,7 @@ private slots:
             for (int row = 0; row < samples.rowCount(); ++row)
                 playback.start(&samples, row);
             playback.playMediaCue(slide, 0);
-            QTest::qWait(400);
+            QTest::qWait(TestTime::scaled(400));
             playback.stopAll();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -90,12 +90,12 @@ private slots:
                 playback.togglePause();
             QVERIFY(engine.voiceCount() <= MaxActivePlaybacks);
             if (i % 25 == 0)
-                QTest::qWait(40);  // the shortest sounds end meanwhile
+                QTest::qWait(TestTime::scaled(40));  // the shortest sounds end meanwhile
         }
 
         QVERIFY2(ended.size() > 100, qPrintable(QString::number(ended.size())));
         playback.stopAll();
-        QTest::qWait(100);  // reports of ends already under way arrive
+        QTest::qWait(TestTime::scaled(100));  // reports of ends already under way arrive
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QCOMPARE(engine.voiceCount(), 0);

@@ -9,6 +9,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <optional>
+
 #include "hostlinkfixture.h"
 #include "testtime.h"
 
@@ -77,6 +79,22 @@ class TestHostLinkInterop : public QObject {
         return configuration;
     }
 
+    // Makes a link and opens it to host, listening on a loopback port (for
+    // TLS with this run's certificate, which the link's socket is made to
+    // trust), up to the two announcements.
+    void openLink(bool tls, QtServer& host, std::optional<TrustedCertificate>& trust,
+                  std::optional<Link>& link) const
+    {
+        if (tls) {
+            host.server.setSslConfiguration(serverConfiguration());
+            trust.emplace(certificate);
+        }
+        QVERIFY(host.server.listen(QHostAddress::LocalHost, 0));
+        link.emplace();
+        link->host.connectTo(QStringLiteral("%1://127.0.0.1:%2/").arg(tls ? "wss" : "ws").arg(host.server.serverPort()));
+        VANTRELO_TRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE"}));
+    }
+
 private slots:
     // A certificate for 127.0.0.1, made for this run.
     void initTestCase()
@@ -109,18 +127,12 @@ private slots:
     {
         QFETCH(bool, tls);
         QtServer host(tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode);
-        if (tls)
-            host.server.setSslConfiguration(serverConfiguration());
-        QVERIFY(host.server.listen(QHostAddress::LocalHost, 0));
-
         std::optional<TrustedCertificate> trust;
-        if (tls)
-            trust.emplace(certificate);
-        Link link;
-        link.host.connectTo(QStringLiteral("%1://127.0.0.1:%2/")
-                                     .arg(tls ? "wss" : "ws")
-                                     .arg(host.server.serverPort()));
-        VANTRELO_TRY_COMPARE(host.messages, (QStringList{"HOST", "HSFALSE"}));
+        std::optional<Link> opened;
+        openLink(tls, host, trust, opened);
+        if (QTest::currentTestFailed())
+            return;
+        Link& link = *opened;
         QVERIFY(link.statuses.contains(Accepted));
         QVERIFY(link.host.isConnected());
 
@@ -132,7 +144,7 @@ private slots:
             ++pings;
         });
         pinger.start(1000);
-        QTest::qWait(PingSeconds * 1000 + 500);
+        VANTRELO_TRY_VERIFY(pings >= PingSeconds);
         pinger.stop();
         QVERIFY(pings >= 2);
         VANTRELO_TRY_COMPARE(host.pongs, pings);
@@ -161,6 +173,38 @@ private slots:
         QVERIFY(!link.host.isConnected());
     }
 
+    // The program's exit destroys the link: the host hears that it is going
+    // away, also when a message of the host arrived that was never read.
+    void saysGoingAwayWhenDestroyed_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("unreadMessage");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("plain, a message unread") << false << true;
+        QTest::newRow("TLS") << true << false;
+        QTest::newRow("TLS, a message unread") << true << true;
+    }
+    void saysGoingAwayWhenDestroyed()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, unreadMessage);
+        QtServer host(tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode);
+        std::optional<TrustedCertificate> trust;
+        std::optional<Link> link;
+        openLink(tls, host, trust, link);
+        if (QTest::currentTestFailed())
+            return;
+        if (unreadMessage) {
+            // Written out at once: the link's event loop never takes it.
+            host.client->sendTextMessage(QStringLiteral("Игрок 1"));
+            QVERIFY(host.client->flush());
+        }
+
+        link.reset();
+        VANTRELO_TRY_VERIFY(host.closed);
+        QCOMPARE(host.closeCode, QWebSocketProtocol::CloseCodeGoingAway);
+    }
+
     // An unknown certificate ends the attempt, and the reason is shown.
     void refusesAnUntrustedCertificate()
     {
@@ -172,7 +216,7 @@ private slots:
         link.host.connectTo(QStringLiteral("wss://127.0.0.1:%1").arg(host.server.serverPort()));
         const QString refused = QStringLiteral("Host connection error: The certificate is self-signed, and untrusted");
         VANTRELO_TRY_VERIFY(link.statuses.contains(refused));
-        QTest::qWait(300);
+        QTest::qWait(TestTime::scaled(300));
         QCOMPARE(link.status(), refused);
         QVERIFY(!link.host.isConnected());
         QVERIFY(host.messages.isEmpty());
@@ -220,6 +264,15 @@ private slots:
         link.host.disconnectFromHost();
         VANTRELO_TRY_VERIFY(lines.contains(QStringLiteral("CLOSED 1000")));
         VANTRELO_TRY_COMPARE(link.status(), Disconnected);
+
+        // The program's exit: the next link, destroyed while open, is going away.
+        std::optional<Link> leaving(std::in_place);
+        leaving->host.connectTo(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+        VANTRELO_TRY_COMPARE(lines.filter(QRegularExpression("^OPEN$")).size(), 2);
+        VANTRELO_TRY_COMPARE(lines.filter(QRegularExpression("^RECV HSFALSE$")).size(), 2);
+        leaving.reset();
+        VANTRELO_TRY_VERIFY(lines.filter(QRegularExpression("^CLOSED ")).size() == 2);
+        QCOMPARE(lines.filter(QRegularExpression("^CLOSED ")).last(), QStringLiteral("CLOSED 1001"));
     }
 };
 

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <optional>
+
 #include "hostlink/hostlinkconstants.h"
 #include "hostlinkfixture.h"
 #include "rawpeer.h"
@@ -77,7 +79,7 @@ private slots:
 
         // Not connected until the host accepts: nothing goes out.
         QVERIFY(!link.host.sendText(QStringLiteral("RIGHT")));
-        QTest::qWait(50);
+        QTest::qWait(TestTime::scaled(50));
         QCOMPARE(peer.received.size(), peer.request().size());
         QCOMPARE(link.connectionChanges.size(), 0);
 
@@ -301,7 +303,7 @@ private slots:
         OPEN_LINK(link, peer);
         for (const QByteArray& bytes : writes) {
             peer.write(bytes);
-            QTest::qWait(20);
+            QTest::qWait(TestTime::scaled(20));
         }
 
         if (closeCode < 0) {
@@ -436,6 +438,42 @@ private slots:
         QVERIFY(!link.host.isConnected());
     }
 
+    // Destroying an open link (the program's exit) sends a close frame saying
+    // it goes away and waits for nothing: a host that stopped reading, with a
+    // megabyte still to be written to it, holds up no exit.
+    void leavesWithAGoingAwayFrame_data()
+    {
+        QTest::addColumn<bool>("hostReads");
+        QTest::newRow("host reading") << true;
+        QTest::newRow("host stopped reading") << false;
+    }
+    void leavesWithAGoingAwayFrame()
+    {
+        QFETCH(bool, hostReads);
+        RawPeer peer;
+        std::optional<Link> link(std::in_place);
+        OPEN_LINK(*link, peer);
+        if (!hostReads) {
+            peer.stopReading();
+            const QString text(60 * 1024, QLatin1Char('x'));
+            for (qint64 queued = 0; queued + text.size() < HostMaxUnwrittenBytes; queued += text.size())
+                QVERIFY(link->host.sendText(text));
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        link.reset();
+        QVERIFY2(clock.elapsed() < TestTime::scaled(500), qPrintable(QString::number(clock.elapsed())));
+        if (hostReads) {
+            VANTRELO_TRY_VERIFY(peer.closed);
+            QCOMPARE(peer.frames().size(), 3);
+            const RawPeer::Frame last = peer.frames().last();
+            QCOMPARE(last.firstByte, quint8(0x88));
+            QVERIFY(last.masked);
+            QCOMPARE(last.payload, QByteArray("\x03\xE9"));
+        }
+    }
+
     void disconnectsAtOnceWhileIdle()
     {
         Link link;
@@ -463,14 +501,14 @@ private slots:
         Link link;
         link.host.connectTo(QStringLiteral("%1://%2:%3").arg(scheme, host).arg(peer.port()));
         if (waitForTcp) {
-            VANTRELO_TRY_VERIFY(peer.hasConnection());
-            QTest::qWait(50);
+            // The TLS handshake has begun: the peer has the client's hello.
+            VANTRELO_TRY_VERIFY(!peer.received.isEmpty());
         }
         link.host.disconnectFromHost();
         QCOMPARE(link.status(), Disconnected);
         QCOMPARE(link.connectionChanges.size(), 1);
         const int count = link.statuses.size();
-        QTest::qWait(200);
+        QTest::qWait(TestTime::scaled(200));
         QCOMPARE(link.statuses.size(), count);
         QVERIFY(peer.request().isEmpty());
     }
@@ -518,7 +556,7 @@ private slots:
         QVERIFY2(firedAt >= 7000 && firedAt < 7000 + TestTime::scaled(500), qPrintable(QString::number(firedAt)));
         QVERIFY(!link.host.isConnected());
         VANTRELO_TRY_VERIFY(peer.closed);
-        QTest::qWait(200);
+        QTest::qWait(TestTime::scaled(200));
         QCOMPARE(link.status(), TimedOut);
     }
 };

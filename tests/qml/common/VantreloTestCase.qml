@@ -30,6 +30,12 @@ TestCase {
             wait(50)
     }
 
+    // Lets ms pass, stretched by the factor: how long a check that nothing
+    // happens gives it the chance to happen anyway, on a slower machine too.
+    function waitScaled(ms) {
+        wait(ms * testTimeFactor)
+    }
+
     function tryVerify(condition, timeout, msg) {
         waitUntil(condition)
         if (!qtest_results.verify(condition(), msg === undefined ? "function returned false" : msg,

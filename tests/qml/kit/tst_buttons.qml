@@ -144,7 +144,7 @@ VantreloTestCase {
         const button = make(data.type)
         const tip = button.ToolTip.toolTip
         mouseMove(button, 5, 5)
-        wait(900)
+        waitScaled(900)
         verify(!tip.visible)
         mouseMove(button, button.width + 40, button.height + 40)
     }
@@ -162,7 +162,7 @@ VantreloTestCase {
         const background = part(button, "background")
         mouseMove(button, 5, 5)
         compareColor(background.color, data.idleFill, "no hover fill")
-        wait(900)
+        waitScaled(900)
         verify(!button.ToolTip.toolTip.visible, "no tool tip")
         for (const mouseButton of [Qt.LeftButton, Qt.RightButton, Qt.MiddleButton])
             mouseClick(button, 5, 5, mouseButton)

@@ -107,7 +107,7 @@ VantreloTestCase {
         const window = makeWindow()
         const item = window.contentItem
         mouseDoubleClickSequence(item, 350, 7)
-        wait(50)
+        waitScaled(50)
         verify(!window.maximized, "the strip took the presses")
         mouseDoubleClickSequence(item, 350, 8)
         tryCompare(window, "maximized", true)

@@ -223,7 +223,7 @@ VantreloTestCase {
         tryCompare(window, "visibility", Window.Windowed)
         // Only the left button works a window button.
         mouseClick(button(window, "maximizeButton"), 5, 5, Qt.RightButton)
-        wait(50)
+        waitScaled(50)
         verify(!window.maximized)
     }
 

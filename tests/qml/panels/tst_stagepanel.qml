@@ -315,7 +315,7 @@ VantreloTestCase {
         stage(panel, stillUrl, clipUrl, "1/2", true)
         verify(player.loops, "the next media loops when the one on stage repeats")
         tryCompare(panel, "previewVideoReady", true, 10000)
-        wait(900)
+        waitScaled(900)
         compare(player.playbackState, MediaPlayer.PlayingState, "still running past the clip's end")
         panel.backend.setState({ currentMediaRepeats: false })
         verify(!player.loops)
@@ -350,7 +350,7 @@ VantreloTestCase {
         const url = name => name === "clip" ? clipUrl : name === "other" ? otherClipUrl : stillUrl
         stage(panel, url(data.steps[0]), "", "1/3", true)
         tryCompare(panel, "previewVideoReady", true, 10000)
-        wait(200)
+        waitScaled(200)
         stage(panel, url(data.steps[1]), "", "2/3", true)
         stage(panel, url(data.steps[2]), "", "3/3", true)
         verify(!panel.previewVideoReady)
@@ -391,7 +391,7 @@ VantreloTestCase {
         tryCompare(player, "playbackState", MediaPlayer.StoppedState, 5000)
         compare(shown(panel), data.to === "still" ? "still" : "image placeholder")
         // Late frames of the old video do not make the preview ready.
-        wait(400)
+        waitScaled(400)
         verify(!panel.previewVideoReady)
         // A video after that starts from a cleared output.
         stage(panel, clipUrl, "", "1/2")

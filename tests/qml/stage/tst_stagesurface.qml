@@ -97,7 +97,7 @@ VantreloTestCase {
             waitReady("red.png");
             verify(part(surface, "stillImage").visible);
         } else {
-            wait(300);
+            waitScaled(300);
             verify(!surface.frameReady, "no picture of the clip let go");
             compare(surface.mediaUrl, "");
         }
@@ -132,7 +132,7 @@ VantreloTestCase {
         tryCompare(player, "playbackState", MediaPlayer.PausedState, 2000);
         verify(player.muted);
         const waiting = player.position;
-        wait(300);
+        waitScaled(300);
         compare(player.position, waiting, "it waits on its first picture");
 
         surface.active = true;

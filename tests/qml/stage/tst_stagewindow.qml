@@ -157,7 +157,7 @@ VantreloTestCase {
         // An unrelated change (a library edit, the same slot opened again).
         backend.stageChanged();
         backend.stageChanged();
-        wait(50);
+        waitScaled(50);
         compare(idleLoads.count, 0);
         compare(activeSurface(), shown);
         verify(player.position >= position, "the video went on");
@@ -168,7 +168,7 @@ VantreloTestCase {
         verify(shown.repeats);
         backend.setState({ currentMediaRepeats: false });
         tryCompare(player, "loops", false, 1000);
-        wait(20);
+        waitScaled(20);
         compare(idleLoads.count, 0);
         compare(player.playbackState, MediaPlayer.PlayingState);
         verify(player.position >= position, "not restarted");
@@ -189,7 +189,7 @@ VantreloTestCase {
         compare(idleSurface().mediaUrl, media + data.files[1], "the switch ran");
         request(data.files[2], data.video);
         waitShown(data.files[2]);
-        wait(300);
+        waitScaled(300);
         compare(commits, [media + data.files[0], media + data.files[2]]);
     }
 
@@ -199,7 +199,7 @@ VantreloTestCase {
         request("blue.jpg");
         wait(0);
         request("red.png");
-        wait(300);
+        waitScaled(300);
         compare(stage.activeSurfaceIndex, shown);
         compare(activeSurface().mediaUrl, media + "red.png");
         compare(commits, [media + "red.png"]);
@@ -210,7 +210,7 @@ VantreloTestCase {
         open("broken.png");
         compare(surfacePart(stage.activeSurfaceIndex, "stillImage").status, Image.Error);
         request("broken.mp4", true);
-        wait(1500);
+        waitScaled(1500);
         compare(activeSurface().mediaUrl, media + "broken.png");
     }
 
@@ -233,7 +233,7 @@ VantreloTestCase {
         backend.stageChanged();
         stage.scheduleMediaSwitch(true);
         tryVerify(() => idleSurface().mediaUrl === "" && activeSurface().frameReady, 2000);
-        wait(50);
+        waitScaled(50);
         compare(reports(), [report]);
         // Shown again after another media: reported again.
         open("red.png");
@@ -292,7 +292,7 @@ VantreloTestCase {
         const shown = activeSurface();
         const player = surfacePart(stage.activeSurfaceIndex, "surfacePlayer");
         const watcher = surfacePart(stage.activeSurfaceIndex, "frameWatcher");
-        wait(1500);
+        waitScaled(1500);
         compare(player.playbackState, data.repeats ? MediaPlayer.PlayingState : MediaPlayer.StoppedState);
         verify(watcher.hasFrame);
         verify(shown.frameReady);

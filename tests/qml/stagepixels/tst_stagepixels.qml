@@ -37,7 +37,7 @@ VantreloTestCase {
     function cleanup() {
         backend.setState({ stageActive: false });
         // The players are released a moment after the stage closes.
-        wait(200);
+        waitScaled(200);
     }
 
     function activeSurface() { return stage.surfaceAt(stage.activeSurfaceIndex); }
@@ -79,7 +79,7 @@ VantreloTestCase {
         const seen = [];
         let settled = 0;
         // Grabs are slow on a busy machine: the deadline leaves room for many.
-        const deadline = Date.now() + 20000;
+        const deadline = Date.now() + ceiling;
         while (settled < 8 && Date.now() < deadline) {
             const colour = centreColour();
             seen.push(colour);
@@ -109,7 +109,7 @@ VantreloTestCase {
     function test_brokenVideoLeavesPreviousMedia() {
         switchTo("green.jpg", false, false, "green");
         request("broken.mp4", true);
-        wait(1500);
+        waitScaled(1500);
         compare(centreColour(), "green");
     }
 
@@ -119,7 +119,7 @@ VantreloTestCase {
         let wrapped = false;
         let last = player.position;
         // One loop of the clip, with room for a busy machine.
-        const deadline = Date.now() + 10000;
+        const deadline = Date.now() + ceiling;
         while (!wrapped && Date.now() < deadline) {
             wait(20);
             wrapped = player.position < last;
@@ -133,7 +133,7 @@ VantreloTestCase {
     function test_videoPlayedOnceHoldsLastFrame() {
         switchTo("magenta-once.mp4", true, false, "magenta");
         tryCompare(activePlayer(), "playbackState", MediaPlayer.StoppedState, 3000);
-        wait(300);
+        waitScaled(300);
         compare(centreColour(), "magenta");
     }
 
@@ -154,7 +154,7 @@ VantreloTestCase {
         surface.loadMedia(media + "magenta-once.mp4", true, false, stage.layoutGeneration);
         stage.activeSurfaceIndex = surface.surfaceIndex;
         const seen = [];
-        const deadline = Date.now() + 3000;
+        const deadline = Date.now() + ceiling;
         while (seen.indexOf("magenta") < 0 && Date.now() < deadline) {
             seen.push(centreColour());
             wait(1);

@@ -139,7 +139,7 @@ VantreloTestCase {
         attachScreens(1);
         verifyWindowed();
         const position = player.position;
-        wait(150);
+        waitScaled(150);
         compare(activeSurface(), shown);
         compare(stage.layoutGeneration, firstGeneration);
         verify(player.position >= position);
