@@ -160,11 +160,10 @@ void ClipWorker::loopIfAtEnd()
                                   m_player->duration()};
     if (!ClipLoop::rewindAt(report, true, m_clock.passMade()) || m_clock.published().originNs == ClipClock::None)
         return;
+    // The pass's picture ended before its seam came (it landed early): sent
+    // back at once, as a player left standing at its end may not move again
+    // when asked later; the next seam brings it back in step.
     if (m_clock.passMade()) {
-        // The pass's picture ended before its seam (a sound track longer
-        // than the picture): it waits there, on its last picture.
-        if (now < m_clock.rewindAtNs())
-            return;
         m_askedAgain = false;
     } else if (std::exchange(m_askedAgain, true)) {
         // Stopped at the end instead of taking the rewind, once more: not
