@@ -35,9 +35,10 @@ std::unique_ptr<QLockFile> takenLock(const QString& folder)
     return lock;
 }
 
-QString native(const QString& path)
+// "<folder> <what is wrong with it>", one of the reasons told.
+QString refusal(const QString& folder, const QString& problem)
 {
-    return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(folder) + QLatin1Char(' ') + problem;
 }
 
 } // namespace
@@ -54,14 +55,18 @@ ClipSoundFolder::ClipSoundFolder()
     QStringList refused;
     for (const PrivateBase& base : userPrivateBases()) {
         const QString problem = base.problem.isEmpty() ? useRunsFolder(QDir(base.path).filePath(RunsName))
-                                                       : native(base.path) + QLatin1Char(' ') + base.problem;
+                                                       : refusal(base.path, base.problem);
         if (problem.isEmpty())
             return;
         refused.append(problem);
     }
-    const QString problem = tempProblem.isEmpty() ? useTempFolder(temp) : native(temp) + QLatin1Char(' ') + tempProblem;
-    if (problem.isEmpty())
+    const QString problem = tempProblem.isEmpty() ? makeRun(temp, TempRunName + Random) : refusal(temp, tempProblem);
+    if (problem.isEmpty()) {
+        runs = temp;
+        qCInfo(lcAudio).noquote() << "clip sound copies in" << QDir::toNativeSeparators(runPath)
+                                  << "as no other folder was the user's alone:" << refused.join(QStringLiteral("; "));
         return;
+    }
     refused.append(problem);
     problemText = QStringLiteral("no folder for their sound could be made: %1").arg(refused.join(QStringLiteral("; ")));
     qCWarning(lcAudio).noquote() << problemText;
@@ -82,24 +87,16 @@ QString ClipSoundFolder::useRunsFolder(const QString& folder)
 {
     const QString problem = makePrivateFolder(folder);
     if (!problem.isEmpty())
-        return native(folder) + QLatin1Char(' ') + problem;
-    runs = folder;
+        return refusal(folder, problem);
     // Two starts at once never take each other's new folder for a left one.
-    QLockFile turn(QDir(runs).filePath(QStringLiteral("start.lock")));
+    QLockFile turn(QDir(folder).filePath(QStringLiteral("start.lock")));
     turn.setStaleLockTime(0);
     if (turn.tryLock(5000))
-        removeLeftRuns(runs, RunName + QLatin1Char('*'));
-    return makeRun(runs, RunName + Random);
-}
-
-QString ClipSoundFolder::useTempFolder(const QString& temp)
-{
-    runs = temp;
-    const QString problem = makeRun(temp, TempRunName + Random);
-    if (problem.isEmpty())
-        qCInfo(lcAudio).noquote() << "clip sound copies in" << native(runPath)
-                                  << ": neither the runtime nor the cache folder is this user's alone";
-    return problem;
+        removeLeftRuns(folder, RunName + QLatin1Char('*'));
+    const QString made = makeRun(folder, RunName + Random);
+    if (made.isEmpty())
+        runs = folder;
+    return made;
 }
 
 QString ClipSoundFolder::makeRun(const QString& folder, const QString& pattern)
@@ -108,14 +105,14 @@ QString ClipSoundFolder::makeRun(const QString& folder, const QString& pattern)
     // where nothing stood.
     QTemporaryDir made(QDir(folder).filePath(pattern));
     if (!made.isValid())
-        return QStringLiteral("%1 cannot be made (%2)").arg(native(QDir(folder).filePath(pattern)), made.errorString());
+        return refusal(QDir(folder).filePath(pattern), QStringLiteral("cannot be made (%1)").arg(made.errorString()));
     made.setAutoRemove(false);
     const QString problem = privateFolderProblem(made.path());
     if (problem.isEmpty())
         runLock = takenLock(made.path());
     if (!runLock) {
         QDir().rmdir(made.path());
-        return native(made.path()) + QLatin1Char(' ') + (problem.isEmpty() ? QStringLiteral("cannot be locked") : problem);
+        return refusal(made.path(), problem.isEmpty() ? QStringLiteral("cannot be locked") : problem);
     }
     runPath = made.path();
     return {};

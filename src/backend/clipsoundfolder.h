@@ -53,10 +53,10 @@ public:
     int leftCopiesRemoved() const { return removedAtStart; }
 
 private:
-    // Makes this run's folder in the user's folder of runs `folder`, or in
-    // the temporary folder; empty when made, else what is wrong.
+    // Makes this run's folder in the user's folder of runs `folder` (made
+    // when missing), after removing the killed runs' there; empty when made,
+    // else what is wrong.
     QString useRunsFolder(const QString& folder);
-    QString useTempFolder(const QString& temp);
     // Makes a folder of a random name in `folder` from `pattern` ("…XXXXXX")
     // and takes its lock; empty when done, else what is wrong.
     QString makeRun(const QString& folder, const QString& pattern);
