@@ -133,7 +133,8 @@ void ClipSoundFolder::removeLeftRuns(const QString& folder, const QString& nameF
             removed += removeRun(run, std::move(lock));
     }
     if (removed > 0)
-        qCInfo(lcAudio) << "removed" << removed << "clip sound copies left by a run that was killed in" << folder;
+        qCInfo(lcAudio).noquote() << "removed" << removed << "clip sound copies left by a run that was killed in"
+                                  << QDir::toNativeSeparators(folder);
     removedAtStart += removed;
 }
 
