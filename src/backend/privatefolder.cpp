@@ -30,23 +30,26 @@ QString problemOf(int fd)
     return {};
 }
 
-// A base the user may have put elsewhere by a link of their own: its real
-// folder is checked (and made, when missing, as the user's alone).
-bool fitBase(const QString& base)
+constexpr int NoFollowFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+QString cannotOpen(const QByteArray& name, int error)
 {
-    const QString real = QFileInfo(base).canonicalFilePath();
-    return makePrivateFolder(real.isEmpty() ? base : real).isEmpty();
+    struct stat found;
+    if (error == ELOOP || (::lstat(name.constData(), &found) == 0 && S_ISLNK(found.st_mode)))
+        return QStringLiteral("is a symbolic link, not a folder");
+    if (error == ENOTDIR)
+        return QStringLiteral("is not a folder");
+    return QStringLiteral("cannot be opened (%1)").arg(qt_error_string(error));
 }
 #endif
 
 } // namespace
 
-QString makePrivateFolder(const QString& path)
+QString privateFolderProblem(const QString& path)
 {
 #ifdef Q_OS_WIN
     // The user's own temporary folder is the user's alone by its rights;
     // what stands at the name is used only when it is a plain folder.
-    QDir().mkdir(path);
     const QFileInfo info(path);
     if (info.isSymLink() || info.isJunction())
         return QStringLiteral("is a link, not a folder");
@@ -55,42 +58,69 @@ QString makePrivateFolder(const QString& path)
     return {};
 #else
     const QByteArray name = QFile::encodeName(path);
-    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(name.constData(), flags);
-    if (fd < 0 && errno == ENOENT) {
-        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            return QStringLiteral("cannot be made (%1)").arg(qt_error_string(errno));
-        fd = ::open(name.constData(), flags);
-    }
-    if (fd < 0) {
-        const int error = errno;
-        struct stat found;
-        if (error == ELOOP || (::lstat(name.constData(), &found) == 0 && S_ISLNK(found.st_mode)))
-            return QStringLiteral("is a symbolic link, not a folder");
-        if (error == ENOTDIR)
-            return QStringLiteral("is not a folder");
-        return QStringLiteral("cannot be opened (%1)").arg(qt_error_string(error));
-    }
+    const int fd = ::open(name.constData(), NoFollowFolder);
+    if (fd < 0)
+        return cannotOpen(name, errno);
     const QString problem = problemOf(fd);
     ::close(fd);
     return problem;
 #endif
 }
 
-QString userPrivateBase()
+QString makePrivateFolder(const QString& path)
 {
 #ifdef Q_OS_WIN
-    return QDir::tempPath();
+    QDir().mkdir(path);
 #else
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        struct stat found;
+        // Only a name where nothing stands yet is one that cannot be made.
+        if (::lstat(name.constData(), &found) != 0)
+            return QStringLiteral("cannot be made (%1)").arg(qt_error_string(error));
+    }
+#endif
+    return privateFolderProblem(path);
+}
+
+QList<PrivateBase> userPrivateBases()
+{
+#ifdef Q_OS_WIN
+    const QString temp = QDir::tempPath();
+    return {{temp, makePrivateFolder(temp)}};
+#else
+    QList<PrivateBase> bases;
     // The runtime folder is the user's alone and emptied at logout; checked
     // all the same, as it is only a variable's word.
     const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-    if (QDir::isAbsolutePath(runtime) && fitBase(runtime))
-        return QFileInfo(runtime).canonicalFilePath();
+    if (QDir::isAbsolutePath(runtime))
+        bases.append({QDir::cleanPath(runtime), makePrivateFolder(runtime)});
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        return {};
-    QDir().mkpath(QFileInfo(cache).path());
-    return fitBase(cache) ? QFileInfo(cache).canonicalFilePath() : QString();
+    if (!cache.isEmpty()) {
+        QDir().mkpath(QFileInfo(cache).path());
+        bases.append({QDir::cleanPath(cache), makePrivateFolder(cache)});
+    }
+    return bases;
+#endif
+}
+
+QString sharedTempProblem(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return {};  // the user's own
+#else
+    // Followed where it is a link: the variable may name any folder.
+    struct stat found;
+    if (::stat(QFile::encodeName(path).constData(), &found) != 0)
+        return QStringLiteral("cannot be opened (%1)").arg(qt_error_string(errno));
+    if (!S_ISDIR(found.st_mode))
+        return QStringLiteral("is not a folder");
+    if (found.st_uid != ::geteuid() && found.st_uid != 0)
+        return QStringLiteral("belongs to another user");
+    if ((found.st_mode & (S_IWGRP | S_IWOTH)) && !(found.st_mode & S_ISVTX))
+        return QStringLiteral("can be written by other users and is not sticky");
+    return {};
 #endif
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // A folder that only this user's account can reach, for files that must be
@@ -15,7 +16,25 @@
 // another user").
 QString makePrivateFolder(const QString& path);
 
-// The user's own folder for files of a run: the runtime folder
-// ($XDG_RUNTIME_DIR) where it is set and fit, else the user's cache folder;
-// on Windows the user's own temporary folder. Empty when none is fit.
-QString userPrivateBase();
+// The same check without making anything: empty when `path` is such a folder.
+QString privateFolderProblem(const QString& path);
+
+// A folder of the user's own for files of a run, and what is wrong with it
+// (empty when it is fit: then it exists).
+struct PrivateBase
+{
+    QString path;
+    QString problem;
+};
+
+// The user's own folders for files of a run, in the order to try them: the
+// runtime folder ($XDG_RUNTIME_DIR) where it is set, then the user's cache
+// folder; on Windows the user's own temporary folder. Each is checked as
+// above, itself a folder, not a link (the folders it lies in may be links).
+QList<PrivateBase> userPrivateBases();
+
+// Empty when, in `path` (the system's temporary folder), a folder of a
+// random name made by this user stays this user's alone: no other user can
+// rename or remove it, as `path` belongs to this user or root and is either
+// writable by its owner alone or sticky (/tmp). Else what is wrong with it.
+QString sharedTempProblem(const QString& path);

@@ -22,19 +22,27 @@ qint64 processIdIn(const QByteArray& firstBytes)
     return ok && pid > 0 ? pid : 0;
 }
 
-bool listedAsFlockHolder(const QByteArray& locks, qint64 pid, quint64 inode)
+bool listedAsFlockHolder(const QByteArray& locks, qint64 pid, const FileId& file)
 {
-    // "1: FLOCK  ADVISORY  WRITE 4242 08:02:131 0 EOF"; a waiter's line has
+    // "1: FLOCK  ADVISORY  WRITE 4242 fd:01:131 0 EOF": the device's major
+    // and minor numbers in hex, the inode's in decimal. A waiter's line has
     // "->" after the number and holds nothing.
     for (const QByteArray& line : locks.split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 6 || fields.at(1) != "FLOCK")
             continue;
-        const QList<QByteArray> device = fields.at(5).split(':');
         bool pidOk = false;
+        if (fields.at(4).toLongLong(&pidOk) != pid || !pidOk)
+            continue;
+        const QList<QByteArray> id = fields.at(5).split(':');
+        if (id.size() != 3)
+            continue;
+        bool majorOk = false;
+        bool minorOk = false;
         bool inodeOk = false;
-        if (fields.at(4).toLongLong(&pidOk) == pid && pidOk && device.size() == 3
-            && device.at(2).toULongLong(&inodeOk) == inode && inodeOk)
+        const FileId listed{id.at(0).toUInt(&majorOk, 16), id.at(1).toUInt(&minorOk, 16), id.at(2).toULongLong(&inodeOk)};
+        if (majorOk && minorOk && inodeOk && listed.major == file.major && listed.minor == file.minor
+            && listed.inode == file.inode)
             return true;
     }
     return false;

@@ -29,7 +29,8 @@
 //
 // A holder's process id is named only when the holder wrote it: the id in
 // the file must be that of the process that holds the lock on the file now
-// (on Linux the system's list of locks says so; elsewhere nobody is named).
+// (on Linux the system's list of locks shows it on that very file, device
+// and inode; elsewhere nobody is named).
 //
 // The rules and words both systems share are in datafolderlock.cpp; each
 // system's half is in datafolderlock_posix.cpp or datafolderlock_win.cpp.

@@ -19,9 +19,19 @@ QByteArray processIdLine();
 // The process id on the first line of firstBytes; 0 when there is none.
 qint64 processIdIn(const QByteArray& firstBytes);
 
+// A file as the system's list of locks names it: its file system's device
+// numbers and its own number there (one number alone names a file on each
+// file system).
+struct FileId
+{
+    quint32 major = 0;
+    quint32 minor = 0;
+    quint64 inode = 0;
+};
+
 // Whether the system's list of locks (Linux's /proc/locks) shows process
-// `pid` holding a flock on the file numbered `inode`.
-bool listedAsFlockHolder(const QByteArray& locks, qint64 pid, quint64 inode);
+// `pid` holding a flock on that very file.
+bool listedAsFlockHolder(const QByteArray& locks, qint64 pid, const FileId& file);
 
 // What is wrong with a lock file, to follow its path in a sentence.
 constexpr QLatin1String IsAFolder("is a folder, not a file");

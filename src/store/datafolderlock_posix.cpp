@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "datafolderlock_p.h"
@@ -57,7 +58,8 @@ qint64 holderOf(int fd)
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
         return 0;
-    return LockFile::listedAsFlockHolder(locks.readAll(), pid, quint64(opened.st_ino)) ? pid : 0;
+    const LockFile::FileId file{major(opened.st_dev), minor(opened.st_dev), quint64(opened.st_ino)};
+    return LockFile::listedAsFlockHolder(locks.readAll(), pid, file) ? pid : 0;
 }
 
 qint64 holderOf(const QByteArray& name)

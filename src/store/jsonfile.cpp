@@ -178,15 +178,16 @@ int removeInterruptedWrites(const QString& folder)
 {
     // Only this exact shape, of a file the program saves: a name that
     // merely looks like it (a copy the operator named "samples.json.before",
-    // or "notes.txt.vantrelo-save-Ab12Cd") is not one of ours.
+    // or "notes.txt.vantrelo-save-Ab12Cd") is not one of ours. Anchored at
+    // the very end: "$" would also take a name with a line's end after it.
     static const QRegularExpression temporaryName = [] {
         QStringList targets;
         for (const QString& name : SavedFiles::writtenNames())
             targets.append(QRegularExpression::escape(name));
-        return QRegularExpression(QStringLiteral("^(%1)%2[A-Za-z0-9]{%3}$")
-                                      .arg(targets.join(QLatin1Char('|')),
-                                           QRegularExpression::escape(QLatin1String(TemporaryInfix)))
-                                      .arg(TemporaryRandomChars));
+        return QRegularExpression(QRegularExpression::anchoredPattern(
+            QStringLiteral("(%1)%2[A-Za-z0-9]{%3}")
+                .arg(targets.join(QLatin1Char('|')), QRegularExpression::escape(QLatin1String(TemporaryInfix)))
+                .arg(TemporaryRandomChars)));
     }();
     int removed = 0;
     const QDir dir(folder);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -100,6 +101,23 @@ void makeOperatorsFiles(const QString& folder)
     }
 }
 
+// Makes `how` stand at `path`: "link" (to `linkTo`), "file", or a folder of
+// an operator's files with a mode in octal ("777"), another user's when the
+// mode follows "nobody " (false where it cannot be given away: not root).
+bool standAt(const QString& path, const QString& how, const QString& linkTo)
+{
+    if (how == QLatin1String("link"))
+        return QFile::link(linkTo, path);
+    if (how == QLatin1String("file")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("the operator's") > 0;
+    }
+    makeOperatorsFiles(path);
+    const bool nobody = how.startsWith(QLatin1String("nobody "));
+    const mode_t mode = mode_t(how.section(QLatin1Char(' '), -1).toInt(nullptr, 8));
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0 && (!nobody || giveToAnotherUser(path));
+}
+
 // A clip sound on a clock-driven engine of its own, with what it tells and logs.
 struct Rig
 {
@@ -136,11 +154,14 @@ private slots:
     void hungCopyIsStoppedAtItsLimitAndTheNextClipSounds();
     void copiesGoWithTheRun();
     void realFfmpegCopiesATrackAndFindsNone();
+    void killedRunsCopiesAreRemovedAtTheNextStart_data();
     void killedRunsCopiesAreRemovedAtTheNextStart();
     void oldSharedNameIsNeverUsed_data();
     void oldSharedNameIsNeverUsed();
-    void unfitPrivateFolderIsRefused_data();
-    void unfitPrivateFolderIsRefused();
+    void unfitRunsFolderIsPassedBy_data();
+    void unfitRunsFolderIsPassedBy();
+    void tempFolderServesWhereNoPrivateFolderIs_data();
+    void tempFolderServesWhereNoPrivateFolderIs();
 
 private:
     // A data folder whose ffmpeg is the stand-in.
@@ -155,6 +176,8 @@ private:
 
     QTemporaryDir temp;  // the system's temporary folder for this test
     QTemporaryDir runtime;  // the user's runtime folder for this test
+    QTemporaryDir cache;  // the user's cache folder for this test
+    QByteArray home;
     QTemporaryDir clips;
     QString tone;
     QByteArray path;
@@ -167,6 +190,9 @@ void TestStageClipSound::initTestCase()
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     QVERIFY(runtime.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QVERIFY(cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    home = qgetenv("HOME");
     QVERIFY(clips.isValid());
     tone = TestMedia::makeTone(clips.path(), QStringLiteral("tone.wav"), 1.0, 48000);
     QVERIFY(!tone.isEmpty());
@@ -184,11 +210,22 @@ void TestStageClipSound::cleanup()
         pidFile.remove();
     }
     qputenv("PATH", path);
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    qputenv("HOME", home);
     data.reset();
-    // What a test left in the user's folder of runs (on purpose or not).
-    const QString runs = QDir(runtime.path()).filePath(QStringLiteral("vantrelo-clip-sound"));
-    QFile::remove(runs);
-    QDir(runs).removeRecursively();
+    // What a test left in the user's folders of runs (on purpose or not).
+    for (const QString& base : {runtime.path(), cache.path()}) {
+        const QString runs = QDir(base).filePath(QStringLiteral("vantrelo-clip-sound"));
+        QFile::remove(runs);
+        QDir(runs).removeRecursively();
+    }
+    for (const QString& name : QDir(temp.path()).entryList({QStringLiteral("vantrelo-clip-sound-run-*")},
+                                                            QDir::AllEntries | QDir::System)) {
+        QFile::remove(temp.filePath(name));
+        QDir(temp.filePath(name)).removeRecursively();
+    }
 }
 
 QString TestStageClipSound::dataFolderWithFfmpeg()
@@ -353,12 +390,33 @@ void TestStageClipSound::realFfmpegCopiesATrackAndFindsNone()
     QCOMPARE(rig.told.count(), 0);
 }
 
+// A killed run's copies go at the next start, in the user's folder of runs
+// and in the temporary folder alike; a living run's stay, and so does any
+// folder that only looks like a run's: another user's, one others may
+// write, a link, or one without a lock yet (a run that is starting).
+void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("inTemp");  // no private folder of the user's: the runs are in the temporary folder
+    QTest::addColumn<QString>("prefix");  // of a run folder's name
+    QTest::newRow("the user's folder of runs") << false << QStringLiteral("run-");
+    QTest::newRow("the temporary folder") << true << QStringLiteral("vantrelo-clip-sound-run-");
+}
+
 void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
 {
-    QTemporaryDir dataFolder;
+    QFETCH(bool, inTemp);
+    QFETCH(QString, prefix);
+    QTemporaryDir mine;
+    if (inTemp) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(mine.filePath(QStringLiteral("not-a-folder"))));
+        QFile file(mine.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     auto living = std::make_unique<ClipSoundFolder>();
-    QVERIFY(living->isValid());
+    QVERIFY2(living->isValid(), qPrintable(living->problem()));
     const QDir runs(living->runsPath());
+    QCOMPARE(runs.path(), inTemp ? temp.path() : QDir(runtime.path()).filePath(QStringLiteral("vantrelo-clip-sound")));
     QFile(living->copyPath(1)).open(QIODevice::WriteOnly);
 
     // The lock file of a run whose process is gone: a real lock file, its
@@ -370,39 +428,68 @@ void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
     QVERIFY(ended.waitForFinished(TestTime::ceiling()));
     QByteArray lockText;
     {
-        QLockFile lock(runs.filePath(QStringLiteral("sample.lock")));
+        QLockFile lock(mine.filePath(QStringLiteral("sample.lock")));
         QVERIFY(lock.tryLock(0));
-        QFile file(runs.filePath(QStringLiteral("sample.lock")));
+        QFile file(mine.filePath(QStringLiteral("sample.lock")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         lockText = file.readAll();
     }
     lockText.replace(0, lockText.indexOf('\n'), QByteArray::number(endedPid));
 
-    const auto makeFile = [&](const QString& relative, const QByteArray& content = "x") {
-        QDir().mkpath(QFileInfo(runs.filePath(relative)).path());
-        QFile file(runs.filePath(relative));
+    const auto makeFile = [&](const QDir& in, const QString& relative, const QByteArray& content = "x") {
+        QDir().mkpath(QFileInfo(in.filePath(relative)).path());
+        QFile file(in.filePath(relative));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     };
-    makeFile(QStringLiteral("run-killed/run.lock"), lockText);
-    makeFile(QStringLiteral("run-killed/clip-1.wav"));
-    makeFile(QStringLiteral("run-killed/clip-12.wav"));
-    makeFile(QStringLiteral("run-kept/run.lock"), lockText);
-    makeFile(QStringLiteral("run-kept/clip-1.wav"));
-    makeFile(QStringLiteral("run-kept/notes.txt"));
-    makeFile(QStringLiteral("run-kept/clip-1.wav.txt"));
-    makeFile(QStringLiteral("not-a-run/clip-1.wav"));
-    makeFile(QStringLiteral("operator.wav"));
+    const QString killed = prefix + QStringLiteral("killed");
+    const QString kept = prefix + QStringLiteral("kept00");
+    makeFile(runs, killed + QStringLiteral("/run.lock"), lockText);
+    makeFile(runs, killed + QStringLiteral("/clip-1.wav"));
+    makeFile(runs, killed + QStringLiteral("/clip-12.wav"));
+    makeFile(runs, kept + QStringLiteral("/run.lock"), lockText);
+    makeFile(runs, kept + QStringLiteral("/clip-1.wav"));
+    makeFile(runs, kept + QStringLiteral("/notes.txt"));
+    makeFile(runs, kept + QStringLiteral("/clip-1.wav.txt"));
+    makeFile(runs, kept + QStringLiteral("/clip-2.wav\n"));
+    makeFile(runs, QStringLiteral("not-a-run/clip-1.wav"));
+    makeFile(runs, QStringLiteral("operator.wav"));
+    // Look-alikes of a killed run's folder.
+    QStringList lookAlikes;
+    for (const QString& name : {QStringLiteral("others"), QStringLiteral("opened"), QStringLiteral("linked"),
+                                QStringLiteral("nolock")}) {
+        lookAlikes.append(prefix + name);
+        const QDir folder(name == QLatin1String("linked") ? mine.filePath(name) : runs.filePath(prefix + name));
+        if (name != QLatin1String("nolock"))
+            makeFile(folder, QStringLiteral("run.lock"), lockText);
+        makeFile(folder, QStringLiteral("clip-1.wav"));
+    }
+    if (!giveToAnotherUser(runs.filePath(prefix + QStringLiteral("others"))))
+        QVERIFY(::chmod(QFile::encodeName(runs.filePath(prefix + QStringLiteral("others"))).constData(), 0775) == 0);
+    QVERIFY(::chmod(QFile::encodeName(runs.filePath(prefix + QStringLiteral("opened"))).constData(), 0777) == 0);
+    QVERIFY(QFile::link(mine.filePath(QStringLiteral("linked")), runs.filePath(prefix + QStringLiteral("linked"))));
+    const QStringList operators = snapshot(mine.path());
+    QStringList lookAlikesBefore;
+    for (const QString& name : lookAlikes)
+        lookAlikesBefore.append(snapshot(runs.filePath(name)));
 
     {
         ClipSoundFolder next;
         QVERIFY(next.isValid());
+        QCOMPARE(next.runsPath(), runs.path());
         QCOMPARE(next.leftCopiesRemoved(), 3);
-        QVERIFY(!QFileInfo::exists(runs.filePath(QStringLiteral("run-killed"))));
-        QCOMPARE(QDir(runs.filePath(QStringLiteral("run-kept"))).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("clip-1.wav.txt"), QStringLiteral("notes.txt")}));
+        QVERIFY(!QFileInfo::exists(runs.filePath(killed)));
+        QCOMPARE(QDir(runs.filePath(kept)).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("clip-1.wav.txt"), QStringLiteral("clip-2.wav\n"),
+                              QStringLiteral("notes.txt")}));
         QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("not-a-run/clip-1.wav"))));
         QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
+        QStringList lookAlikesAfter;
+        for (const QString& name : lookAlikes)
+            lookAlikesAfter.append(snapshot(runs.filePath(name)));
+        QCOMPARE(lookAlikesAfter, lookAlikesBefore);
+        QVERIFY(QFileInfo(runs.filePath(prefix + QStringLiteral("linked"))).isSymLink());
+        QCOMPARE(snapshot(mine.path()), operators);
         // The living run keeps its copy.
         QVERIFY(QFileInfo::exists(living->copyPath(1)));
     }
@@ -410,6 +497,10 @@ void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
     living.reset();
     QVERIFY(!QFileInfo::exists(livingRun));
     QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
+    for (const QString& name : lookAlikes + QStringList{kept, QStringLiteral("not-a-run"), QStringLiteral("operator.wav")}) {
+        QFile::remove(runs.filePath(name));
+        QDir(runs.filePath(name)).removeRecursively();
+    }
 }
 
 // The shared temporary folder is no place for the copies: whatever stands at
@@ -457,56 +548,138 @@ void TestStageClipSound::oldSharedNameIsNeverUsed()
     QDir(old).removeRecursively();
 }
 
-// The user's own folder for the copies is used only when it is the user's
-// alone: otherwise the clips play silent, told why, and nothing is made or
-// removed there.
-void TestStageClipSound::unfitPrivateFolderIsRefused_data()
+// Whatever stands at the user's folder of runs in the runtime folder (a
+// link, another user's folder, one others may write, a file), the clips
+// sound from the next of the user's own folders, and nothing of what stands
+// there changes.
+void TestStageClipSound::unfitRunsFolderIsPassedBy_data()
 {
-    QTest::addColumn<QString>("standing");
-    QTest::addColumn<QString>("told");  // what is wrong with it
-    QTest::newRow("a link to the operator's folder") << QStringLiteral("link")
-                                                     << QStringLiteral("it is a symbolic link, not a folder");
-    QTest::newRow("another user's folder") << QStringLiteral("700") << QStringLiteral("it belongs to another user");
-    QTest::newRow("a folder others may write") << QStringLiteral("777")
-                                               << QStringLiteral("it can be written by other users");
-    QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("it is not a folder");
+    QTest::addColumn<QString>("standing");  // see standAt()
+    QTest::newRow("a link to the operator's folder") << QStringLiteral("link");
+    QTest::newRow("another user's folder") << QStringLiteral("nobody 700");
+    QTest::newRow("a folder others may write") << QStringLiteral("777");
+    QTest::newRow("a file") << QStringLiteral("file");
 }
 
-void TestStageClipSound::unfitPrivateFolderIsRefused()
+void TestStageClipSound::unfitRunsFolderIsPassedBy()
 {
     QFETCH(QString, standing);
-    QFETCH(QString, told);
     const QString folder = dataFolderWithFfmpeg();
     QVERIFY(!folder.isEmpty());
     QTemporaryDir mine;
     makeOperatorsFiles(mine.path());
     const QString runs = QDir(runtime.path()).filePath(QStringLiteral("vantrelo-clip-sound"));
     QVERIFY(QDir(runs).removeRecursively());
-    if (standing == QLatin1String("link")) {
-        QVERIFY(QFile::link(mine.path(), runs));
-    } else if (standing == QLatin1String("file")) {
-        QFile file(runs);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    } else {
-        makeOperatorsFiles(runs);
-        QVERIFY(::chmod(QFile::encodeName(runs).constData(), mode_t(standing.toInt(nullptr, 8))) == 0);
-        if (standing == QLatin1String("700") && !giveToAnotherUser(runs))
-            QSKIP("needs to give a folder to another user: run as root");
-    }
+    if (!standAt(runs, standing, mine.path()))
+        QSKIP("needs to give a folder to another user: run as root");
     const QStringList operators = snapshot(mine.path());
-    const QStringList atRuns = snapshot(runs);
+    const QStringList atRuntime = snapshot(runtime.path());
     {
         Rig rig(folder, testLimit());
         rig.start(clip(QStringLiteral("good.mp4")));
-        VANTRELO_TRY_COMPARE(rig.told.count(), 1);
-        QCOMPARE(rig.firstTold(), QStringLiteral("Clips play without sound: no folder for their sound could be "
-                                                 "made in %1: %2.").arg(runs, told));
-        QCOMPARE(rig.engine.voiceCount(), 0);
+        VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
+        QCOMPARE(copiesBelow(cache.path()), QStringList{QStringLiteral("clip-1.wav")});
+        QCOMPARE(rig.told.count(), 0);
+        QCOMPARE(snapshot(mine.path()), operators);
+        QCOMPARE(snapshot(runtime.path()), atRuntime);
     }
+    QCOMPARE(copiesBelow(cache.path()), QStringList());
     QCOMPARE(snapshot(mine.path()), operators);
-    QCOMPARE(snapshot(runs), atRuns);
-    QFile::remove(runs);
-    QDir(runs).removeRecursively();
+    QCOMPARE(snapshot(runtime.path()), atRuntime);
+}
+
+// Where neither the runtime folder nor the cache folder is the user's alone
+// (a start from su or cron, a ~/.cache left root's by an earlier sudo, a
+// link), the copies go to a folder of a random name made in the temporary
+// folder, the user's alone, and gone at the close. Only where the temporary
+// folder is no fit place either do the clips play silent, told which
+// folders were tried and why. Nothing of what stands in the way changes.
+void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs_data()
+{
+    QTest::addColumn<QString>("runtimeStanding");  // see standAt(); "unset": no runtime folder
+    QTest::addColumn<bool>("cacheInHome");  // ~/.cache rather than $XDG_CACHE_HOME
+    QTest::addColumn<QString>("cacheStanding");
+    QTest::addColumn<QString>("tempStanding");
+    QTest::addColumn<QString>("told");  // empty when the clip sounds
+
+    QTest::newRow("no runtime folder, ~/.cache another user's")
+        << QStringLiteral("unset") << true << QStringLiteral("nobody 755") << QStringLiteral("1777") << QString();
+    QTest::newRow("no runtime folder, a cache folder others may write")
+        << QStringLiteral("unset") << false << QStringLiteral("777") << QStringLiteral("1777") << QString();
+    QTest::newRow("a runtime folder that is a link, a cache folder that is a link")
+        << QStringLiteral("link") << false << QStringLiteral("link") << QStringLiteral("700") << QString();
+    QTest::newRow("another user's runtime folder, a file for the cache folder")
+        << QStringLiteral("nobody 700") << true << QStringLiteral("file") << QStringLiteral("1777") << QString();
+    QTest::newRow("nowhere the user's alone")
+        << QStringLiteral("link") << false << QStringLiteral("nobody 700") << QStringLiteral("777")
+        << QStringLiteral("Clips play without sound: no folder for their sound could be made: "
+                          "%1 is a symbolic link, not a folder; %2 belongs to another user; "
+                          "%3 can be written by other users and is not sticky.");
+}
+
+void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs()
+{
+    QFETCH(QString, runtimeStanding);
+    QFETCH(bool, cacheInHome);
+    QFETCH(QString, cacheStanding);
+    QFETCH(QString, tempStanding);
+    QFETCH(QString, told);
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    QTemporaryDir mine;
+    makeOperatorsFiles(mine.path());
+    QTemporaryDir places;  // where the folders of this case stand
+    const QDir at(places.path());
+    const QString runtimeFolder = at.filePath(QStringLiteral("runtime"));
+    const QString cacheFolder = at.filePath(cacheInHome ? QStringLiteral("home/.cache") : QStringLiteral("cache"));
+    const QString tempFolder = at.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(at.filePath(QStringLiteral("home"))));
+    if (runtimeStanding == QLatin1String("unset"))
+        qunsetenv("XDG_RUNTIME_DIR");
+    else if (standAt(runtimeFolder, runtimeStanding, mine.path()))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    else
+        QSKIP("needs to give a folder to another user: run as root");
+    if (!standAt(cacheFolder, cacheStanding, mine.path()))
+        QSKIP("needs to give a folder to another user: run as root");
+    if (cacheInHome) {
+        qunsetenv("XDG_CACHE_HOME");
+        qputenv("HOME", QFile::encodeName(at.filePath(QStringLiteral("home"))));
+    } else {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
+    }
+    QVERIFY(QDir().mkdir(tempFolder));
+    QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), mode_t(tempStanding.toInt(nullptr, 8))) == 0);
+    qputenv("TMPDIR", QFile::encodeName(tempFolder));
+    const QStringList operators = snapshot(mine.path());
+    const QStringList standing = snapshot(places.path());
+    {
+        Rig rig(folder, testLimit());
+        rig.start(clip(QStringLiteral("good.mp4")));
+        if (told.isEmpty()) {
+            VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
+            QCOMPARE(rig.told.count(), 0);
+            const QStringList made = QDir(tempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            QCOMPARE(made.size(), 1);
+            QVERIFY2(QRegularExpression(QStringLiteral("^vantrelo-clip-sound-run-[A-Za-z0-9]{6}$")).match(made.first()).hasMatch(),
+                     qPrintable(made.first()));
+            const QString run = QDir(tempFolder).filePath(made.first());
+            struct stat found;
+            QVERIFY(::lstat(QFile::encodeName(run).constData(), &found) == 0);
+            QVERIFY(S_ISDIR(found.st_mode));
+            QCOMPARE(found.st_mode & 07777, mode_t(0700));
+            QCOMPARE(found.st_uid, ::geteuid());
+            QCOMPARE(copiesBelow(tempFolder), QStringList{QStringLiteral("clip-1.wav")});
+        } else {
+            VANTRELO_TRY_COMPARE(rig.told.count(), 1);
+            QCOMPARE(rig.firstTold(), told.arg(runtimeFolder, cacheFolder, tempFolder));
+            QCOMPARE(rig.engine.voiceCount(), 0);
+        }
+        QCOMPARE(snapshot(mine.path()), operators);
+    }
+    // Its folder goes with the run.
+    QCOMPARE(snapshot(places.path()), standing);
+    QCOMPARE(snapshot(mine.path()), operators);
 }
 
 QTEST_GUILESS_MAIN(TestStageClipSound)

@@ -18,6 +18,7 @@
 #include "smalldisk.h"
 #include "storetesthelpers.h"
 #include "store/datafolderlock.h"
+#include "store/datafolderlock_p.h"
 
 using Claim = DataFolderLock::Claim;
 
@@ -54,6 +55,37 @@ private slots:
         first.reset();
         QVERIFY(QFileInfo(second.fileName()).isFile());
         QCOMPARE(second.claim(), Claim::Held);
+    }
+
+    // Linux's list of locks, as a second start reads it to name the holder:
+    // only a flock held by that process on that very file (device and inode
+    // number) names it. The file asked about is inode 131 on device 253:1.
+    void holderIsReadFromTheListOfLocks_data()
+    {
+        QTest::addColumn<QByteArray>("locks");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("its flock") << QByteArray("1: FLOCK  ADVISORY  WRITE 4242 fd:01:131 0 EOF\n") << true;
+        QTest::newRow("its flock among others")
+            << QByteArray("1: POSIX  ADVISORY  WRITE 17 fd:01:99 0 EOF\n"
+                          "2: FLOCK  ADVISORY  WRITE 4242 fd:01:131 0 EOF\n") << true;
+        QTest::newRow("the same inode number on another device")
+            << QByteArray("1: FLOCK  ADVISORY  WRITE 4242 00:2d:131 0 EOF\n") << false;
+        QTest::newRow("another minor number") << QByteArray("1: FLOCK  ADVISORY  WRITE 4242 fd:02:131 0 EOF\n") << false;
+        QTest::newRow("the numbers read as decimal") << QByteArray("1: FLOCK  ADVISORY  WRITE 4242 253:1:131 0 EOF\n")
+                                                     << false;
+        QTest::newRow("another inode") << QByteArray("1: FLOCK  ADVISORY  WRITE 4242 fd:01:1310 0 EOF\n") << false;
+        QTest::newRow("another process") << QByteArray("1: FLOCK  ADVISORY  WRITE 42 fd:01:131 0 EOF\n") << false;
+        QTest::newRow("a waiter") << QByteArray("1: -> FLOCK  ADVISORY  WRITE 4242 fd:01:131 0 EOF\n") << false;
+        QTest::newRow("a POSIX lock") << QByteArray("1: POSIX  ADVISORY  WRITE 4242 fd:01:131 0 EOF\n") << false;
+        QTest::newRow("a cut line") << QByteArray("1: FLOCK  ADVISORY  WRITE 4242 fd:01") << false;
+        QTest::newRow("no locks") << QByteArray() << false;
+    }
+
+    void holderIsReadFromTheListOfLocks()
+    {
+        QFETCH(QByteArray, locks);
+        QFETCH(bool, named);
+        QCOMPARE(LockFile::listedAsFlockHolder(locks, 4242, LockFile::FileId{0xfd, 0x01, 131}), named);
     }
 
     void deadHolderNeverBlocks_data()

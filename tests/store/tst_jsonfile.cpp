@@ -148,6 +148,7 @@ private slots:
         QTest::newRow("seven after the mark") << "samples.json.vantrelo-save-AbCdEfG" << file << false;
         QTest::newRow("five after the mark") << "samples.json.vantrelo-save-AbCdE" << file << false;
         QTest::newRow("a sign after the mark") << "samples.json.vantrelo-save-Ab-dEf" << file << false;
+        QTest::newRow("a line's end after the six") << "samples.json.vantrelo-save-AbCdEf\n" << file << false;
         QTest::newRow("the mark alone") << "vantrelo-save-AbCdEf" << file << false;
         QTest::newRow("a folder of that name") << "slides.json.vantrelo-save-Folder" << "folder" << false;
         QTest::newRow("a link of that name") << "fixedsamples.json.vantrelo-save-Linked" << "link" << false;
