@@ -238,6 +238,12 @@ qint64 VoiceTable::loopLength(Voice& voice, PcmBuffer::State state) const
     return qAbs(voice.origin->loopNs() - lengthNs(frames)) <= lengthNs(1) ? frames : 0;
 }
 
+bool VoiceTable::inBand(qint64 drift) const
+{
+    return drift <= framesForElapsed(LeadToleranceMs * 1'000'000, sampleRate)
+        && -drift <= framesForElapsed(LagToleranceMs * 1'000'000, sampleRate);
+}
+
 bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loopFrames, qint64& skip) const
 {
     const PassOrigin::Reading now = voice.origin->load();
@@ -248,27 +254,30 @@ bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loo
     // The buffer's frame due now; before its beginning the voice waits.
     const qint64 due = framesForElapsed(heardAtNs - now.originNs, sampleRate);
     skip = 0;
-    // A looping voice keeps its own time: where it is due, taken round its
-    // length (a pass planned one length on is where it is already), and the
-    // pass number tells it nothing.
-    qint64 dueInLoop = due;
-    if (loopFrames > 0) {
-        dueInLoop = ((due % loopFrames) + loopFrames) % loopFrames;
-    } else if (now.pass != voice.pass && voice.placed) {
+    const qint64 dueInLoop = loopFrames > 0 ? ((due % loopFrames) + loopFrames) % loopFrames : due;
+    // A looping voice that plays keeps its own time: its place is where it
+    // is due taken round its length, so a pass planned one length on (not
+    // begun yet, or begun) is where it is already, and the pass number tells
+    // it nothing; a drift out of the tolerances (the output skipped, the
+    // clip sent elsewhere) puts it where it is due, never silent. Only the
+    // pass it plays, corrected to begin later, is waited for.
+    if (loopFrames > 0 && voice.placed && (due >= 0 || now.pass != voice.pass)) {
+        if (due >= 0)
+            voice.pass = now.pass;
+        const qint64 drift = ((voice.position - dueInLoop + loopFrames / 2) % loopFrames + loopFrames) % loopFrames
+            - loopFrames / 2;
+        if (!inBand(drift))
+            voice.position = dueInLoop;
+        return true;
+    }
+    if (loopFrames == 0 && now.pass != voice.pass && voice.placed) {
         // The next pass, not begun yet: the pass before plays on.
         if (due < 0)
             return true;
         voice.placed = false;
     }
     voice.pass = now.pass;
-    qint64 drift = voice.position - (loopFrames > 0 && voice.placed ? dueInLoop : due);
-    if (loopFrames > 0 && voice.placed && drift > loopFrames / 2)
-        drift -= loopFrames;  // the nearer way round
-    else if (loopFrames > 0 && voice.placed && drift < -loopFrames / 2)
-        drift += loopFrames;
-    const bool inBand = drift <= framesForElapsed(LeadToleranceMs * 1'000'000, sampleRate)
-        && -drift <= framesForElapsed(LagToleranceMs * 1'000'000, sampleRate);
-    if (voice.placed && inBand)
+    if (voice.placed && inBand(voice.position - due))
         return true;
     if (due <= -frames) {
         voice.placed = false;

@@ -142,6 +142,8 @@ private:
     // Where an anchored voice plays from in a piece heard at `heardAtNs`, and
     // how many of the piece's frames pass before it starts; false: silent.
     bool place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loopFrames, qint64& skip) const;
+    // A drift (frames ahead of where the voice is due) within the tolerances.
+    bool inBand(qint64 drift) const;
     // A looping voice's whole buffer, in frames (0: not looping, or not
     // whole yet); an anchored one's only where its origin loops at that
     // length.

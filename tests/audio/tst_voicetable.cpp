@@ -385,6 +385,17 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("frame %1: %2, not %3").arg(frame).arg(out[2 * frame]).arg(expected)));
         }
 
+        // The output skipped 110 ms just before the seam, the next pass
+        // already planned: the voice is put where it is due, not silenced
+        // until the pass begins.
+        auto skipped = std::make_shared<VoiceTable::Origin>(heard - 380 * Ms, 1);
+        skipped->setLoopNs(500 * Ms);
+        VoiceTable jumped(TestMedia::stereoFormat());
+        jumped.addAnchored(ramp(24000), 1.0f, skipped, true);
+        QCOMPARE(render(jumped, 480, heard).first(), qint16(18241));
+        skipped->publish(heard - 380 * Ms + 500 * Ms, 2);
+        QCOMPARE(render(jumped, 480, heard + 110 * Ms).first(), qint16(23521));
+
         // Started 2.2 s after the clip's origin: 0.2 s into its fifth pass.
         auto late = std::make_shared<VoiceTable::Origin>(heard - 2200 * Ms, 5);
         late->setLoopNs(500 * Ms);
