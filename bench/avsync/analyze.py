@@ -189,6 +189,13 @@ def main():
         sounds = onsets(stimes, high, 0.2)
     else:
         sounds = onsets(stimes, [v > BEEP_RMS for v in rms], 0.1)
+    if mode in HIDDEN:
+        # (A clip that does not loop may have ended before the stage shows again.)
+        for put in clip_times(folder + "/hidden.txt", clocks):
+            first = next((s for s in sounds if s >= put), None)
+            heard = [s for s in sounds if put <= s <= put + 20]
+            print("clip put on the hidden stage: first beep %s, %d beeps in the 20 s hidden"
+                  % ("none" if first is None else "%.0f ms after the click" % (1000 * (first - put)), len(heard)))
     if not pictures:
         sys.exit("no marker seen on the stage")
     start, end = pictures[0], ptimes[-1]
@@ -219,10 +226,6 @@ def main():
         pairs = [(p, o) for p, o in pairs if p >= start + 3]
         if mode in HIDDEN:
             spans = hidden_spans(folder + "/hidden.txt", clocks)
-            for put in clip_times(folder + "/hidden.txt", clocks):
-                first = next((s for s in sounds if s >= put), None)
-                print("clip put on the hidden stage: first beep %s" % ("none" if first is None else
-                      "%.0f ms after the click" % (1000 * (first - put))))
             hidden_report(spans, pictures, sounds, pairs, load)
             pairs = [(p, o) for p, o in pairs if not in_spans(p, spans)]
     print("per pass, sound minus picture: %s (%s)" % (summary([o for _, o in pairs]), everywhere))

@@ -140,7 +140,7 @@ qint64 ClipClock::rewindAtNs() const
 {
     if (!m_running || !m_loops || m_originNs == None || periodNs() <= 0)
         return None;
-    return m_originNs + periodNs() - m_cost.medianNs();
+    return m_originNs + periodNs() - m_cost.dearestNs();
 }
 
 qint64 ClipClock::reloadAtNs() const

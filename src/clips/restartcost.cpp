@@ -10,4 +10,5 @@ void RestartCost::learn(qint64 costNs)
     std::array<qint64, Window> sorted = m_costs;
     std::sort(sorted.begin(), sorted.end());
     m_medianNs = sorted[size_t(m_count / 2)];
+    m_dearestNs = sorted[size_t(m_count - 1 - m_count / 4)];
 }

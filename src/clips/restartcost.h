@@ -23,9 +23,13 @@ public:
 
     // A restart that cost `costNs` (clamped to 0 … LargestMs).
     void learn(qint64 costNs);
-    // The median of the last restarts: the rewind is asked that much ahead
-    // of the seam, so that the pass's first picture lands with its sound.
+    // The median of the last restarts: where a rewind's first picture is
+    // reckoned to land.
     qint64 medianNs() const { return m_medianNs; }
+    // One of the dearest (one outlier passed over): the rewind is asked that
+    // much ahead of the seam, since a picture a little ahead of its sound is
+    // less noticed than one behind it.
+    qint64 dearestNs() const { return m_dearestNs; }
 
 private:
     static constexpr qint64 Unfilled = std::numeric_limits<qint64>::max();
@@ -33,4 +37,5 @@ private:
     int m_count = 0;
     int m_next = 0;
     qint64 m_medianNs = FirstMs * 1'000'000;
+    qint64 m_dearestNs = FirstMs * 1'000'000;
 };

@@ -125,22 +125,26 @@ private slots:
 
     // What the pass's first picture cost is learned, and the next rewind is
     // asked that much ahead of the seam: a picture always 80 ms late has its
-    // rewind asked 80 ms ahead within a few passes.
+    // rewind asked 80 ms ahead within a few passes. Costs that vary are met
+    // by one of the dearest, so that the picture rather lands a little early
+    // (its sound a little behind it) than late.
     void rewindsLearnWhatThePictureCosts()
     {
         ClipClock clock = firstPassShown();
         qint64 seam = 2500;
-        for (int pass = 0; pass < 4; ++pass) {
+        for (const qint64 cost : {80, 80, 80, 80, 80, 200, 200}) {
             const qint64 asked = clock.rewindAtNs() / Ms;
             clock.rewound(asked * Ms);
             QCOMPARE(originMs(clock), seam);
             for (qint64 f = 0; f < 200; f += 40) {
-                clock.made(f * 1000, (asked + 80 + f) * Ms);
-                clock.shown(f * 1000, (asked + 80 + f) * Ms);
+                clock.made(f * 1000, (asked + cost + f) * Ms);
+                clock.shown(f * 1000, (asked + cost + f) * Ms);
             }
             seam += ClipMs;
+            if (seam == 2500 + 5 * ClipMs)
+                QCOMPARE(clock.rewindAtNs() / Ms, seam - 80);
         }
-        QCOMPARE(clock.rewindAtNs() / Ms, seam - 80);
+        QCOMPARE(clock.rewindAtNs() / Ms, seam - 200);
     }
 
     // The sound's length, once told, sets the passes: they follow the sound

@@ -51,26 +51,30 @@ private slots:
         QCOMPARE(picture.shown(frames.last().first * 1000LL, 5000 * Ms) / Ms, 5000 - frames.last().first);
     }
 
-    // The median of the last restarts.
+    // The median of the last restarts, and one of the dearest.
     void restartCostOfTheLast_data()
     {
         QTest::addColumn<QList<int>>("costs");
         QTest::addColumn<int>("median");
-        QTest::newRow("none seen yet") << QList<int>{} << 50;
-        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40;
-        QTest::newRow("the median of the last, the oldest gone") << QList<int>{300, 40, 90, 45, 44, 200} << 45;
-        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0;
-        QTest::newRow("at most 300 ms") << QList<int>{900} << 300;
+        QTest::addColumn<int>("dearest");
+        QTest::newRow("none seen yet") << QList<int>{} << 50 << 50;
+        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40 << 40;
+        QTest::newRow("the last five, one outlier passed over")
+            << QList<int>{300, 40, 90, 45, 44, 200} << 45 << 90;
+        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0 << 0;
+        QTest::newRow("at most 300 ms") << QList<int>{900} << 300 << 300;
     }
 
     void restartCostOfTheLast()
     {
         QFETCH(QList<int>, costs);
         QFETCH(int, median);
+        QFETCH(int, dearest);
         RestartCost cost;
         for (const int ms : costs)
             cost.learn(ms * Ms);
         QCOMPARE(cost.medianNs() / Ms, qint64(median));
+        QCOMPARE(cost.dearestNs() / Ms, qint64(dearest));
     }
 };
 
