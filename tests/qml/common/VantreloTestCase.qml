@@ -17,7 +17,8 @@ TestCase {
     // names: a wait ends as soon as its event comes, and on a busy machine
     // any shorter time can pass before it does. VANTRELO_TEST_TIME_FACTOR
     // stretches it (the harness reads it, as tests/support/testtime.h does).
-    readonly property int ceiling: 60000 * testTimeFactor
+    readonly property int timeFactor: testTimeFactor
+    readonly property int ceiling: 60000 * timeFactor
 
     TestUtil { id: caller }
 
@@ -33,7 +34,7 @@ TestCase {
     // Lets ms pass, stretched by the factor: how long a check that nothing
     // happens gives it the chance to happen anyway, on a slower machine too.
     function waitScaled(ms) {
-        wait(ms * testTimeFactor)
+        wait(ms * testCase.timeFactor)
     }
 
     function tryVerify(condition, timeout, msg) {
