@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -13,9 +14,10 @@
 // sound to begin that pass anew; the same number with another time is a
 // correction of the pass it plays.
 //
-// Here at the root, as both the clip engine (which writes it) and the sound
-// engine (which reads it) see it. One thread writes, any thread reads: both
-// halves live in one lock-free word (the time to the microsecond), so a
+// Here at the root, as both the clip engine and the sound engine see it.
+// Each word has one writer: the clip's side writes the origin and the loop,
+// the sound's renderer the sound's length; any thread reads. The origin's
+// two halves live in one lock-free word (the time to the microsecond), so a
 // reader never sees the time of one pass with the number of another.
 class PassOrigin
 {
@@ -34,7 +36,7 @@ public:
     PassOrigin& operator=(const PassOrigin&) = delete;
 
     // `originNs` None: no picture to follow (paused, stopped, a new clip on
-    // its way).
+    // its way). The clip's side only.
     void publish(qint64 originNs, quint16 pass)
     {
         m_word.store(originNs == None ? None : (originNs / 1000) * PassRange + pass, std::memory_order_release);
@@ -57,21 +59,34 @@ public:
 
     // A looping clip's length, as its clock keeps it (0: not looping): the
     // sound runs from its end into its beginning by itself only where this
-    // is its own length. Written by the clip's side, as the origin.
+    // is its own length. The clip's side only.
     void setLoopNs(qint64 loopNs) { m_loopNs.store(loopNs, std::memory_order_relaxed); }
     qint64 loopNs() const { return m_loopNs.load(std::memory_order_relaxed); }
 
-    // The one thing told the other way: how long the sound that follows this
-    // origin is (0: not known, or no sound), once decoded whole, so that a
-    // looping clip's passes can be one sound apart. Written by the sound's
-    // renderer, and forgotten by the clip's side when it loads another clip.
-    void tellSoundLength(qint64 lengthNs) const { m_soundNs.store(lengthNs, std::memory_order_relaxed); }
-    qint64 soundLengthNs() const { return m_soundNs.load(std::memory_order_relaxed); }
+    // The one thing told the other way, by the sound's renderer only: how
+    // long the sound following this origin is, once decoded whole, with the
+    // clip it is the sound of (the clip player's number for the clip it was
+    // started for), so that a length told late, by a clip's sound that is
+    // leaving, is never taken for the next clip's. Read for a clip: 0 where
+    // nothing was told for it.
+    void tellSoundLength(quint16 clip, qint64 lengthNs)
+    {
+        m_sound.store(std::clamp<qint64>(lengthNs, 0, MostLengthNs) * ClipRange + clip, std::memory_order_relaxed);
+    }
+    qint64 soundLengthNs(quint16 clip) const
+    {
+        const qint64 word = m_sound.load(std::memory_order_relaxed);
+        return word % ClipRange == clip ? word / ClipRange : 0;
+    }
 
 private:
     static constexpr qint64 PassRange = 1 << 16;
+    static constexpr qint64 ClipRange = 1 << 16;
+    // Lengths up to a day and more fit beside the clip's number.
+    static constexpr qint64 MostLengthNs = std::numeric_limits<qint64>::max() / ClipRange;
     static_assert(std::atomic<qint64>::is_always_lock_free);
     std::atomic<qint64> m_word{None};
     std::atomic<qint64> m_loopNs{0};
-    mutable std::atomic<qint64> m_soundNs{0};
+    // Nothing told: a length of 0, which reads 0 for every clip.
+    std::atomic<qint64> m_sound{0};
 };

@@ -137,10 +137,11 @@ quint64 AudioEngine::play(const QString& filePath, float gain, qint64 startMs, b
 }
 
 quint64 AudioEngine::playAnchored(const QString& filePath, float gain,
-                                  std::shared_ptr<const VoiceTable::Origin> origin, bool loops)
+                                  std::shared_ptr<VoiceTable::Origin> origin, quint16 clip, bool loops)
 {
     const PcmCache::Lookup lookup = cache->acquire(filePath);
-    const quint64 voice = voices.addAnchored(lookup.buffer, qBound(0.0f, gain, 1.0f), std::move(origin), loops);
+    const quint64 voice =
+        voices.addAnchored(lookup.buffer, qBound(0.0f, gain, 1.0f), std::move(origin), clip, loops);
     if (lookup.needsDecoding || lookup.buffer->isDecoding())
         decode(filePath, lookup.buffer, true);
     endedCheck->start();

@@ -47,10 +47,11 @@ public:
     quint64 play(const QString& filePath, float gain, qint64 startMs = 0, bool loops = false);
     // Starts a voice of the file that plays where a picture is (see
     // VoiceTable::addAnchored): `origin` tells, on the steady clock, when
-    // the picture showed the sound's beginning. It ends only when stopped;
-    // one that `loops` runs on from its end into its beginning by itself.
-    quint64 playAnchored(const QString& filePath, float gain, std::shared_ptr<const VoiceTable::Origin> origin,
-                         bool loops = false);
+    // the picture showed the sound's beginning, and `clip` whose sound it
+    // is. It ends only when stopped; one that `loops` runs on from its end
+    // into its beginning by itself.
+    quint64 playAnchored(const QString& filePath, float gain, std::shared_ptr<VoiceTable::Origin> origin,
+                         quint16 clip, bool loops = false);
     // A voice that has already ended is ignored.
     void stop(quint64 voice);
     void setPaused(quint64 voice, bool paused);

@@ -33,12 +33,13 @@ quint64 VoiceTable::add(std::shared_ptr<PcmBuffer> buffer, float gain, qint64 st
     return addVoice(command, Entry{std::move(buffer), false, {}}, gain);
 }
 
-quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
-                                bool loops)
+quint64 VoiceTable::addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<Origin> origin,
+                                quint16 clip, bool loops)
 {
     Command command;
     command.loops = loops;
     command.origin = origin.get();
+    command.clip = clip;
     return addVoice(command, Entry{std::move(buffer), false, std::move(origin)}, gain);
 }
 
@@ -186,6 +187,7 @@ void VoiceTable::applyCommands()
             }
             voices[size_t(voiceCount)] = Voice{command->voice, command->buffer, command->startFrame, command->gain};
             voices[size_t(voiceCount)].loops = command->loops;
+            voices[size_t(voiceCount)].clip = command->clip;
             voices[size_t(voiceCount++)].origin = command->origin;
             break;
         case Command::Kind::Remove:
@@ -231,7 +233,7 @@ qint64 VoiceTable::loopLength(Voice& voice, PcmBuffer::State state) const
     if (!voice.origin)
         return frames;
     if (!voice.lengthTold) {
-        voice.origin->tellSoundLength(lengthNs(frames));
+        voice.origin->tellSoundLength(voice.clip, lengthNs(frames));
         voice.lengthTold = true;
     }
     // Within a frame: the clock keeps the length in nanoseconds.

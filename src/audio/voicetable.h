@@ -67,11 +67,13 @@ public:
     // past its end, put back in place whenever it drifts out of the
     // tolerances (a picture that is late or jumps), begun anew at each new
     // pass. It never ends by itself. One that `loops` tells the origin its
-    // buffer's length once whole, and where the origin's loop is that length
-    // it keeps its own time: it runs from its end into its beginning sample
-    // for sample, its place the origin's taken round its length, so a new
-    // pass one length on moves nothing.
-    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<const Origin> origin,
+    // buffer's length once whole, as the sound of `clip` (the clip's number
+    // for its origin), and where the origin's loop is that length it keeps
+    // its own time: it runs from its end into its beginning sample for
+    // sample, its place the origin's taken round its length, so a new pass
+    // one length on moves nothing. The voice writes nothing else of the
+    // origin.
+    quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<Origin> origin, quint16 clip,
                         bool loops = false);
     void remove(quint64 voice);
     void setPaused(quint64 voice, bool paused);
@@ -101,7 +103,8 @@ private:
         float gain = 1.0f;
         qint64 startFrame = 0;
         bool loops = false;
-        const Origin* origin = nullptr;
+        Origin* origin = nullptr;
+        quint16 clip = 0;
     };
     struct Report {
         enum class Kind : quint8 { Finished, Failed, Stopped, Refused };
@@ -111,7 +114,7 @@ private:
     struct Entry {
         std::shared_ptr<PcmBuffer> buffer;
         bool stopped = false;
-        std::shared_ptr<const Origin> origin;  // kept for the renderer
+        std::shared_ptr<Origin> origin;  // kept for the renderer
     };
     struct Voice {
         quint64 id = 0;
@@ -123,7 +126,8 @@ private:
         bool gone = false;  // ended or stopped, its report not sent yet
         Report::Kind end = Report::Kind::Finished;
         bool loops = false;
-        const Origin* origin = nullptr;
+        Origin* origin = nullptr;
+        quint16 clip = 0;     // anchored: whose sound it is, as its length is told
         bool placed = false;  // anchored: put in place against the origin
         quint16 pass = 0;     // anchored: the pass it is placed in
         bool lengthTold = false;  // anchored and looping: its origin knows its length

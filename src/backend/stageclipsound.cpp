@@ -98,27 +98,28 @@ void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result resul
             voices.remove(w.voice);
             continue;
         }
-        voices[w.voice] = playAnchored(wav, w.origin, w.loops);
+        voices[w.voice] = playAnchored(wav, w);
     }
 }
 
-quint64 StageClipSound::playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin, bool loops)
+quint64 StageClipSound::playAnchored(const QString& wav, const Waiting& voice)
 {
-    return engine.playAnchored(wav, 1.0f, origin, loops);
+    return engine.playAnchored(wav, 1.0f, voice.origin, voice.serial, voice.loops);
 }
 
-quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> origin, bool loops)
+quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<Origin> origin, quint16 serial, bool loops)
 {
     const quint64 voice = ++lastVoice;
+    const Waiting follows{voice, std::move(origin), serial, loops};
     const QString clipPath = clip.toLocalFile();
     queue.jump(clipPath);
     switch (queue.state(clipPath)) {
     case Track::State::Ready:
-        voices.insert(voice, playAnchored(wavOf(clipPath), origin, loops));
+        voices.insert(voice, playAnchored(wavOf(clipPath), follows));
         break;
     case Track::State::Queued:
     case Track::State::Copying:
-        queue.wait(clipPath, Waiting{voice, origin, loops});
+        queue.wait(clipPath, follows);
         voices.insert(voice, 0);
         break;
     case Track::State::Missing:

@@ -38,7 +38,7 @@ public:
 
     void prepare(const QUrl& clip) override;
     void prepareFirst(const QUrl& clip) override;
-    quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin, bool loops) override;
+    quint64 start(const QUrl& clip, std::shared_ptr<Origin> origin, quint16 serial, bool loops) override;
     void stop(quint64 voice) override;
     // Every voice of every clip.
     void stopAll();
@@ -50,11 +50,12 @@ signals:
     void statusReported(const QString& text);
 
 private:
-    // A voice whose track is not out yet.
+    // A voice and what it follows; kept while its track is not out yet.
     struct Waiting
     {
         quint64 voice = 0;
-        std::shared_ptr<const Origin> origin;
+        std::shared_ptr<Origin> origin;
+        quint16 serial = 0;
         bool loops = false;
     };
     // A clip's track, as the queue knows it.
@@ -67,7 +68,7 @@ private:
     void copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason);
     void tellCannotCopy();
     QString wavOf(const QString& clipPath) const;
-    quint64 playAnchored(const QString& wav, const std::shared_ptr<const Origin>& origin, bool loops);
+    quint64 playAnchored(const QString& wav, const Waiting& voice);
 
     AudioEngine& engine;
     const QString dataFolder;

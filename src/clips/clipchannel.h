@@ -65,9 +65,15 @@ struct ShownPicture
 // interface writes the request and the player's thread takes it; the picture
 // thread leaves the newest picture, tagged with the clip it belongs to, for
 // the interface to pick up; the screen tells which pictures it showed, for
-// the player's thread (which keeps the clip's clock) to take. All members
-// are guarded by the one mutex, held only to put or take.
-class ClipChannel
+// the player's thread (which keeps the clip's clock) to take; the player's
+// thread may hold the pictures back for a while. All members are guarded by
+// the one mutex, held only to put or take; a picture is never let go under
+// it.
+//
+// Of the pictures' type: QVideoFrame (ClipChannel), or in tests a picture
+// whose letting go can be watched.
+template <typename Picture>
+class ClipChannelOf
 {
 public:
     // Shown pictures kept for the player's thread: more than a busy spell
@@ -101,42 +107,81 @@ public:
     // once the previous clip is gone).
     void setPictureSource(int sourceSerial)
     {
+        Picture held;  // let go after the lock (see putPicture)
         QMutexLocker lock(&m_mutex);
         m_pictureSource = sourceSerial;
         m_firstStampUs = -1;
         m_made = MadePicture();
+        m_holding = false;
+        std::swap(m_held, held);
     }
     // Leaves a picture made at `madeNs`; true when the interface must be
     // told (it has picked up every earlier one).
-    bool putPicture(const QVideoFrame& frame, qint64 madeNs)
+    bool putPicture(const Picture& frame, qint64 madeNs)
     {
         // A picture not taken is let go after the lock: releasing a frame
         // may take a while (its buffer goes back to the pipeline), and the
         // interface waits for this lock.
-        QVideoFrame untaken = frame;
+        Picture untaken = frame;
         QMutexLocker lock(&m_mutex);
-        std::swap(m_picture, untaken);
-        m_pictureSerial = m_pictureSource;
-        m_pictureClipUs = -1;
+        qint64 clipUs = -1;
         if (frame.isValid() && frame.startTime() >= 0) {
             if (m_firstStampUs < 0)
                 m_firstStampUs = frame.startTime();
-            m_pictureClipUs = qMax<qint64>(0, frame.startTime() - m_firstStampUs);
-            m_made = {m_pictureClipUs, madeNs};
+            clipUs = qMax<qint64>(0, frame.startTime() - m_firstStampUs);
+            m_made = {clipUs, madeNs};
         }
+        // Held back: the newest waits for its release, an empty one (the
+        // player sent back) is of no use.
+        if (m_holding) {
+            if (clipUs >= 0) {
+                std::swap(m_held, untaken);
+                m_heldClipUs = clipUs;
+            }
+            return false;
+        }
+        std::swap(m_picture, untaken);
+        m_pictureSerial = m_pictureSource;
+        m_pictureClipUs = clipUs;
+        const bool tell = !m_picturePending;
+        m_picturePending = true;
+        return tell;
+    }
+
+    // A looping clip's next pass waits on its first picture for its seam:
+    // the pictures made from now on are held back (the screen keeps the
+    // last one handed over) until released. Set by the player's thread.
+    void holdPictures()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_holding = true;
+    }
+    // The newest picture held back goes to the interface, and the pictures
+    // made from now on as well; true when the interface must be told (it
+    // has picked up every earlier one).
+    bool releasePictures()
+    {
+        Picture replaced;  // let go after the lock (see putPicture)
+        QMutexLocker lock(&m_mutex);
+        m_holding = false;
+        if (!m_held.isValid())
+            return false;
+        replaced = std::exchange(m_picture, std::exchange(m_held, Picture()));
+        m_pictureSerial = m_pictureSource;
+        m_pictureClipUs = m_heldClipUs;
         const bool tell = !m_picturePending;
         m_picturePending = true;
         return tell;
     }
     // The newest picture, the clip it belongs to and where in the clip it is
     // (-1: no place, an empty picture).
-    QVideoFrame takePicture(int* sourceSerial, qint64* clipUs)
+    Picture takePicture(int* sourceSerial, qint64* clipUs)
     {
         QMutexLocker lock(&m_mutex);
         m_picturePending = false;
         *sourceSerial = m_pictureSerial;
         *clipUs = m_pictureClipUs;
-        return std::exchange(m_picture, QVideoFrame());
+        return std::exchange(m_picture, Picture());
     }
     // The newest picture the player made of the present clip.
     MadePicture lastMade() const
@@ -171,12 +216,17 @@ private:
     bool m_takePending = false;
     int m_pictureSource = 0;
     qint64 m_firstStampUs = -1;
-    QVideoFrame m_picture;
+    Picture m_picture;
     int m_pictureSerial = 0;
     qint64 m_pictureClipUs = -1;
     bool m_picturePending = false;
+    bool m_holding = false;
+    Picture m_held;
+    qint64 m_heldClipUs = -1;
     MadePicture m_made;
     std::array<ShownPicture, ShownRoom> m_shown{};
     int m_shownCount = 0;
     bool m_shownPending = false;
 };
+
+using ClipChannel = ClipChannelOf<QVideoFrame>;

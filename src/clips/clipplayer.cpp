@@ -23,6 +23,7 @@ ClipPlayer::ClipPlayer(QObject* parent)
     m_worker->moveToThread(&m_playerThread);
     connect(&m_playerThread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &ClipWorker::reported, this, &ClipPlayer::onReport, Qt::QueuedConnection);
+    connect(m_worker, &ClipWorker::pictureReleased, this, &ClipPlayer::deliverPicture, Qt::QueuedConnection);
     m_playerThread.start();
     m_pictureThread.start();
 
@@ -306,7 +307,7 @@ void ClipPlayer::followSound()
     if (!heard)
         stopVoice();
     else if (!m_voice)
-        m_voice = m_sound->start(m_source, m_origin, m_loops);
+        m_voice = m_sound->start(m_source, m_origin, quint16(m_request.sourceSerial), m_loops);
 }
 
 void ClipPlayer::stopVoice()

@@ -87,7 +87,9 @@ public:
     // again on resume (Qt 6.4 with GStreamer), so one that is to wait is
     // never started first.
     Q_INVOKABLE void cue(const QUrl& url);
-    // Leaves the player empty, silent at once.
+    // Leaves the player empty. Its sound ends as its picture leaves the
+    // screen: with the window's next frame (at most 250 ms later, should it
+    // not draw), at once where no window shows it.
     Q_INVOKABLE void release();
     // Pauses a playing clip.
     Q_INVOKABLE void pause();
@@ -152,8 +154,9 @@ private:
 
     QPointer<ClipSound> m_sound;
     QPointer<QQuickWindow> m_window;
-    // Where the clip's sound is to be, for the voice to follow: written by
-    // the player's thread alone (its clip clock), read by the sound engine.
+    // Where the clip's sound is to be, for the voice to follow: the
+    // player's thread writes the origin (its clip clock), the sound engine
+    // reads it and tells it the sound's length.
     std::shared_ptr<ClipSound::Origin> m_origin;
     // Tells the worker when pictures reach the screen.
     ClipPresentation m_presentation;

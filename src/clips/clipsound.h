@@ -35,8 +35,10 @@ public:
     virtual void prepareFirst(const QUrl& clip) { prepare(clip); }
     // Starts the clip's sound track where `origin` says the clip is, to
     // follow it until stopped, looping if the clip `loops`; returns its
-    // voice. A clip without a sound track gives a silent voice.
-    virtual quint64 start(const QUrl& clip, std::shared_ptr<const Origin> origin, bool loops) = 0;
+    // voice. A clip without a sound track gives a silent voice. The voice
+    // tells `origin` its length as that of clip `serial` (the player's
+    // number for the clip it was started for), and writes nothing else.
+    virtual quint64 start(const QUrl& clip, std::shared_ptr<Origin> origin, quint16 serial, bool loops) = 0;
     // A voice that has ended already is ignored.
     virtual void stop(quint64 voice) = 0;
 };

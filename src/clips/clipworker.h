@@ -9,7 +9,9 @@
 
 #include "clipchannel.h"
 #include "clipclock.h"
+#include "cliprecovery.h"
 #include "passorigin.h"
+#include "seamcue.h"
 
 // The clip player's own side: owns the media player and does everything
 // that can hold a thread (loading, emptying, stopping), on a thread of its
@@ -22,10 +24,10 @@
 // kept here: this thread alone publishes it in `origin`, from the requests,
 // the pictures shown (taken from the channel) and the player's own
 // pictures; the sound engine reads it, and tells it the sound's length. A
-// looping clip's picture goes back to its beginning once per pass (see
-// ClipLoop), ahead of the sound's seam, at the time the clock sets; a player
-// that is stuck is loaded anew, and one that never plays again rests and
-// says why.
+// looping clip's picture is brought to each seam of its sound (SeamCue): cued
+// ahead of it, held, released on it. A stuck player is loaded anew, and one
+// that says it cannot play after its loads rests and says why
+// (ClipRecovery).
 //
 // Lives on the player's thread; it shares the channel and the origin it
 // writes.
@@ -47,37 +49,50 @@ public:
 
 signals:
     void reported(const ClipReport& report);
+    // A picture held back in the channel was released: the interface takes
+    // it.
+    void pictureReleased();
 
 private:
     void load(const QUrl& source, int sourceSerial, bool leaving);
     void setPlaying(bool playing);
-    void loopIfAtEnd();
+    void forgetLoop();
+    // Something of the player changed: a looping clip's end, failure or
+    // progress.
+    void playerMoved();
+    void takeMade();
     void actIfDue();
-    void rewind();
+    void steer(qint64 nowNs);
+    void cue(qint64 nowNs, qint64 seamNs);
+    void release(qint64 nowNs);
     void reload(const QString& reason);
     void rest();
     // The player says it cannot play, and why.
     bool failing() const;
     QString failure() const;
-    void followClock();
+    bool loopsNow() const;
     // The clock's times count: a looping clip is to play, or a sound waits
     // for its picture to reach the screen.
     bool watching() const;
+    qint64 nextDueNs() const;
+    void followClock();
     void reportSoon();
     void report();
 
     std::shared_ptr<ClipChannel> m_channel;
     QMediaPlayer* m_player = nullptr;
     ClipClock m_clock;
+    SeamCue m_cue;
+    ClipRecovery m_recovery;
     std::shared_ptr<PassOrigin> m_origin;
-    // Set for the clock's next rewind or check, while a looping clip plays.
+    // Set for the next thing due: a cue, a release, a stuck player's check,
+    // a sound that starts without a picture shown.
     QTimer m_due;
     // The request as last acted on.
     ClipRequest m_applied;
     bool m_reportPending = false;
-    // Sent back again at once after stopping at its end instead of taking
-    // the rewind; not again before the pass plays or the clip is loaded anew.
-    bool m_askedAgain = false;
+    // The seam the cued picture waits for.
+    qint64 m_seamNs = ClipClock::None;
     // Given up on until asked again, and why.
     bool m_resting = false;
     QString m_restReason;

@@ -42,7 +42,7 @@ private slots:
         AudioEngine engine(output);
         VANTRELO_TRY_VERIFY(engine.isOnDevice());
         auto origin = std::make_shared<VoiceTable::Origin>();
-        const quint64 voice = engine.playAnchored(tone, 1.0f, origin);
+        const quint64 voice = engine.playAnchored(tone, 1.0f, origin, 1);
         const std::shared_ptr<PcmBuffer> decoded = engine.pcmCache().acquire(tone).buffer;
         VANTRELO_TRY_VERIFY(decoded->state() == PcmBuffer::State::Complete);
         MonitorRecorder recorder(10);

@@ -194,7 +194,7 @@ private slots:
         const quint64 stopped = table.add(ramp(6000), 0.5f);
         // One that follows a picture which starts again meanwhile.
         auto origin = std::make_shared<VoiceTable::Origin>(0, 1);
-        const quint64 anchored = table.addAnchored(ramp(6000), 0.5f, origin);
+        const quint64 anchored = table.addAnchored(ramp(6000), 0.5f, origin, 7);
         for (int i = 0; i < 30; ++i)
             table.add(constant(10, 100 + i * 37), 0.1f);
         render(table, 256);  // each voice's first frames
@@ -296,7 +296,7 @@ private slots:
         const qint64 second = first + 10 * Ms;
         auto origin = std::make_shared<VoiceTable::Origin>();
         VoiceTable table(TestMedia::stereoFormat());
-        table.addAnchored(ramp(24000), 1.0f, origin);
+        table.addAnchored(ramp(24000), 1.0f, origin, 7);
         const auto at = [](qint64 heard, qint64 ms) {
             return ms == PassOrigin::None ? ms : heard + ms * Ms;
         };
@@ -335,7 +335,7 @@ private slots:
         const qint64 heard = 1'000'000 * Ms;
         auto origin = std::make_shared<VoiceTable::Origin>(heard - 400 * Ms, 1);
         VoiceTable table(TestMedia::stereoFormat());
-        table.addAnchored(ramp(24000), 1.0f, origin);
+        table.addAnchored(ramp(24000), 1.0f, origin, 7);
         QCOMPARE(render(table, 480, heard).first(), qint16(19201));
         const qint64 planned = heard + 20 * Ms;
         origin->publish(planned, 2);
@@ -371,14 +371,15 @@ private slots:
         auto origin = std::make_shared<VoiceTable::Origin>(origin0, 1);
         origin->setLoopNs(500 * Ms);
         VoiceTable table(TestMedia::stereoFormat());
-        table.addAnchored(ramp(24000), 1.0f, origin, true);
+        table.addAnchored(ramp(24000), 1.0f, origin, 7, true);
         QList<qint16> out;
         for (int piece = 0; piece < 12; ++piece) {
             if (piece == 3 && nextPassMs != NotPublished)
                 origin->publish(origin0 + (500 + nextPassMs) * Ms, 2);
             out << render(table, 480, heard + piece * 10 * Ms);
         }
-        QCOMPARE(origin->soundLengthNs(), 500 * Ms);
+        QCOMPARE(origin->soundLengthNs(7), 500 * Ms);
+        QCOMPARE(origin->soundLengthNs(8), 0);  // told as clip 7's, not another's
         for (int frame = 0; frame < 12 * 480; ++frame) {
             const int expected = (21600 + frame) % 24000 + 1;
             if (out[2 * frame] != expected)
@@ -391,7 +392,7 @@ private slots:
         auto skipped = std::make_shared<VoiceTable::Origin>(heard - 380 * Ms, 1);
         skipped->setLoopNs(500 * Ms);
         VoiceTable jumped(TestMedia::stereoFormat());
-        jumped.addAnchored(ramp(24000), 1.0f, skipped, true);
+        jumped.addAnchored(ramp(24000), 1.0f, skipped, 7, true);
         QCOMPARE(render(jumped, 480, heard).first(), qint16(18241));
         skipped->publish(heard - 380 * Ms + 500 * Ms, 2);
         QCOMPARE(render(jumped, 480, heard + 110 * Ms).first(), qint16(23521));
@@ -400,7 +401,7 @@ private slots:
         auto late = std::make_shared<VoiceTable::Origin>(heard - 2200 * Ms, 5);
         late->setLoopNs(500 * Ms);
         VoiceTable joined(TestMedia::stereoFormat());
-        joined.addAnchored(ramp(24000), 1.0f, late, true);
+        joined.addAnchored(ramp(24000), 1.0f, late, 7, true);
         render(joined, 480, heard - 10 * Ms);  // the buffer is whole from here on
         QCOMPARE(render(joined, 480, heard).first(), qint16(9601));
     }
@@ -415,12 +416,12 @@ private slots:
         auto origin = std::make_shared<VoiceTable::Origin>(heard - 490 * Ms, 1);
         origin->setLoopNs(800 * Ms);
         VoiceTable table(TestMedia::stereoFormat());
-        table.addAnchored(ramp(24000), 1.0f, origin, true);
+        table.addAnchored(ramp(24000), 1.0f, origin, 7, true);
         const QList<qint16> end = render(table, 960, heard);
         QCOMPARE(end[0], qint16(23521));
         QCOMPARE(end[2 * 479], qint16(24000));
         QCOMPARE(end[2 * 480], qint16(0));  // silent past its end
-        QCOMPARE(origin->soundLengthNs(), 500 * Ms);
+        QCOMPARE(origin->soundLengthNs(7), 500 * Ms);
         origin->publish(heard - 490 * Ms + 800 * Ms, 2);
         QCOMPARE(render(table, 480, heard + 290 * Ms).first(), qint16(0));
         QCOMPARE(render(table, 480, heard + 310 * Ms).first(), qint16(1));

@@ -130,7 +130,7 @@ struct Rig
     quint64 start(const QString& clip)
     {
         auto origin = std::make_shared<ClipSound::Origin>(steadyNowNs(), 1);
-        return sound.start(QUrl::fromLocalFile(clip), origin, false);
+        return sound.start(QUrl::fromLocalFile(clip), origin, 1, false);
     }
     QString firstTold() const { return told.isEmpty() ? QString() : told.first().first().toString(); }
 

@@ -1,10 +1,10 @@
 // When a clip's picture showed its beginning, learned from the frames shown,
-// and what a looping clip's restarts cost: tables of frames and restarts, in
-// milliseconds.
+// and how long the player's steps have lately taken: tables of frames and
+// delays, in milliseconds.
 #include <QTest>
 
 #include "clips/pictureorigin.h"
-#include "clips/restartcost.h"
+#include "clips/recentdelay.h"
 
 namespace {
 
@@ -51,30 +51,32 @@ private slots:
         QCOMPARE(picture.shown(frames.last().first * 1000LL, 5000 * Ms) / Ms, 5000 - frames.last().first);
     }
 
-    // The median of the last restarts, and one of the dearest.
-    void restartCostOfTheLast_data()
+    // The median of the last few, and one of the dearest: the dearest of up
+    // to three, from four on the dearest but one.
+    void recentDelays_data()
     {
-        QTest::addColumn<QList<int>>("costs");
+        QTest::addColumn<QList<int>>("delays");
         QTest::addColumn<int>("median");
         QTest::addColumn<int>("dearest");
         QTest::newRow("none seen yet") << QList<int>{} << 50 << 50;
-        QTest::newRow("one restart of 40 ms") << QList<int>{40} << 40 << 40;
+        QTest::newRow("one of 40 ms") << QList<int>{40} << 40 << 40;
+        QTest::newRow("three: the dearest") << QList<int>{40, 90, 45} << 45 << 90;
         QTest::newRow("the last five, one outlier passed over")
             << QList<int>{300, 40, 90, 45, 44, 200} << 45 << 90;
-        QTest::newRow("a restart that cost nothing") << QList<int>{-20} << 0 << 0;
+        QTest::newRow("one that took nothing") << QList<int>{-20} << 0 << 0;
         QTest::newRow("at most 300 ms") << QList<int>{900} << 300 << 300;
     }
 
-    void restartCostOfTheLast()
+    void recentDelays()
     {
-        QFETCH(QList<int>, costs);
+        QFETCH(QList<int>, delays);
         QFETCH(int, median);
         QFETCH(int, dearest);
-        RestartCost cost;
-        for (const int ms : costs)
-            cost.learn(ms * Ms);
-        QCOMPARE(cost.medianNs() / Ms, qint64(median));
-        QCOMPARE(cost.dearestNs() / Ms, qint64(dearest));
+        RecentDelay delay(50 * Ms, 300 * Ms);
+        for (const int ms : delays)
+            delay.learn(ms * Ms);
+        QCOMPARE(delay.medianNs() / Ms, qint64(median));
+        QCOMPARE(delay.dearestNs() / Ms, qint64(dearest));
     }
 };
 

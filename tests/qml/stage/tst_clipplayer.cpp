@@ -11,6 +11,7 @@
 #include <QVideoSink>
 
 #include <algorithm>
+#include <optional>
 
 #include "clips/clipplayer.h"
 #include "steadyclock.h"
@@ -20,19 +21,24 @@
 namespace {
 
 // Records what the player asks of its clip's sound, one line a call, and
-// the origin its voices follow.
+// the origin its voices follow; tells the origin the sound's length, as the
+// sound engine does once it has decoded a looping clip's track, where one
+// is set.
 class RecordedSound : public ClipSound
 {
 public:
     QStringList calls;
     int running = 0;
     std::shared_ptr<const Origin> origin;
+    qint64 lengthNs = 0;
     void prepare(const QUrl&) override { calls << QStringLiteral("prepare"); }
     void prepareFirst(const QUrl&) override { calls << QStringLiteral("prepare first"); }
     bool loops = false;
-    quint64 start(const QUrl&, std::shared_ptr<const Origin> followed, bool looping) override
+    quint64 start(const QUrl&, std::shared_ptr<Origin> followed, quint16 serial, bool looping) override
     {
         calls << QStringLiteral("start");
+        if (looping && lengthNs > 0)
+            followed->tellSoundLength(serial, lengthNs);
         origin = std::move(followed);
         loops = looping;
         ++running;
@@ -71,6 +77,8 @@ private slots:
     void loopingAddsNoPipeline();
     void soundFollowsThePicture();
     void loopingSoundGoesOnWithNoPictureShown();
+    void loopingPictureWaitsForItsSound_data();
+    void loopingPictureWaitsForItsSound();
     void soundStartsWithNoPictureShown_data();
     void soundStartsWithNoPictureShown();
     void brokenLoopingClipRestsAndSaysWhy();
@@ -459,6 +467,77 @@ void TestClipPlayer::loopingSoundGoesOnWithNoPictureShown()
     player->release();
     player->setSound(nullptr);
     player->setWindow(nullptr);
+}
+
+void TestClipPlayer::loopingPictureWaitsForItsSound_data()
+{
+    QTest::addColumn<int>("soundMs");  // the picture is 800 ms
+    QTest::newRow("sound 300 ms longer") << 1100;
+    QTest::newRow("equal") << 800;
+    QTest::newRow("sound 150 ms shorter") << 650;
+}
+
+// A looping clip whose sound tells its length: the sound loops by itself
+// at that length, its passes exactly one length apart, and the picture
+// waits for each pass's seam (a sound longer than the picture) or is cut
+// (a shorter one): its first picture never comes ahead of its pass.
+void TestClipPlayer::loopingPictureWaitsForItsSound()
+{
+    QFETCH(int, soundMs);
+    RecordedSound sound;
+    sound.lengthNs = soundMs * 1'000'000LL;
+    player->setSound(&sound);
+    player->setMuted(false);
+    player->setLoops(true);
+    // Each pass's first picture as it reached the sink (with no window, as it
+    // is shown), and the pass the sound was in then.
+    struct Landing
+    {
+        qint64 atNs;
+        PassOrigin::Reading pass;
+    };
+    QList<Landing> landings;
+    qint64 firstStampUs = -1;
+    connect(sink, &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame& frame) {
+        if (!frame.isValid())
+            return;
+        if (firstStampUs < 0)
+            firstStampUs = frame.startTime();
+        const PassOrigin::Reading pass = sound.origin ? sound.origin->load() : PassOrigin::Reading();
+        if (frame.startTime() == firstStampUs && (landings.isEmpty() || landings.last().pass.pass != pass.pass))
+            landings << Landing{steadyNowNs(), pass};
+    });
+    player->play(clip(QStringLiteral("tone.mp4")));
+    // The start's pass is the picture's; the passes after it are the sound's.
+    const auto planned = [&landings] {
+        QList<Landing> passes;
+        std::optional<quint16> start;
+        for (const Landing& landing : landings) {
+            if (landing.pass.originNs == PassOrigin::None)
+                continue;
+            if (!start)
+                start = landing.pass.pass;
+            if (landing.pass.pass != *start)
+                passes << landing;
+        }
+        return passes;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(planned().size() >= 4, Ceiling);
+    QCOMPARE(sound.origin->loopNs(), sound.lengthNs);
+    const QList<Landing> passes = planned();
+    for (int i = 0; i < passes.size(); ++i) {
+        const Landing& landing = passes[i];
+        if (i > 0) {
+            const qint64 apartNs = landing.pass.originNs - passes[i - 1].pass.originNs;
+            QVERIFY2(qAbs(apartNs - sound.lengthNs) <= 2000,
+                     qPrintable(QStringLiteral("pass %1: %2 us after the one before").arg(i).arg(apartNs / 1000)));
+        }
+        // Released a window's frame or so ahead of its seam at most.
+        const qint64 earlyMs = (landing.pass.originNs - landing.atNs) / 1'000'000;
+        QVERIFY2(earlyMs <= 100, qPrintable(QStringLiteral("pass %1's first picture %2 ms early").arg(i).arg(earlyMs)));
+    }
+    player->release();
+    player->setSound(nullptr);
 }
 
 void TestClipPlayer::soundStartsWithNoPictureShown_data()

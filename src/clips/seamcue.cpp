@@ -1,0 +1,72 @@
+#include "seamcue.h"
+
+#include <algorithm>
+
+namespace {
+constexpr qint64 Ms = 1'000'000;
+// A cue until one was seen: a paused player sends back its first picture
+// in 5 to 50 ms here, more on a busy machine.
+constexpr qint64 FirstCueMs = 50;
+// A released picture reaches the screen with the window's next frame.
+constexpr qint64 FirstToScreenMs = 16;
+// Longer than that is a window that does not draw now (minimised,
+// covered): nothing to learn from it.
+constexpr qint64 MostToScreenMs = 100;
+} // namespace
+
+SeamCue::SeamCue()
+    : m_cueCost(FirstCueMs * Ms, MostLeadMs * Ms)
+    , m_toScreen(FirstToScreenMs * Ms, MostToScreenMs * Ms)
+{
+}
+
+void SeamCue::cued(qint64 nowNs)
+{
+    m_cuedNs = nowNs;
+    m_holding = true;
+    m_releasedNs = -1;
+}
+
+void SeamCue::cuedPictureMade(qint64 madeNs)
+{
+    if (!m_holding || m_cuedNs < 0 || madeNs < m_cuedNs)
+        return;
+    m_cueCost.learn(madeNs - m_cuedNs);
+    m_cuedNs = -1;
+}
+
+void SeamCue::released(qint64 nowNs)
+{
+    m_holding = false;
+    m_cuedNs = -1;
+    m_releasedNs = nowNs;
+}
+
+void SeamCue::firstShown(qint64 shownNs)
+{
+    if (m_releasedNs < 0)
+        return;
+    const qint64 took = shownNs - m_releasedNs;
+    if (took >= 0 && took <= MostToScreenMs * Ms)
+        m_toScreen.learn(took);
+    m_releasedNs = -1;
+}
+
+void SeamCue::reset()
+{
+    m_cuedNs = -1;
+    m_holding = false;
+    m_releasedNs = -1;
+}
+
+qint64 SeamCue::cueAtNs(qint64 seamNs) const
+{
+    // Twice what a cue has lately cost at its dearest: a cue not ready on
+    // the seam makes the picture late.
+    return seamNs - std::clamp<qint64>(2 * m_cueCost.dearestNs(), LeastLeadMs * Ms, MostLeadMs * Ms);
+}
+
+qint64 SeamCue::releaseAtNs(qint64 seamNs) const
+{
+    return seamNs - m_toScreen.medianNs();
+}

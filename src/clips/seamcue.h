@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include "recentdelay.h"
+
+// When a looping clip's picture goes back for its sound's next seam. The
+// sound keeps its own time; the picture waits for it, or is cut. Ahead of
+// the seam the picture is cued: the player is sent back to the clip's
+// beginning and paused there, its first picture made but held back while
+// the pass before's last picture stays on the screen (also where the
+// picture ended before its seam: a sound longer than the picture). On the
+// seam the held picture is released to the screen and the player plays.
+// Where the picture lands rests on no guess of what a restart through the
+// player costs: only on when the release reaches the screen, which takes a
+// frame or so.
+//
+// Pure; the steady clock's nanoseconds. The clip's worker asks it when to
+// cue and when to release, and tells it what happened.
+class SeamCue
+{
+public:
+    // How far ahead of its seam the picture is cued at least and at most:
+    // what a cue has lately cost (the player's first picture made), with
+    // room to spare. The picture's last moments before the seam stand still
+    // that long at most.
+    static constexpr qint64 LeastLeadMs = 80;
+    static constexpr qint64 MostLeadMs = 400;
+
+    SeamCue();
+
+    // The picture is cued at `nowNs` (sent back and paused).
+    void cued(qint64 nowNs);
+    // The cued player made its first picture at `madeNs`.
+    void cuedPictureMade(qint64 madeNs);
+    // The held picture was released to the screen, and the player plays.
+    void released(qint64 nowNs);
+    // The pass's first picture showed at `shownNs`.
+    void firstShown(qint64 shownNs);
+    // Neither cued nor waiting for a released picture (a new start).
+    void reset();
+
+    bool isCued() const { return m_holding; }
+    // When to cue for the seam at `seamNs`, and when to release on it.
+    qint64 cueAtNs(qint64 seamNs) const;
+    qint64 releaseAtNs(qint64 seamNs) const;
+
+private:
+    RecentDelay m_cueCost;
+    RecentDelay m_toScreen;
+    bool m_holding = false;    // cued, not released yet
+    qint64 m_cuedNs = -1;      // cued, the cued picture not made yet: when
+    qint64 m_releasedNs = -1;  // released, its first picture not shown yet: when
+};

@@ -1,0 +1,87 @@
+// When a looping clip's picture is cued for its seam and released on it:
+// the cue ahead of the seam by twice what cues have lately cost at their
+// dearest (80 to 400 ms), the release ahead of it by what a released
+// picture lately took to reach the screen. Times in milliseconds.
+#include <QTest>
+
+#include "clips/seamcue.h"
+
+namespace {
+constexpr qint64 Ms = 1'000'000;
+constexpr qint64 SeamMs = 10'000;
+} // namespace
+
+class TestSeamCue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cueAheadOfTheSeam_data()
+    {
+        QTest::addColumn<QList<int>>("cueCosts");
+        QTest::addColumn<int>("leadMs");
+        QTest::newRow("none seen yet") << QList<int>{} << 100;
+        QTest::newRow("quick cues: the least lead") << QList<int>{10, 12, 9} << 80;
+        QTest::newRow("one dear cue among five passed over") << QList<int>{30, 200, 40, 35, 30} << 80;
+        QTest::newRow("a busy machine") << QList<int>{100, 120, 150} << 300;
+        QTest::newRow("at most 400 ms") << QList<int>{300, 350, 320} << 400;
+    }
+
+    void cueAheadOfTheSeam()
+    {
+        QFETCH(QList<int>, cueCosts);
+        QFETCH(int, leadMs);
+        SeamCue cue;
+        qint64 at = 1000;
+        for (const int cost : cueCosts) {
+            cue.cued(at * Ms);
+            QVERIFY(cue.isCued());
+            cue.cuedPictureMade((at - 5) * Ms);  // one made before the cue: not the cued one
+            cue.cuedPictureMade((at + cost) * Ms);
+            cue.cuedPictureMade((at + cost + 500) * Ms);  // learned once a cue
+            cue.released((at + 600) * Ms);
+            QVERIFY(!cue.isCued());
+            at += 1600;
+        }
+        QCOMPARE((SeamMs * Ms - cue.cueAtNs(SeamMs * Ms)) / Ms, qint64(leadMs));
+    }
+
+    // Released as far ahead of the seam as released pictures lately took to
+    // reach the screen (the median; a frame until one was seen); a window
+    // that did not draw for long (hidden) teaches nothing, nor does a
+    // picture shown without a release.
+    void releasedAheadOfTheScreen_data()
+    {
+        QTest::addColumn<QList<int>>("toScreen");  // -1: shown with no release before it
+        QTest::addColumn<int>("aheadMs");
+        QTest::newRow("none seen yet") << QList<int>{} << 16;
+        QTest::newRow("the median") << QList<int>{20, 40, 25} << 25;
+        QTest::newRow("a window that did not draw") << QList<int>{20, 900, 22} << 22;
+        QTest::newRow("a pass begun without a release") << QList<int>{30, -1, 30} << 30;
+    }
+
+    void releasedAheadOfTheScreen()
+    {
+        QFETCH(QList<int>, toScreen);
+        QFETCH(int, aheadMs);
+        SeamCue cue;
+        qint64 at = 1000;
+        for (const int took : toScreen) {
+            if (took >= 0) {
+                cue.cued((at - 200) * Ms);
+                cue.released(at * Ms);
+            }
+            cue.firstShown((at + qMax(took, 10)) * Ms);
+            cue.firstShown((at + 700) * Ms);  // only the pass's first counts
+            at += 1600;
+        }
+        QCOMPARE((SeamMs * Ms - cue.releaseAtNs(SeamMs * Ms)) / Ms, qint64(aheadMs));
+        cue.cued(at * Ms);
+        cue.reset();
+        QVERIFY(!cue.isCued());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSeamCue)
+
+#include "tst_seamcue.moc"
