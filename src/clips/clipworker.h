@@ -9,9 +9,9 @@
 
 #include "clipchannel.h"
 #include "clipclock.h"
-#include "cliprecovery.h"
 #include "passorigin.h"
-#include "seamcue.h"
+
+class PictureLoop;
 
 // The clip player's own side: owns the media player and does everything
 // that can hold a thread (loading, emptying, stopping), on a thread of its
@@ -24,10 +24,8 @@
 // kept here: this thread alone publishes it in `origin`, from the requests,
 // the pictures shown (taken from the channel) and the player's own
 // pictures; the sound engine reads it, and tells it the sound's length. A
-// looping clip's picture is brought to each seam of its sound (SeamCue): cued
-// ahead of it, held, released on it. A stuck player is loaded anew, and one
-// that says it cannot play after its loads rests and says why
-// (ClipRecovery).
+// looping clip's picture is brought to each seam of its sound, and its
+// player seen to when stuck (PictureLoop).
 //
 // Lives on the player's thread; it shares the channel and the origin it
 // writes.
@@ -56,25 +54,13 @@ signals:
 private:
     void load(const QUrl& source, int sourceSerial, bool leaving);
     void setPlaying(bool playing);
-    void forgetLoop();
-    // Something of the player changed: a looping clip's end, failure or
-    // progress.
+    // Something of the player changed: its pictures, its end, a failure.
     void playerMoved();
-    void takeMade();
     void actIfDue();
-    void steer(qint64 nowNs);
-    void cue(qint64 nowNs, qint64 seamNs);
-    void release(qint64 nowNs);
-    void reload(const QString& reason);
-    void rest();
-    // The player says it cannot play, and why.
-    bool failing() const;
-    QString failure() const;
     bool loopsNow() const;
     // The clock's times count: a looping clip is to play, or a sound waits
     // for its picture to reach the screen.
     bool watching() const;
-    qint64 nextDueNs() const;
     void followClock();
     void reportSoon();
     void report();
@@ -82,8 +68,7 @@ private:
     std::shared_ptr<ClipChannel> m_channel;
     QMediaPlayer* m_player = nullptr;
     ClipClock m_clock;
-    SeamCue m_cue;
-    ClipRecovery m_recovery;
+    std::unique_ptr<PictureLoop> m_loop;
     std::shared_ptr<PassOrigin> m_origin;
     // Set for the next thing due: a cue, a release, a stuck player's check,
     // a sound that starts without a picture shown.
@@ -91,11 +76,7 @@ private:
     // The request as last acted on.
     ClipRequest m_applied;
     bool m_reportPending = false;
-    // The seam the cued picture waits for.
-    qint64 m_seamNs = ClipClock::None;
-    // Given up on until asked again, and why.
-    bool m_resting = false;
-    QString m_restReason;
-    // The last report told as the player made it (not during a rewind).
+    // The last report told as the player made it (not while its picture is
+    // aside).
     ClipReport m_last;
 };

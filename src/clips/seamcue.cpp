@@ -9,9 +9,9 @@ constexpr qint64 Ms = 1'000'000;
 constexpr qint64 FirstCueMs = 50;
 // A released picture reaches the screen with the window's next frame.
 constexpr qint64 FirstToScreenMs = 16;
-// Longer than that is a window that does not draw now (minimised,
-// covered): nothing to learn from it.
-constexpr qint64 MostToScreenMs = 100;
+// Longer than that is a picture that was not ready when released, or a
+// window that stopped drawing for a while: nothing to learn from it.
+constexpr qint64 MostToScreenMs = 250;
 } // namespace
 
 SeamCue::SeamCue()
@@ -61,9 +61,9 @@ void SeamCue::reset()
 
 qint64 SeamCue::cueAtNs(qint64 seamNs) const
 {
-    // Twice what a cue has lately cost at its dearest: a cue not ready on
-    // the seam makes the picture late.
-    return seamNs - std::clamp<qint64>(2 * m_cueCost.dearestNs(), LeastLeadMs * Ms, MostLeadMs * Ms);
+    // Twice what a cue has lately cost at its dearest, before the release:
+    // a cue not ready then makes the picture late.
+    return releaseAtNs(seamNs) - std::clamp<qint64>(2 * m_cueCost.dearestNs(), LeastLeadMs * Ms, MostLeadMs * Ms);
 }
 
 qint64 SeamCue::releaseAtNs(qint64 seamNs) const

@@ -20,10 +20,10 @@
 class SeamCue
 {
 public:
-    // How far ahead of its seam the picture is cued at least and at most:
-    // what a cue has lately cost (the player's first picture made), with
-    // room to spare. The picture's last moments before the seam stand still
-    // that long at most.
+    // How far ahead of its release the picture is cued at least and at
+    // most: what a cue has lately cost (the player's first picture made),
+    // with room to spare. The picture's last moments before the seam stand
+    // still that long, and the release's lead, at most.
     static constexpr qint64 LeastLeadMs = 80;
     static constexpr qint64 MostLeadMs = 400;
 
@@ -41,7 +41,9 @@ public:
     void reset();
 
     bool isCued() const { return m_holding; }
-    // When to cue for the seam at `seamNs`, and when to release on it.
+    // When to cue for the seam at `seamNs`, and when to release for it: as
+    // far ahead as a released picture has lately taken to reach the screen
+    // (the median; up to 250 ms on a busy machine).
     qint64 cueAtNs(qint64 seamNs) const;
     qint64 releaseAtNs(qint64 seamNs) const;
 

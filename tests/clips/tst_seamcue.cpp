@@ -1,7 +1,7 @@
 // When a looping clip's picture is cued for its seam and released on it:
-// the cue ahead of the seam by twice what cues have lately cost at their
-// dearest (80 to 400 ms), the release ahead of it by what a released
-// picture lately took to reach the screen. Times in milliseconds.
+// the release ahead of the seam by what a released picture lately took to
+// reach the screen, the cue ahead of the release by twice what cues have
+// lately cost at their dearest (80 to 400 ms). Times in milliseconds.
 #include <QTest>
 
 #include "clips/seamcue.h"
@@ -43,7 +43,7 @@ private slots:
             QVERIFY(!cue.isCued());
             at += 1600;
         }
-        QCOMPARE((SeamMs * Ms - cue.cueAtNs(SeamMs * Ms)) / Ms, qint64(leadMs));
+        QCOMPARE((cue.releaseAtNs(SeamMs * Ms) - cue.cueAtNs(SeamMs * Ms)) / Ms, qint64(leadMs));
     }
 
     // Released as far ahead of the seam as released pictures lately took to
@@ -56,7 +56,8 @@ private slots:
         QTest::addColumn<int>("aheadMs");
         QTest::newRow("none seen yet") << QList<int>{} << 16;
         QTest::newRow("the median") << QList<int>{20, 40, 25} << 25;
-        QTest::newRow("a window that did not draw") << QList<int>{20, 900, 22} << 22;
+        QTest::newRow("a busy machine") << QList<int>{120, 180, 150} << 150;
+        QTest::newRow("a window that did not draw for a while") << QList<int>{20, 900, 22} << 22;
         QTest::newRow("a pass begun without a release") << QList<int>{30, -1, 30} << 30;
     }
 
@@ -76,6 +77,7 @@ private slots:
             at += 1600;
         }
         QCOMPARE((SeamMs * Ms - cue.releaseAtNs(SeamMs * Ms)) / Ms, qint64(aheadMs));
+        QCOMPARE((cue.releaseAtNs(SeamMs * Ms) - cue.cueAtNs(SeamMs * Ms)) / Ms, 100);
         cue.cued(at * Ms);
         cue.reset();
         QVERIFY(!cue.isCued());

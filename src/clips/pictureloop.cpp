@@ -1,0 +1,199 @@
+#include "pictureloop.h"
+
+#include "cliploop.h"
+
+PictureLoop::PictureLoop(QMediaPlayer& player, ClipChannel& channel, ClipClock& clock,
+                         std::function<void()> released)
+    : m_player(player)
+    , m_channel(channel)
+    , m_clock(clock)
+    , m_released(std::move(released))
+{
+}
+
+void PictureLoop::forget()
+{
+    m_cue.reset();
+    m_recovery.clear();
+    m_resting = false;
+    releaseHeld();
+}
+
+void PictureLoop::passShown(qint64 shownNs)
+{
+    m_cue.firstShown(shownNs);
+}
+
+void PictureLoop::stopLooping(qint64 nowNs)
+{
+    if (m_cue.isCued())
+        release(nowNs);
+}
+
+void PictureLoop::releaseHeld()
+{
+    if (m_channel.releasePictures())
+        m_released();
+}
+
+void PictureLoop::takeMade()
+{
+    const MadePicture made = m_channel.lastMade();
+    m_recovery.made(made.clipUs, made.madeNs);
+    if (m_cue.isCued() && made.clipUs == 0)
+        m_cue.cuedPictureMade(made.madeNs);
+}
+
+void PictureLoop::playerMoved(qint64 nowNs)
+{
+    takeMade();
+    if (m_player.playbackState() == QMediaPlayer::PlayingState)
+        m_recovery.positionAt(m_player.position(), nowNs);
+    const ClipLoop::Report report{m_player.playbackState(), m_player.mediaStatus(), m_player.position(),
+                                  m_player.duration()};
+    if (!m_cue.isCued() && m_clock.published().originNs != ClipClock::None
+        && ClipLoop::rewindAt(report, true, m_recovery.passPlays())) {
+        if (m_recovery.passPlays()) {
+            // The picture ended before its seam: it waits there, cued.
+            cue(nowNs, m_clock.nextSeamNs(nowNs));
+        } else if (m_recovery.askAgain()) {
+            // Stopped at its end instead of playing the pass asked: once
+            // more, at once.
+            m_player.setPosition(0);
+            m_player.play();
+        }
+    }
+}
+
+void PictureLoop::act(qint64 nowNs)
+{
+    if (m_resting)
+        return;
+    takeMade();
+    switch (m_recovery.due(nowNs, failing())) {
+    case ClipRecovery::Act::Nothing:
+        steer(nowNs);
+        break;
+    case ClipRecovery::Act::Reload:
+        reload(nowNs, failing() ? QStringLiteral("the player failed: %1").arg(failure())
+                                : QStringLiteral("no picture in the %1 ms since it was asked to play")
+                                      .arg((nowNs - m_recovery.askedNs()) / 1'000'000));
+        break;
+    case ClipRecovery::Act::Rest:
+        rest();
+        break;
+    }
+}
+
+qint64 PictureLoop::nextDueNs(qint64 nowNs) const
+{
+    if (m_resting)
+        return ClipClock::None;
+    qint64 next = m_recovery.reloadAtNs();
+    const auto sooner = [&next](qint64 at) {
+        if (at != ClipClock::None && (next == ClipClock::None || at < next))
+            next = at;
+    };
+    if (m_cue.isCued()) {
+        sooner(m_cue.releaseAtNs(m_seamNs));
+    } else if (m_recovery.passPlays()) {
+        const qint64 seam = m_clock.nextSeamNs(nowNs);
+        if (seam != ClipClock::None)
+            sooner(m_cue.cueAtNs(seam));
+    }
+    return next;
+}
+
+// Brings the picture to the sound's next seam: cued ahead of it, released
+// on it. Not while the pass asked last has yet to play: a slow player is
+// not sent back again before it has moved.
+void PictureLoop::steer(qint64 nowNs)
+{
+    if (m_clock.published().originNs == ClipClock::None)
+        return;
+    if (!m_cue.isCued() && m_recovery.passPlays()) {
+        const qint64 seam = m_clock.nextSeamNs(nowNs);
+        if (seam != ClipClock::None && nowNs >= m_cue.cueAtNs(seam))
+            cue(nowNs, seam);
+    }
+    if (m_cue.isCued() && nowNs >= m_cue.releaseAtNs(m_seamNs))
+        release(nowNs);
+}
+
+void PictureLoop::cue(qint64 nowNs, qint64 seamNs)
+{
+    if (seamNs == ClipClock::None)
+        return;
+    m_seamNs = seamNs;
+    m_clock.planPass(seamNs);
+    m_cue.cued(nowNs);
+    m_channel.holdPictures();
+    // A player at its end goes back first: paused there, it would show its
+    // last picture again.
+    if (m_player.playbackState() == QMediaPlayer::StoppedState) {
+        m_player.setPosition(0);
+        m_player.pause();
+    } else {
+        m_player.pause();
+        m_player.setPosition(0);
+    }
+}
+
+void PictureLoop::release(qint64 nowNs)
+{
+    m_cue.released(nowNs);
+    releaseHeld();
+    m_player.play();
+    m_recovery.asked(nowNs);
+}
+
+// A player that is stuck, or says it cannot play: its pipeline may be left
+// unable to play (a seek just as a short clip ends can leave it reporting
+// invalid media while it says it plays), so the clip is loaded anew and
+// played from its beginning, as an operator would open it again. Its sound
+// goes on meanwhile; the next seam brings the picture back in step.
+void PictureLoop::reload(qint64 nowNs, const QString& reason)
+{
+    qInfo().noquote() << "a looping clip is loaded again:" << reason;
+    m_cue.reset();
+    releaseHeld();
+    m_recovery.reloaded(nowNs);
+    const QUrl source = m_player.source();
+    m_player.stop();
+    m_player.setSource(QUrl());
+    m_player.setSource(source);
+    m_player.play();
+}
+
+// Loaded anew again and again, and still it says it cannot play: the clip's
+// file is broken (cut short or overwritten while it plays). The player
+// rests, silent, and the interface is told why, until the clip is asked
+// for again.
+void PictureLoop::rest()
+{
+    const QString why = failure();
+    qWarning().noquote() << "a looping clip cannot be played, and rests:" << why;
+    forget();
+    m_resting = true;
+    m_restReason = why;
+    m_clock.hold();
+    m_player.stop();
+}
+
+bool PictureLoop::pictureAside() const
+{
+    return m_clock.published().originNs != ClipClock::None
+        && (!m_recovery.passPlays() || m_cue.isCued() || m_player.playbackState() != QMediaPlayer::PlayingState
+            || failing());
+}
+
+bool PictureLoop::failing() const
+{
+    return m_player.error() != QMediaPlayer::NoError || m_player.mediaStatus() == QMediaPlayer::InvalidMedia;
+}
+
+QString PictureLoop::failure() const
+{
+    const QString error = m_player.errorString();
+    return error.isEmpty() ? QStringLiteral("invalid media") : error;
+}
