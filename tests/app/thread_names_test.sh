@@ -2,11 +2,12 @@
 # The real program's threads as /proc names them (what top -H and gdb show),
 # against a private PipeWire output so that the native output's threads run
 # too. Each thread the program starts carries a name of its own, once (or
-# once for each clip player): a thread left unnamed takes the name of the
-# thread that made it, which shows here as the process's name on a thread
-# other than the first, or as one of the program's names once too often (the
-# client library's data thread under the output worker's, the device
-# monitor's under a clip's picture thread).
+# once for each of the three clip players, as docs/architecture.md counts
+# them): a thread left unnamed takes the name of the thread that made it,
+# which shows here as the process's name on a thread other than the first,
+# or as one of the program's names once too often (the client library's data
+# thread under the output worker's, the device monitor's under a clip's
+# picture thread).
 # Argument: the program.
 set -u
 app="$1"
@@ -22,7 +23,9 @@ mkdir "$work/data" && cp "$app" "$work/data/Vantrelo"
 pid=$!
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# The program's own threads, each made once (a pair for each clip player).
+# The program's own threads, each made once (a pair for each clip player:
+# the stage's two surfaces and the panel's preview).
+players=3
 single=("saving files" "SaveData watch" "audio decoding" "audio output" "audio server" "audio mixing")
 names() { cat /proc/"$pid"/task/*/comm 2>/dev/null; }
 count() { names | grep -cxF "$1"; }
@@ -40,7 +43,7 @@ apart() {
     local name
     [ "$(count "$process")" = 1 ] || return 1
     for name in "${single[@]}"; do [ "$(count "$name")" = 1 ] || return 1; done
-    [ "$(count "clip pictures")" = "$(count "clip player")" ]
+    [ "$(count "clip player")" = "$players" ] && [ "$(count "clip pictures")" = "$players" ]
 }
 [ "$fail" = 0 ] && await apart
 names | sort | uniq -c
@@ -49,7 +52,8 @@ check "only the first thread carries the process's name \"$process\"" '[ "$(coun
 for name in "${single[@]}"; do
     check "one thread named \"$name\"" '[ "$(count "$name")" = 1 ]'
 done
-check "a picture thread for each clip player" '[ "$(count "clip pictures")" = "$(count "clip player")" ]'
+check "$players clip players, each with its picture thread" \
+    '[ "$(count "clip player")" = "$players" ] && [ "$(count "clip pictures")" = "$players" ]'
 
 if [ "$fail" = 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
 exit "$fail"
