@@ -62,20 +62,22 @@ AppPanel {
             visible: panel.previewUrl === "" || (panel.previewIsVideo && !panel.previewVideoReady)
         }
 
-        // Decoded off the interface thread at the size shown: a large photo
-        // would otherwise stall every control, sample triggers included.
-        Image {
-            id: previewStill
-            objectName: "previewStill"
+        // The still decoded as the stage decodes it, so that it looks as it
+        // does there; the current one is the stage's own decode. Mipmaps keep
+        // a screen-sized picture smooth at this size.
+        Item {
+            objectName: "previewStillBox"
             anchors.fill: parent
             anchors.margins: 4
-            source: panel.previewIsVideo ? "" : panel.previewUrl
-            fillMode: Image.PreserveAspectFit
-            asynchronous: true
-            autoTransform: true
-            sourceSize.width: width
-            sourceSize.height: height
-            visible: String(source) !== ""
+
+            StillPicture {
+                id: previewStill
+                objectName: "previewStill"
+                stageScreen: panel.backend.stageScreen
+                source: panel.previewIsVideo ? "" : panel.previewUrl
+                mipmap: true
+                visible: String(source) !== ""
+            }
         }
 
         ClipPlayer {

@@ -232,9 +232,6 @@ Window {
         property int loadedGeneration: -1
         // Where a video's sound is played while the surface is active.
         property ClipSound clipSound: null
-        // The longer side of the screen the stage is on, in device pixels (while
-        // the screen is not known yet, a full HD one's).
-        readonly property int decodeSide: Math.ceil(Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio) || 1920
 
         signal readyForCommit(int surfaceIndex)
         // Its clip cannot be played (its file broke while it played): why.
@@ -329,29 +326,11 @@ Window {
                 surfacePlayer.pause();
         }
 
-        // Decoded off the GUI thread, upright as the file says it stands, and no
-        // larger than the screen shows it: a full-size camera photo costs up to
-        // 400 MB, Qt refuses one over 128 MB, and freeing one stalls a step. The
-        // box is square, so it holds a photo whichever way it stands, and the
-        // same for both surfaces, so a still shown by one is Ready at once in
-        // the other. Qt 6.4 decodes Fit like Crop (covering the box, enlarging
-        // small images), so the default fill decodes and the item's size does
-        // the fitting.
-        Image {
+        // Decoded for the screen this window is on; the same decode serves
+        // both surfaces and the stage panel's preview.
+        StillPicture {
             id: stillImage
             objectName: "stillImage"
-
-            readonly property real fitScale: implicitWidth > 0 && implicitHeight > 0
-                                             ? Math.min(surface.width / implicitWidth, surface.height / implicitHeight) : 1
-
-            anchors.centerIn: parent
-            width: implicitWidth * fitScale
-            height: implicitHeight * fitScale
-            sourceSize.width: surface.decodeSide
-            sourceSize.height: surface.decodeSide
-            autoTransform: true
-            asynchronous: true
-            smooth: true
             visible: !surface.isVideo && surface.frameReady
             onStatusChanged: {
                 if (!surface.isVideo && String(source) === surface.mediaUrl

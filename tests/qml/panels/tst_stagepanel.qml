@@ -94,7 +94,7 @@ VantreloTestCase {
         compareColor(frame.color, AppTheme.inputBackground, "frame fill")
         compareColor(frame.border.color, AppTheme.inputBorder, "frame border")
         verify(frame.clip)
-        for (const name of ["previewStill", "previewVideo"]) {
+        for (const name of ["previewStillBox", "previewVideo"]) {
             const inner = part(panel, name)
             compare([inner.x, inner.y, inner.width, inner.height], [4, 4, frame.width - 8, frame.height - 8], name)
         }
@@ -276,18 +276,24 @@ VantreloTestCase {
         tryCompare(toggle.ToolTip.toolTip, "visible", false, 2000)
     }
 
-    // The still is decoded off the interface thread, at the size shown.
-    function test_stillDecodedAtFrameSize() {
+    // The still is decoded off the interface thread as the stage decodes it
+    // (here, with no stage screen known, for the panel's own screen), then
+    // fitted into the frame and centred.
+    function test_stillDecodedAsOnStage() {
         const panel = make()
         const still = part(panel, "previewStill")
         verify(still.asynchronous)
-        compare(still.fillMode, Image.PreserveAspectFit)
         stage(panel, bigStillUrl, "", "1/1")
         compare(String(still.source), bigStillUrl)
         tryCompare(still, "status", Image.Ready, 10000)
-        // At most the photo at the box's width (188 × 125), far from 6000 × 4000.
-        verify(still.implicitWidth <= 188 && still.implicitHeight <= 125,
-               "decoded at " + still.implicitWidth + "x" + still.implicitHeight)
+        const side = Math.ceil(Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio)
+        compare([still.sourceSize.width, still.sourceSize.height], [side, side])
+        // The 6000 × 4000 photo within the box, far from its full size.
+        compare([still.implicitWidth, still.implicitHeight], [side, Math.round(side * 2 / 3)])
+        // Fitted into the 188 × 108 box: 162 × 108, 13 px in from either side.
+        const box = part(panel, "previewStillBox")
+        compare([box.width, box.height], [188, 108])
+        compare([Math.round(still.x), still.y, Math.round(still.width), still.height], [13, 0, 162, 108])
         compare(shown(panel), "still")
     }
 
@@ -434,8 +440,7 @@ VantreloTestCase {
     // decode too, so a gap passes below half the step's own time (from the
     // step to the photo shown), or 50 ms when that is more: a decode or stop
     // on the GUI thread is most of the step. The image cache
-    // never answers for the photo: each case has its own panel width, so its
-    // own decode size, and each retry a photo file of its own.
+    // never answers for the photo: each try has a photo file of its own.
     function test_steppingKeepsInterfaceFluid_data() {
         return [
             { tag: "CUR", next: false, width: 220, before: ["still", "big"], after: ["big", "still"] },
@@ -448,8 +453,7 @@ VantreloTestCase {
         const clean = step => step.gap < Math.max(50, step.stepMs / 2)
         const tries = []
         for (let attempt = 0; attempt < 3; ++attempt) {
-            const photo = attempt === 0 ? bigStillUrl
-                                        : mediaMaker.makeTestStill("big-" + data.width + "-" + attempt + ".jpg", 6000, 4000)
+            const photo = mediaMaker.makeTestStill("big-" + data.width + "-" + attempt + ".jpg", 6000, 4000)
             const step = largestGapOfStep(data, photo)
             tries.push(step)
             if (clean(step))

@@ -30,6 +30,11 @@ VantreloTestCase {
         SignalSpy {}
     }
 
+    Component {
+        id: panelComponent
+        StagePanel {}
+    }
+
     function initTestCase() {
         compare(Qt.application.screens.length, 2, "the test runs with screens.json");
         media = backendComponent.createObject(testCase).stageMediaFolder();
@@ -174,5 +179,19 @@ VantreloTestCase {
         request("red.png");
         compare(stage.screen.virtualX, 0);
         waitShown("red.png");
+    }
+
+    // The stage panel on the control screen decodes the still on stage as
+    // the stage does on its own screen, so that it looks the same there.
+    function test_previewDecodesForStageScreen() {
+        attachScreens(2);
+        request("red.png");
+        waitShown("red.png");
+        const panel = createTemporaryObject(panelComponent, testCase, { backend: backend, width: 300, height: 215 });
+        const still = part(panel, "previewStill");
+        tryCompare(still, "status", Image.Ready, 5000);
+        const shown = part(activeSurface(), "stillImage");
+        compare([still.sourceSize.width, still.sourceSize.height], [1280, 1280]);
+        compare([still.implicitWidth, still.implicitHeight], [shown.implicitWidth, shown.implicitHeight]);
     }
 }

@@ -4,7 +4,11 @@
 #                      green / blue, white, top to bottom) stored turned so
 #                      that it stands upright only when its EXIF orientation
 #                      N (1, 3, 6, 8) is applied;
-#   large-12000x8000.jpg  one flat yellow, 96 megapixels (small on disk).
+#   large-12000x8000.jpg  one flat yellow, 96 megapixels (small on disk);
+#   palette-1bit.png, palette-1bit.bmp  640 × 360 of one magenta, stored
+#                      with a 1-bit palette;
+#   palette-8bit.png   640 × 360, red at the top fading to blue at the
+#                      bottom, stored with an 8-bit palette.
 set -euo pipefail
 out=$1
 mkdir -p "$out"
@@ -36,3 +40,9 @@ for orientation in 1 3 6 8; do
 done
 
 ffmpeg -v error -y -f lavfi -i color=c=yellow:s=12000x8000 -frames:v 1 -q:v 31 "$out/large-12000x8000.jpg"
+
+# ImageMagick stores a picture of one or two colours with a 1-bit palette
+# and, asked for PNG8, one of up to 256 with an 8-bit palette.
+convert -size 640x360 xc:'#ff00ff' "$out/palette-1bit.png"
+convert -size 640x360 xc:'#ff00ff' -type palette BMP3:"$out/palette-1bit.bmp"
+convert -size 640x360 gradient:red-blue -colors 256 PNG8:"$out/palette-8bit.png"

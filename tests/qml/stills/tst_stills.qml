@@ -5,9 +5,11 @@ import VantreloTest
 import "../common"
 
 // Photos as a phone or camera stores them, in every place that shows a
-// still: each stands as its EXIF orientation says, and a 96-megapixel photo
-// shows on the stage. The stills are made at build time (make-stills.sh):
-// four coloured quarters, red and green over blue and white when upright.
+// still: each stands as its EXIF orientation says, a 96-megapixel photo
+// shows on the stage, and a still stored with a palette shows in the stage
+// panel's preview as on the stage. The stills are made at build time
+// (make-stills.sh): four coloured quarters, red and green over blue and
+// white when upright, and the palette stills.
 VantreloTestCase {
     id: testCase
     name: "Stills"
@@ -121,6 +123,48 @@ VantreloTestCase {
                     : data.place === "cue tile" ? onCueTile(url)
                     : inLibrary(url, data.place === "slide media strip")
         compare(quarters(shown.image, shown.root), ["red", "green", "blue", "white"])
+    }
+
+    // Stills stored with a palette, on the stage and in the stage panel's
+    // preview: each pixel as the file has it, at the middle and around it.
+    // A 1-bit palette decoded to under half its size came back black and
+    // white (a grey checker); an 8-bit one, dithered.
+    function test_paletteStills_data() {
+        const magenta = { top: [1, 0, 1], bottom: [1, 0, 1] }
+        const stills = [
+            { tag: "1-bit palette PNG", file: "palette-1bit.png", colours: magenta },
+            { tag: "1-bit palette BMP", file: "palette-1bit.bmp", colours: magenta },
+            { tag: "8-bit palette PNG", file: "palette-8bit.png", colours: { top: [1, 0, 0], bottom: [0, 0, 1] } }
+        ]
+        const rows = []
+        for (const place of ["stage", "stage panel preview"]) {
+            for (const still of stills)
+                rows.push(Object.assign({}, still, { tag: place + ", " + still.tag, place: place }))
+        }
+        return rows
+    }
+
+    function test_paletteStills(data) {
+        const url = urlOf(data.file)
+        const shown = data.place === "stage" ? onStage(url) : inPreview(url)
+        tryCompare(shown.image, "status", Image.Ready, 20000)
+        const grab = grabImage(shown.root)
+        const image = shown.image
+        const wrong = []
+        // A checker or a dither differs from one pixel to the next, so each
+        // place is read with its neighbours to the right and below.
+        for (const fy of [0.3, 0.5, 0.7]) {
+            const expected = [0, 1, 2].map(c => data.colours.top[c] * (1 - fy) + data.colours.bottom[c] * fy)
+            for (const fx of [0.3, 0.5, 0.7]) {
+                const p = image.mapToItem(shown.root, image.width * fx, image.height * fy)
+                for (const [dx, dy] of [[0, 0], [1, 0], [0, 1]]) {
+                    const c = grab.pixel(Math.floor(p.x) + dx, Math.floor(p.y) + dy)
+                    if ([c.r, c.g, c.b].some((v, i) => Math.abs(v - expected[i]) > 0.07))
+                        wrong.push(fx + "," + fy + ": " + c)
+                }
+            }
+        }
+        compare(wrong, [], "pixels unlike the file")
     }
 
     // Qt refuses to allocate more than 128 MB for one image; the stage
