@@ -157,21 +157,26 @@ public:
         m_holding = true;
     }
     // The newest picture held back goes to the interface, and the pictures
-    // made from now on as well; true when the interface must be told (it
-    // has picked up every earlier one).
-    bool releasePictures()
+    // made from now on as well: whether one was held, and whether the
+    // interface must be told (it has picked up every earlier one).
+    struct Released
+    {
+        bool held = false;
+        bool tell = false;
+    };
+    Released releasePictures()
     {
         Picture replaced;  // let go after the lock (see putPicture)
         QMutexLocker lock(&m_mutex);
         m_holding = false;
         if (!m_held.isValid())
-            return false;
+            return {};
         replaced = std::exchange(m_picture, std::exchange(m_held, Picture()));
         m_pictureSerial = m_pictureSource;
         m_pictureClipUs = m_heldClipUs;
         const bool tell = !m_picturePending;
         m_picturePending = true;
-        return tell;
+        return {true, tell};
     }
     // The newest picture, the clip it belongs to and where in the clip it is
     // (-1: no place, an empty picture).

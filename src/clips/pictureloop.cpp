@@ -32,7 +32,7 @@ void PictureLoop::stopLooping(qint64 nowNs)
 
 void PictureLoop::releaseHeld()
 {
-    if (m_channel.releasePictures())
+    if (m_channel.releasePictures().tell)
         m_released();
 }
 
@@ -40,8 +40,7 @@ void PictureLoop::takeMade()
 {
     const MadePicture made = m_channel.lastMade();
     m_recovery.made(made.clipUs, made.madeNs);
-    if (m_cue.isCued() && made.clipUs == 0)
-        m_cue.cuedPictureMade(made.madeNs);
+    m_cue.pictureMade(made.clipUs, made.madeNs);
 }
 
 void PictureLoop::playerMoved(qint64 nowNs)
@@ -141,8 +140,11 @@ void PictureLoop::cue(qint64 nowNs, qint64 seamNs)
 
 void PictureLoop::release(qint64 nowNs)
 {
-    m_cue.released(nowNs);
-    releaseHeld();
+    takeMade();
+    const ClipChannel::Released released = m_channel.releasePictures();
+    m_cue.released(nowNs, released.held);
+    if (released.tell)
+        m_released();
     m_player.play();
     m_recovery.asked(nowNs);
 }

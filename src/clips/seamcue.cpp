@@ -5,8 +5,9 @@
 namespace {
 constexpr qint64 Ms = 1'000'000;
 // A cue until one was seen: a paused player sends back its first picture
-// in 5 to 50 ms here, more on a busy machine.
-constexpr qint64 FirstCueMs = 50;
+// in 5 to 50 ms here, more on a busy machine; the first seams are met with
+// room to spare.
+constexpr qint64 FirstCueMs = 100;
 // A released picture reaches the screen with the window's next frame.
 constexpr qint64 FirstToScreenMs = 16;
 // Longer than that is a picture that was not ready when released, or a
@@ -27,19 +28,20 @@ void SeamCue::cued(qint64 nowNs)
     m_releasedNs = -1;
 }
 
-void SeamCue::cuedPictureMade(qint64 madeNs)
+void SeamCue::pictureMade(qint64 clipUs, qint64 madeNs)
 {
-    if (!m_holding || m_cuedNs < 0 || madeNs < m_cuedNs)
+    if (m_cuedNs < 0 || clipUs != 0 || madeNs < m_cuedNs)
         return;
     m_cueCost.learn(madeNs - m_cuedNs);
     m_cuedNs = -1;
 }
 
-void SeamCue::released(qint64 nowNs)
+void SeamCue::released(qint64 nowNs, bool pictureHeld)
 {
     m_holding = false;
-    m_cuedNs = -1;
-    m_releasedNs = nowNs;
+    // Only a picture ready when released tells how long the way to the
+    // screen is.
+    m_releasedNs = pictureHeld ? nowNs : -1;
 }
 
 void SeamCue::firstShown(qint64 shownNs)

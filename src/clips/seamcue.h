@@ -31,10 +31,13 @@ public:
 
     // The picture is cued at `nowNs` (sent back and paused).
     void cued(qint64 nowNs);
-    // The cued player made its first picture at `madeNs`.
-    void cuedPictureMade(qint64 madeNs);
-    // The held picture was released to the screen, and the player plays.
-    void released(qint64 nowNs);
+    // The player made a picture `clipUs` into the clip at `madeNs`: the
+    // first since the cue that is the clip's first tells what the cue cost
+    // (also where it came only after the release).
+    void pictureMade(qint64 clipUs, qint64 madeNs);
+    // The player plays again on the seam, the picture held back released
+    // to the screen (`pictureHeld`), or none ready yet.
+    void released(qint64 nowNs, bool pictureHeld);
     // The pass's first picture showed at `shownNs`.
     void firstShown(qint64 shownNs);
     // Neither cued nor waiting for a released picture (a new start).
@@ -52,5 +55,5 @@ private:
     RecentDelay m_toScreen;
     bool m_holding = false;    // cued, not released yet
     qint64 m_cuedNs = -1;      // cued, the cued picture not made yet: when
-    qint64 m_releasedNs = -1;  // released, its first picture not shown yet: when
+    qint64 m_releasedNs = -1;  // a held picture released, not shown yet: when
 };

@@ -124,7 +124,7 @@ private slots:
         QVERIFY(channel.putPicture(frame(80'000), 10));  // the clip's first picture: 0 in
         QVERIFY(!channel.putPicture(frame(1'480'000), 20));
         channel.holdPictures();
-        QVERIFY(!channel.releasePictures());  // nothing held: nothing to tell
+        QVERIFY(!channel.releasePictures().held);  // nothing held: nothing to tell
         channel.holdPictures();
         QVERIFY(!channel.putPicture(frame(120'000), 30));
         QVERIFY(!channel.putPicture(frame(80'000), 40));
@@ -133,14 +133,14 @@ private slots:
         qint64 clipUs = -1;
         QCOMPARE(channel.takePicture(&serial, &clipUs).startTime(), 1'480'000);
         QCOMPARE(clipUs, 1'400'000);
-        QVERIFY(channel.releasePictures());
+        QVERIFY(channel.releasePictures().tell);
         QCOMPARE(channel.takePicture(&serial, &clipUs).startTime(), 80'000);
         QCOMPARE(serial, 3);
         QCOMPARE(clipUs, 0);
         QVERIFY(channel.putPicture(frame(120'000), 50));
         channel.holdPictures();
         channel.setPictureSource(4);
-        QVERIFY(!channel.releasePictures());
+        QVERIFY(!channel.releasePictures().held);
         QVERIFY(!channel.putPicture(frame(80'000), 60));  // not taken yet: told before
         QCOMPARE(channel.takePicture(&serial, &clipUs).startTime(), 80'000);
         QCOMPARE(serial, 4);

@@ -20,11 +20,12 @@ private slots:
     {
         QTest::addColumn<QList<int>>("cueCosts");
         QTest::addColumn<int>("leadMs");
-        QTest::newRow("none seen yet") << QList<int>{} << 100;
+        QTest::newRow("none seen yet") << QList<int>{} << 200;
         QTest::newRow("quick cues: the least lead") << QList<int>{10, 12, 9} << 80;
         QTest::newRow("one dear cue among five passed over") << QList<int>{30, 200, 40, 35, 30} << 80;
         QTest::newRow("a busy machine") << QList<int>{100, 120, 150} << 300;
         QTest::newRow("at most 400 ms") << QList<int>{300, 350, 320} << 400;
+        QTest::newRow("a cued picture that came after its release") << QList<int>{900} << 400;
     }
 
     void cueAheadOfTheSeam()
@@ -36,10 +37,11 @@ private slots:
         for (const int cost : cueCosts) {
             cue.cued(at * Ms);
             QVERIFY(cue.isCued());
-            cue.cuedPictureMade((at - 5) * Ms);  // one made before the cue: not the cued one
-            cue.cuedPictureMade((at + cost) * Ms);
-            cue.cuedPictureMade((at + cost + 500) * Ms);  // learned once a cue
-            cue.released((at + 600) * Ms);
+            cue.pictureMade(0, (at - 5) * Ms);  // made before the cue: not the cued one
+            cue.pictureMade(1'480'000, (at + 2) * Ms);  // the pass before's, on its way
+            cue.pictureMade(0, (at + cost) * Ms);
+            cue.pictureMade(0, (at + cost + 500) * Ms);  // learned once a cue
+            cue.released((at + 600) * Ms, true);
             QVERIFY(!cue.isCued());
             at += 1600;
         }
@@ -52,13 +54,16 @@ private slots:
     // picture shown without a release.
     void releasedAheadOfTheScreen_data()
     {
-        QTest::addColumn<QList<int>>("toScreen");  // -1: shown with no release before it
+        // -1: shown with no release before it; -2: released with no picture
+        // ready, shown 300 ms later
+        QTest::addColumn<QList<int>>("toScreen");
         QTest::addColumn<int>("aheadMs");
         QTest::newRow("none seen yet") << QList<int>{} << 16;
         QTest::newRow("the median") << QList<int>{20, 40, 25} << 25;
         QTest::newRow("a busy machine") << QList<int>{120, 180, 150} << 150;
         QTest::newRow("a window that did not draw for a while") << QList<int>{20, 900, 22} << 22;
         QTest::newRow("a pass begun without a release") << QList<int>{30, -1, 30} << 30;
+        QTest::newRow("released with no picture ready") << QList<int>{30, -2, 30} << 30;
     }
 
     void releasedAheadOfTheScreen()
@@ -68,16 +73,16 @@ private slots:
         SeamCue cue;
         qint64 at = 1000;
         for (const int took : toScreen) {
-            if (took >= 0) {
+            if (took != -1) {
                 cue.cued((at - 200) * Ms);
-                cue.released(at * Ms);
+                cue.released(at * Ms, took >= 0);
             }
-            cue.firstShown((at + qMax(took, 10)) * Ms);
+            cue.firstShown((at + (took >= 0 ? took : took == -2 ? 300 : 10)) * Ms);
             cue.firstShown((at + 700) * Ms);  // only the pass's first counts
             at += 1600;
         }
         QCOMPARE((SeamMs * Ms - cue.releaseAtNs(SeamMs * Ms)) / Ms, qint64(aheadMs));
-        QCOMPARE((cue.releaseAtNs(SeamMs * Ms) - cue.cueAtNs(SeamMs * Ms)) / Ms, 100);
+        QCOMPARE((cue.releaseAtNs(SeamMs * Ms) - cue.cueAtNs(SeamMs * Ms)) / Ms, 200);  // no cue seen
         cue.cued(at * Ms);
         cue.reset();
         QVERIFY(!cue.isCued());
