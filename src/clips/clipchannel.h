@@ -53,11 +53,13 @@ struct MadePicture
     qint64 madeNs = 0;
 };
 
-// A picture that reached the screen.
+// A picture that reached the screen, and when it was ready for it (made, or
+// released after it was held back).
 struct ShownPicture
 {
     qint64 clipUs = -1;
     qint64 shownNs = 0;
+    qint64 readyNs = 0;
 };
 
 // The meeting point of the interface's thread, the player's thread, the
@@ -143,6 +145,7 @@ public:
         std::swap(m_picture, untaken);
         m_pictureSerial = m_pictureSource;
         m_pictureClipUs = clipUs;
+        m_pictureReadyNs = madeNs;
         const bool tell = !m_picturePending;
         m_picturePending = true;
         return tell;
@@ -156,36 +159,33 @@ public:
         QMutexLocker lock(&m_mutex);
         m_holding = true;
     }
-    // The newest picture held back goes to the interface, and the pictures
-    // made from now on as well: whether one was held, and whether the
-    // interface must be told (it has picked up every earlier one).
-    struct Released
-    {
-        bool held = false;
-        bool tell = false;
-    };
-    Released releasePictures()
+    // The newest picture held back goes to the interface at `nowNs`, and
+    // the pictures made from now on as well; true when the interface must
+    // be told (one was held, and it has picked up every earlier one).
+    bool releasePictures(qint64 nowNs)
     {
         Picture replaced;  // let go after the lock (see putPicture)
         QMutexLocker lock(&m_mutex);
         m_holding = false;
         if (!m_held.isValid())
-            return {};
+            return false;
         replaced = std::exchange(m_picture, std::exchange(m_held, Picture()));
         m_pictureSerial = m_pictureSource;
         m_pictureClipUs = m_heldClipUs;
+        m_pictureReadyNs = nowNs;
         const bool tell = !m_picturePending;
         m_picturePending = true;
-        return {true, tell};
+        return tell;
     }
-    // The newest picture, the clip it belongs to and where in the clip it is
-    // (-1: no place, an empty picture).
-    Picture takePicture(int* sourceSerial, qint64* clipUs)
+    // The newest picture, the clip it belongs to, where in the clip it is
+    // (-1: no place, an empty picture) and since when it was ready.
+    Picture takePicture(int* sourceSerial, qint64* clipUs, qint64* readyNs)
     {
         QMutexLocker lock(&m_mutex);
         m_picturePending = false;
         *sourceSerial = m_pictureSerial;
         *clipUs = m_pictureClipUs;
+        *readyNs = m_pictureReadyNs;
         return std::exchange(m_picture, Picture());
     }
     // The newest picture the player made of the present clip.
@@ -224,6 +224,7 @@ private:
     Picture m_picture;
     int m_pictureSerial = 0;
     qint64 m_pictureClipUs = -1;
+    qint64 m_pictureReadyNs = 0;
     bool m_picturePending = false;
     bool m_holding = false;
     Picture m_held;

@@ -14,7 +14,9 @@ ClipPlayer::ClipPlayer(QObject* parent)
     : QObject(parent)
     , m_channel(std::make_shared<ClipChannel>())
     , m_origin(std::make_shared<ClipSound::Origin>())
-    , m_presentation([this](qint64 frameUs, qint64 shownNs) { pictureShown(frameUs, shownNs); })
+    , m_presentation([this](qint64 frameUs, qint64 shownNs, qint64 readyNs) {
+        pictureShown({frameUs, shownNs, readyNs});
+    })
 {
     qRegisterMetaType<ClipReport>();
     m_playerThread.setObjectName(QStringLiteral("clip player"));
@@ -253,7 +255,7 @@ void ClipPlayer::resume()
     // it. (The worker takes the request before the picture shown.)
     m_presentation.reset();
     if (m_lastHandedUs >= 0)
-        m_presentation.handedOver(m_lastHandedUs);
+        m_presentation.handedOver(m_lastHandedUs, steadyNowNs());
     followSound();
 }
 
@@ -324,21 +326,22 @@ void ClipPlayer::deliverPicture()
 {
     int sourceSerial = 0;
     qint64 clipUs = -1;
-    const QVideoFrame picture = m_channel->takePicture(&sourceSerial, &clipUs);
+    qint64 readyNs = 0;
+    const QVideoFrame picture = m_channel->takePicture(&sourceSerial, &clipUs, &readyNs);
     if (sourceSerial != m_request.sourceSerial || !m_videoSink)
         return;
     m_videoSink->setVideoFrame(picture);
     if (clipUs < 0)
         return;
     m_lastHandedUs = clipUs;
-    m_presentation.handedOver(clipUs);
+    m_presentation.handedOver(clipUs, readyNs);
 }
 
 // On the thread that shows it (the window's render thread, or this one):
 // the worker keeps the clock.
-void ClipPlayer::pictureShown(qint64 frameUs, qint64 shownNs)
+void ClipPlayer::pictureShown(const ShownPicture& shown)
 {
-    if (m_channel->putShown({frameUs, shownNs}))
+    if (m_channel->putShown(shown))
         QMetaObject::invokeMethod(m_worker, &ClipWorker::takeShown, Qt::QueuedConnection);
 }
 

@@ -133,7 +133,7 @@ private:
     void leftTheScreen();
     void followSound();
     void stopVoice();
-    void pictureShown(qint64 frameUs, qint64 shownNs);
+    void pictureShown(const ShownPicture& shown);
 
     std::shared_ptr<ClipChannel> m_channel;
     // The player's thread, and the thread its pictures arrive on: the player

@@ -37,8 +37,8 @@ void ClipPresentation::setWindow(QQuickWindow* window)
         window, &QQuickWindow::afterSynchronizing, window,
         [shared] {
             QMutexLocker lock(&shared->mutex);
-            if (shared->handedUs >= 0)
-                shared->syncedUs = std::exchange(shared->handedUs, -1);
+            if (shared->handed.frameUs >= 0)
+                shared->synced = std::exchange(shared->handed, Frame());
             shared->nextFrameSynced = bool(shared->nextFrame);
         },
         Qt::DirectConnection);
@@ -46,8 +46,8 @@ void ClipPresentation::setWindow(QQuickWindow* window)
         window, &QQuickWindow::frameSwapped, window,
         [shared] {
             QMutexLocker lock(&shared->mutex);
-            if (shared->syncedUs >= 0)
-                tell(*shared, std::exchange(shared->syncedUs, -1));
+            if (shared->synced.frameUs >= 0)
+                tell(*shared, std::exchange(shared->synced, Frame()));
             if (shared->nextFrameSynced && shared->alive)
                 std::exchange(shared->nextFrame, {})();
             shared->nextFrameSynced = false;
@@ -60,20 +60,20 @@ void ClipPresentation::disconnectWindow()
     QObject::disconnect(m_synchronized);
     QObject::disconnect(m_swapped);
     QMutexLocker lock(&m_shared->mutex);
-    m_shared->handedUs = -1;
-    m_shared->syncedUs = -1;
+    m_shared->handed = Frame();
+    m_shared->synced = Frame();
     m_shared->nextFrame = {};
 }
 
-void ClipPresentation::handedOver(qint64 frameUs)
+void ClipPresentation::handedOver(qint64 frameUs, qint64 readyNs)
 {
     if (frameUs < 0)
         return;
     QMutexLocker lock(&m_shared->mutex);
     if (m_window)
-        m_shared->handedUs = frameUs;
+        m_shared->handed = {frameUs, readyNs};
     else
-        tell(*m_shared, frameUs);
+        tell(*m_shared, {frameUs, readyNs});
 }
 
 void ClipPresentation::whenNextFrameShown(std::function<void()> then)
@@ -86,12 +86,12 @@ void ClipPresentation::whenNextFrameShown(std::function<void()> then)
 void ClipPresentation::reset()
 {
     QMutexLocker lock(&m_shared->mutex);
-    m_shared->handedUs = -1;
-    m_shared->syncedUs = -1;
+    m_shared->handed = Frame();
+    m_shared->synced = Frame();
 }
 
-void ClipPresentation::tell(Shared& shared, qint64 frameUs)
+void ClipPresentation::tell(Shared& shared, const Frame& frame)
 {
     if (shared.alive && shared.shown)
-        shared.shown(frameUs, steadyNowNs());
+        shared.shown(frame.frameUs, steadyNowNs(), frame.readyNs);
 }

@@ -90,8 +90,9 @@ void ClipWorker::takeShown()
     std::array<ShownPicture, ClipChannel::ShownRoom> shown;
     const int count = m_channel->takeShown(&shown);
     for (int i = 0; i < count; ++i) {
-        if (m_clock.shown(shown[size_t(i)].clipUs, shown[size_t(i)].shownNs))
-            m_loop->passShown(shown[size_t(i)].shownNs);
+        const ShownPicture& picture = shown[size_t(i)];
+        m_clock.shown(picture.clipUs, picture.shownNs);
+        m_loop->pictureShown(picture.readyNs, picture.shownNs);
     }
     followClock();
 }
@@ -222,7 +223,9 @@ void ClipWorker::report()
     r.position = m_player->position();
     r.duration = m_player->duration();
     r.hasAudio = m_player->hasAudio();
-    r.error = m_player->errorString();
+    // The player keeps its last error once emptied: not the emptiness's.
+    if (!m_player->source().isEmpty())
+        r.error = m_player->errorString();
     if (m_loop->resting()) {
         r.state = QMediaPlayer::StoppedState;
         r.status = QMediaPlayer::InvalidMedia;

@@ -2,6 +2,8 @@
 
 #include "cliploop.h"
 
+#include "steadyclock.h"
+
 PictureLoop::PictureLoop(QMediaPlayer& player, ClipChannel& channel, ClipClock& clock,
                          std::function<void()> released)
     : m_player(player)
@@ -19,9 +21,9 @@ void PictureLoop::forget()
     releaseHeld();
 }
 
-void PictureLoop::passShown(qint64 shownNs)
+void PictureLoop::pictureShown(qint64 readyNs, qint64 shownNs)
 {
-    m_cue.firstShown(shownNs);
+    m_cue.pictureShown(readyNs, shownNs);
 }
 
 void PictureLoop::stopLooping(qint64 nowNs)
@@ -32,7 +34,7 @@ void PictureLoop::stopLooping(qint64 nowNs)
 
 void PictureLoop::releaseHeld()
 {
-    if (m_channel.releasePictures().tell)
+    if (m_channel.releasePictures(steadyNowNs()))
         m_released();
 }
 
@@ -140,10 +142,8 @@ void PictureLoop::cue(qint64 nowNs, qint64 seamNs)
 
 void PictureLoop::release(qint64 nowNs)
 {
-    takeMade();
-    const ClipChannel::Released released = m_channel.releasePictures();
-    m_cue.released(nowNs, released.held);
-    if (released.tell)
+    m_cue.released();
+    if (m_channel.releasePictures(nowNs))
         m_released();
     m_player.play();
     m_recovery.asked(nowNs);

@@ -32,8 +32,8 @@ public:
     void forget();
     // No longer looping: a picture cued for its seam plays that pass once.
     void stopLooping(qint64 nowNs);
-    // A pass's first picture reached the screen at `shownNs`.
-    void passShown(qint64 shownNs);
+    // A picture ready since `readyNs` reached the screen at `shownNs`.
+    void pictureShown(qint64 readyNs, qint64 shownNs);
     // The player made a picture, moved, ended or failed (what is due then
     // is the worker's to ask).
     void playerMoved(qint64 nowNs);

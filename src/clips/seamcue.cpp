@@ -8,10 +8,10 @@ constexpr qint64 Ms = 1'000'000;
 // in 5 to 50 ms here, more on a busy machine; the first seams are met with
 // room to spare.
 constexpr qint64 FirstCueMs = 100;
-// A released picture reaches the screen with the window's next frame.
+// A picture reaches the screen with the window's next frame.
 constexpr qint64 FirstToScreenMs = 16;
-// Longer than that is a picture that was not ready when released, or a
-// window that stopped drawing for a while: nothing to learn from it.
+// Longer than that is a window that stopped drawing for a while: nothing to
+// learn from it.
 constexpr qint64 MostToScreenMs = 250;
 } // namespace
 
@@ -25,7 +25,6 @@ void SeamCue::cued(qint64 nowNs)
 {
     m_cuedNs = nowNs;
     m_holding = true;
-    m_releasedNs = -1;
 }
 
 void SeamCue::pictureMade(qint64 clipUs, qint64 madeNs)
@@ -36,29 +35,22 @@ void SeamCue::pictureMade(qint64 clipUs, qint64 madeNs)
     m_cuedNs = -1;
 }
 
-void SeamCue::released(qint64 nowNs, bool pictureHeld)
+void SeamCue::released()
 {
     m_holding = false;
-    // Only a picture ready when released tells how long the way to the
-    // screen is.
-    m_releasedNs = pictureHeld ? nowNs : -1;
 }
 
-void SeamCue::firstShown(qint64 shownNs)
+void SeamCue::pictureShown(qint64 readyNs, qint64 shownNs)
 {
-    if (m_releasedNs < 0)
-        return;
-    const qint64 took = shownNs - m_releasedNs;
+    const qint64 took = shownNs - readyNs;
     if (took >= 0 && took <= MostToScreenMs * Ms)
         m_toScreen.learn(took);
-    m_releasedNs = -1;
 }
 
 void SeamCue::reset()
 {
     m_cuedNs = -1;
     m_holding = false;
-    m_releasedNs = -1;
 }
 
 qint64 SeamCue::cueAtNs(qint64 seamNs) const

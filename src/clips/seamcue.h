@@ -12,8 +12,8 @@
 // picture ended before its seam: a sound longer than the picture). On the
 // seam the held picture is released to the screen and the player plays.
 // Where the picture lands rests on no guess of what a restart through the
-// player costs: only on when the release reaches the screen, which takes a
-// frame or so.
+// player costs: only on how long a picture takes from ready to the screen,
+// a frame or so, which every picture shown tells.
 //
 // Pure; the steady clock's nanoseconds. The clip's worker asks it when to
 // cue and when to release, and tells it what happened.
@@ -36,24 +36,24 @@ public:
     // (also where it came only after the release).
     void pictureMade(qint64 clipUs, qint64 madeNs);
     // The player plays again on the seam, the picture held back released
-    // to the screen (`pictureHeld`), or none ready yet.
-    void released(qint64 nowNs, bool pictureHeld);
-    // The pass's first picture showed at `shownNs`.
-    void firstShown(qint64 shownNs);
+    // to the screen.
+    void released();
+    // A picture ready since `readyNs` (made, or released) showed at
+    // `shownNs`: every picture tells how long a released one takes.
+    void pictureShown(qint64 readyNs, qint64 shownNs);
     // Neither cued nor waiting for a released picture (a new start).
     void reset();
 
     bool isCued() const { return m_holding; }
     // When to cue for the seam at `seamNs`, and when to release for it: as
-    // far ahead as a released picture has lately taken to reach the screen
-    // (the median; up to 250 ms on a busy machine).
+    // far ahead as the pictures have lately taken from ready to the screen
+    // (the median of the last few; up to 250 ms on a busy machine).
     qint64 cueAtNs(qint64 seamNs) const;
     qint64 releaseAtNs(qint64 seamNs) const;
 
 private:
     RecentDelay m_cueCost;
     RecentDelay m_toScreen;
-    bool m_holding = false;    // cued, not released yet
-    qint64 m_cuedNs = -1;      // cued, the cued picture not made yet: when
-    qint64 m_releasedNs = -1;  // a held picture released, not shown yet: when
+    bool m_holding = false;  // cued, not released yet
+    qint64 m_cuedNs = -1;    // cued, the cued picture not made yet: when
 };

@@ -97,7 +97,7 @@ private slots:
             channel.putPicture(watch.picture(80'000), 1);
             channel.holdPictures();
             channel.putPicture(watch.picture(80'000), 2);
-            channel.releasePictures();
+            channel.releasePictures(3);
         } else {
             channel.holdPictures();
             channel.putPicture(watch.picture(80'000), 1);
@@ -124,25 +124,28 @@ private slots:
         QVERIFY(channel.putPicture(frame(80'000), 10));  // the clip's first picture: 0 in
         QVERIFY(!channel.putPicture(frame(1'480'000), 20));
         channel.holdPictures();
-        QVERIFY(!channel.releasePictures().held);  // nothing held: nothing to tell
+        QVERIFY(!channel.releasePictures(35));  // nothing held: nothing to tell
         channel.holdPictures();
         QVERIFY(!channel.putPicture(frame(120'000), 30));
         QVERIFY(!channel.putPicture(frame(80'000), 40));
         QCOMPARE(channel.lastMade().clipUs, 0);
         int serial = 0;
         qint64 clipUs = -1;
-        QCOMPARE(channel.takePicture(&serial, &clipUs).startTime(), 1'480'000);
+        qint64 readyNs = 0;
+        QCOMPARE(channel.takePicture(&serial, &clipUs, &readyNs).startTime(), 1'480'000);
         QCOMPARE(clipUs, 1'400'000);
-        QVERIFY(channel.releasePictures().tell);
-        QCOMPARE(channel.takePicture(&serial, &clipUs).startTime(), 80'000);
+        QCOMPARE(readyNs, 20);
+        QVERIFY(channel.releasePictures(45));
+        QCOMPARE(channel.takePicture(&serial, &clipUs, &readyNs).startTime(), 80'000);
         QCOMPARE(serial, 3);
         QCOMPARE(clipUs, 0);
+        QCOMPARE(readyNs, 45);  // ready once released
         QVERIFY(channel.putPicture(frame(120'000), 50));
         channel.holdPictures();
         channel.setPictureSource(4);
-        QVERIFY(!channel.releasePictures().held);
+        QVERIFY(!channel.releasePictures(55));
         QVERIFY(!channel.putPicture(frame(80'000), 60));  // not taken yet: told before
-        QCOMPARE(channel.takePicture(&serial, &clipUs).startTime(), 80'000);
+        QCOMPARE(channel.takePicture(&serial, &clipUs, &readyNs).startTime(), 80'000);
         QCOMPARE(serial, 4);
     }
 };

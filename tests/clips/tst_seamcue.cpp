@@ -41,29 +41,26 @@ private slots:
             cue.pictureMade(1'480'000, (at + 2) * Ms);  // the pass before's, on its way
             cue.pictureMade(0, (at + cost) * Ms);
             cue.pictureMade(0, (at + cost + 500) * Ms);  // learned once a cue
-            cue.released((at + 600) * Ms, true);
+            cue.released();
             QVERIFY(!cue.isCued());
             at += 1600;
         }
         QCOMPARE((cue.releaseAtNs(SeamMs * Ms) - cue.cueAtNs(SeamMs * Ms)) / Ms, qint64(leadMs));
     }
 
-    // Released as far ahead of the seam as released pictures lately took to
-    // reach the screen (the median; a frame until one was seen); a window
-    // that did not draw for long (hidden) teaches nothing, nor does a
-    // picture shown without a release.
+    // Released as far ahead of the seam as pictures lately took from ready
+    // (made, or released) to the screen: the median of the last five (a
+    // frame until one was seen); a window that did not draw for long
+    // teaches nothing.
     void releasedAheadOfTheScreen_data()
     {
-        // -1: shown with no release before it; -2: released with no picture
-        // ready, shown 300 ms later
         QTest::addColumn<QList<int>>("toScreen");
         QTest::addColumn<int>("aheadMs");
         QTest::newRow("none seen yet") << QList<int>{} << 16;
         QTest::newRow("the median") << QList<int>{20, 40, 25} << 25;
+        QTest::newRow("the last five") << QList<int>{90, 90, 90, 20, 30, 25, 22, 21} << 22;
         QTest::newRow("a busy machine") << QList<int>{120, 180, 150} << 150;
         QTest::newRow("a window that did not draw for a while") << QList<int>{20, 900, 22} << 22;
-        QTest::newRow("a pass begun without a release") << QList<int>{30, -1, 30} << 30;
-        QTest::newRow("released with no picture ready") << QList<int>{30, -2, 30} << 30;
     }
 
     void releasedAheadOfTheScreen()
@@ -73,17 +70,13 @@ private slots:
         SeamCue cue;
         qint64 at = 1000;
         for (const int took : toScreen) {
-            if (took != -1) {
-                cue.cued((at - 200) * Ms);
-                cue.released(at * Ms, took >= 0);
-            }
-            cue.firstShown((at + (took >= 0 ? took : took == -2 ? 300 : 10)) * Ms);
-            cue.firstShown((at + 700) * Ms);  // only the pass's first counts
-            at += 1600;
+            cue.pictureShown(at * Ms, (at + took) * Ms);
+            at += 40;
         }
         QCOMPARE((SeamMs * Ms - cue.releaseAtNs(SeamMs * Ms)) / Ms, qint64(aheadMs));
         QCOMPARE((cue.releaseAtNs(SeamMs * Ms) - cue.cueAtNs(SeamMs * Ms)) / Ms, 200);  // no cue seen
         cue.cued(at * Ms);
+        QVERIFY(cue.isCued());
         cue.reset();
         QVERIFY(!cue.isCued());
     }
