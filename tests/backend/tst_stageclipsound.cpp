@@ -137,7 +137,7 @@ struct Rig
     AudioEngine engine{AudioEngine::Output::Clock};
     MessageLog log{QtDebugMsg};
     StageClipSound sound;
-    QSignalSpy told{&sound, &StageClipSound::statusReported};
+    QSignalSpy told{&sound, &StageClipSound::statusHeld};
 };
 
 } // namespace
@@ -271,7 +271,7 @@ void TestStageClipSound::noFfmpegIsToldOnce()
 
     // Later clips say nothing more.
     rig.sound.stop(rig.start(clip(QStringLiteral("d.mp4"))));
-    QSignalSpy more(&rig.sound, &StageClipSound::statusReported);
+    QSignalSpy more(&rig.sound, &StageClipSound::statusHeld);
     QVERIFY(!more.wait(TestTime::scaled(300)));
     QCOMPARE(rig.told.count(), 1);
     QCOMPARE(rig.log.count(QStringLiteral("ffmpeg was not found")), 1);

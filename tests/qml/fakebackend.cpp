@@ -34,6 +34,7 @@ FakeBackend::FakeBackend(QObject* parent) : QObject(parent)
         {QStringLiteral("currentMediaIndex"), -1},
         {QStringLiteral("connected"), false},
         {QStringLiteral("statusMessage"), QString()},
+        {QStringLiteral("lastingReasons"), QStringList()},
         {QStringLiteral("stageX"), 0},
         {QStringLiteral("stageY"), 0},
         {QStringLiteral("stageWidth"), 0},
