@@ -470,6 +470,11 @@ QString FakeBackend::makeTestStill(const QString& fileName, int width, int heigh
     return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));
 }
 
+bool FakeBackend::cutShort(const QString& url)
+{
+    return QFile::resize(QUrl(url).toLocalFile(), 0);
+}
+
 void FakeBackend::dimPreview(int row)
 {
     previewItems.dim(row);

@@ -200,6 +200,9 @@ public:
     // object's own (TestMedia); each gives the file's URL text, "" on failure.
     Q_INVOKABLE FAKE_ONLY QString makeTestClip(const QString& fileName, double seconds);
     Q_INVOKABLE FAKE_ONLY QString makeTestStill(const QString& fileName, int width, int height);
+    // Cuts the file at the URL to nothing, as a copy broken off leaves it
+    // while it plays; whether it did.
+    Q_INVOKABLE FAKE_ONLY bool cutShort(const QString& url);
     // Absolute paths of `count` stills of the given size, written once into
     // a folder that lasts as long as the test run; rows listed in `videos`
     // get an empty ".mp4" file instead.
