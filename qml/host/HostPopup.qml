@@ -37,7 +37,7 @@ AppDialog {
     }
 
     // Plain text: a host can send any text, and rich text could fetch URLs.
-    AppText {
+    StatusText {
         objectName: "status"
         Layout.fillWidth: true
         Layout.fillHeight: true

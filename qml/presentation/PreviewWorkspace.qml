@@ -207,7 +207,7 @@ Item {
         }
     }
 
-    AppText {
+    StatusText {
         id: statusLine
         objectName: "statusLine"
 
@@ -218,6 +218,7 @@ Item {
         anchors.rightMargin: 14
         anchors.bottomMargin: 10
         text: workspace.backend.statusMessage
+        reasons: workspace.backend.lastingReasons
         color: AppTheme.muted
         font.pixelSize: 11
         visible: text !== ""

@@ -349,8 +349,10 @@ Window {
             window: surfaceVideo.Window.window
             muted: !surface.active
             loops: surface.repeats
+            // Only about the clip the surface holds: an emptied player may
+            // still carry the error of the clip it held.
             onErrorStringChanged: {
-                if (errorString !== "" && String(source) === surface.mediaUrl)
+                if (errorString !== "" && surface.holdsVideo() && String(source) === surface.mediaUrl)
                     surface.clipFailed(surface.mediaUrl, errorString);
             }
         }

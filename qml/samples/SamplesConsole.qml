@@ -234,7 +234,7 @@ AppPanel {
             color: samplesConsole.backend.connected ? AppTheme.success : AppTheme.muted
         }
 
-        AppText {
+        StatusText {
             objectName: "statusText"
             anchors.left: parent.left
             anchors.leftMargin: 24
@@ -243,6 +243,7 @@ AppPanel {
             anchors.verticalCenter: parent.verticalCenter
             text: samplesConsole.backend.statusMessage.length > 0 ? samplesConsole.backend.statusMessage
                 : samplesConsole.backend.stageActive ? "Stage active" : "Ready"
+            reasons: samplesConsole.backend.lastingReasons
             color: AppTheme.muted
             font.pixelSize: 10
         }

@@ -6,10 +6,8 @@
 void SamplerBackend::connectCatalog()
 {
     connect(&catalog, &Catalog::statusReported, this, &SamplerBackend::setStatus);
-    connect(&catalog, &Catalog::statusWithdrawn, this, [this](const QString& text) {
-        if (message == text)
-            setStatus(QString());
-    });
+    connect(&catalog, &Catalog::statusHeld, this, &SamplerBackend::holdStatus);
+    connect(&catalog, &Catalog::statusWithdrawn, this, [this](const QString& text) { releaseStatus(text); });
     // A deleted sample's sounds stop before its row goes.
     connect(&catalog, &Catalog::sampleDeleting, &playback,
             [this](int row) { playback.stop(catalog.samplesModel(), row); });

@@ -8,10 +8,8 @@
 void SamplerBackend::connectPlayback()
 {
     connect(&playback, &Playback::statusReported, this, &SamplerBackend::setStatus);
-    connect(&playback, &Playback::statusReplaced, this, [this](const QString& previous, const QString& text) {
-        if (message == previous)
-            setStatus(text);
-    });
+    connect(&playback, &Playback::statusHeld, this, &SamplerBackend::holdStatus);
+    connect(&playback, &Playback::statusReplaced, this, &SamplerBackend::releaseStatus);
     connect(&playback, &Playback::pausedChanged, this, &SamplerBackend::audioPausedChanged);
 }
 

@@ -29,7 +29,8 @@ void SamplerBackend::connectStage()
     connect(&catalog, &Catalog::quickSlotsChanged, this, &SamplerBackend::prepareQuickSlotClips);
     connect(&stage, &StageState::cueRequested, &playback, &Playback::playMediaCue);
     connect(&stage, &StageState::statusReported, this, &SamplerBackend::setStatus);
-    connect(&clipSound, &StageClipSound::statusReported, this, &SamplerBackend::setStatus);
+    // A clip without sound stays so for the run.
+    connect(&clipSound, &StageClipSound::statusHeld, this, &SamplerBackend::holdStatus);
 }
 
 void SamplerBackend::playQuickSlide(int index)

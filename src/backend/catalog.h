@@ -19,9 +19,10 @@
 // holds the rules for usable slides, and imports and deletes their files.
 // It plays nothing and shows nothing.
 //
-// Texts for the operator go out through statusReported. What the rest of
-// the system must follow goes out by the other signals, each emitted at the
-// moment the façade must act: a user sample about to be deleted (its sounds
+// Texts for the operator go out through statusReported, and through
+// statusHeld what stays true until withdrawn. What the rest of the system
+// must follow goes out by the other signals, each emitted at the moment the
+// façade must act: a user sample about to be deleted (its sounds
 // stop first), the quick slots changed (an open stage re-reads its slot), a
 // sound imported (it can be decoded ahead), a media's loop flag changed.
 //
@@ -69,8 +70,9 @@ public:
 
 signals:
     void statusReported(const QString& text);
-    // A text reported earlier that is no longer true (a file that could not
-    // be saved has been since).
+    // A text of a condition that lasts (a file could not be saved) ...
+    void statusHeld(const QString& text);
+    // ... until it is no longer true (the file has been saved since).
     void statusWithdrawn(const QString& text);
     // The user sample at `row` is about to be deleted; it is still there.
     void sampleDeleting(int row);

@@ -150,7 +150,7 @@ void Catalog::connectSaves()
         return QStringLiteral("Could not save %1.").arg(QFileInfo(path).fileName());
     };
     connect(&saves, &SaveQueue::saveFailed, this,
-            [this, couldNotSave](const QString& path) { emit statusReported(couldNotSave(path)); });
+            [this, couldNotSave](const QString& path) { emit statusHeld(couldNotSave(path)); });
     connect(&saves, &SaveQueue::saved, this,
             [this, couldNotSave](const QString& path) { emit statusWithdrawn(couldNotSave(path)); });
 }

@@ -45,7 +45,7 @@ QString refusal(const QString& folder, const QString& problem)
 
 ClipSoundFolder::ClipSoundFolder()
 {
-    const QString temp = QDir::tempPath();
+    const QString temp = systemTempFolder();
     const QString tempProblem = sharedTempProblem(temp);
     // A killed run that had to use the temporary folder left its folder
     // there, whichever folder this start uses.

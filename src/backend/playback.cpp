@@ -29,7 +29,7 @@ Playback::Playback(const StorageLayout& layout, QObject* parent)
     connect(&sound, &AudioEngine::outputLost, this, [this](const QString& reason) {
         qCWarning(lcAudio) << "output lost:" << reason;
         lossText = QStringLiteral("Audio error: ") + reason;
-        emit statusReported(lossText);
+        emit statusHeld(lossText);
     });
     // The operator learns that the loss is over, unless another message has
     // taken the status line since.

@@ -15,9 +15,10 @@
 // came from, in start order, the rows' "playing" flags, the cap on sounds at
 // once, "stop other sounds", the cue sounds of slide media, preloading and
 // the pause state. Status texts for the operator go out through
-// statusReported; the owner shows them. The news that the sound is back goes
-// out through statusReplaced, meant to replace the loss only while the
-// status line still shows it.
+// statusReported; the owner shows them. The loss of the sound output goes
+// out through statusHeld, as it lasts; the news that the sound is back goes
+// out through statusReplaced, which ends it, and is meant to replace the
+// loss only while the status line still shows it.
 //
 // Thread: owned by the GUI thread, which makes every call. The engine
 // reports the ends of voices on it from its timer (never inside a call made
@@ -60,7 +61,10 @@ public:
 
 signals:
     void statusReported(const QString& text);
-    // `text` in place of `previous`, where the status line still shows it.
+    // A text of a condition that lasts until statusReplaced.
+    void statusHeld(const QString& text);
+    // `previous` is over; `text` in its place, where the status line still
+    // shows it.
     void statusReplaced(const QString& previous, const QString& text);
     void pausedChanged(bool paused);
 

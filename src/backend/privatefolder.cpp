@@ -84,10 +84,22 @@ QString makePrivateFolder(const QString& path)
     return privateFolderProblem(path);
 }
 
+QString systemTempFolder()
+{
+#ifdef Q_OS_WIN
+    return QDir::tempPath();
+#else
+    const QString set = QFile::decodeName(qgetenv("TMPDIR"));
+    const QString given = set.isEmpty() ? QStringLiteral("/tmp") : QDir::cleanPath(set);
+    const QString resolved = QFileInfo(given).canonicalFilePath();
+    return resolved.isEmpty() ? given : resolved;
+#endif
+}
+
 QList<PrivateBase> userPrivateBases()
 {
 #ifdef Q_OS_WIN
-    const QString temp = QDir::tempPath();
+    const QString temp = systemTempFolder();
     return {{temp, makePrivateFolder(temp)}};
 #else
     QList<PrivateBase> bases;

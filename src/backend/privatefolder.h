@@ -33,6 +33,11 @@ struct PrivateBase
 // above, itself a folder, not a link (the folders it lies in may be links).
 QList<PrivateBase> userPrivateBases();
 
+// The system's temporary folder as the user set it ($TMPDIR, else /tmp; on
+// Windows the user's own), its links resolved where it exists: unlike
+// QDir::tempPath(), which names one that does not exist with an empty string.
+QString systemTempFolder();
+
 // Empty when, in `path` (the system's temporary folder), a folder of a
 // random name made by this user stays this user's alone: no other user can
 // rename or remove it, as `path` belongs to this user or root and is either

@@ -70,30 +70,41 @@ void SamplerBackend::setSavedHost(const QString& text)
 
 void SamplerBackend::setStatus(const QString& text)
 {
-    message = text;
+    status.tell(text);
+    showStatus();
+}
+
+void SamplerBackend::holdStatus(const QString& text)
+{
+    status.hold(text);
+    showStatus();
+}
+
+void SamplerBackend::releaseStatus(const QString& text, const QString& replacement)
+{
+    status.release(text, replacement);
     showStatus();
 }
 
 void SamplerBackend::showCannotSave(bool cannotSave)
 {
-    cannotSaveNotice = cannotSave
-        ? QStringLiteral("Changes will not be saved: the SaveData folder cannot be written.")
-        : QString();
+    status.setNotice(cannotSave ? QStringLiteral("Changes will not be saved: the SaveData folder cannot be written.")
+                                : QString());
     showStatus();
 }
 
 void SamplerBackend::showStatus()
 {
-    // The notice that nothing can be saved stays on the line while it holds,
-    // first, so that no later message (the sound output failing at start, a
-    // long path) hides it or pushes it out of sight.
-    QString line = message;
-    if (!cannotSaveNotice.isEmpty())
-        line = message.isEmpty() ? cannotSaveNotice : cannotSaveNotice + QStringLiteral(" \u00b7 ") + message;
-    if (line == statusText)
-        return;
-    statusText = line;
-    emit statusMessageChanged();
+    const QString line = status.line();
+    if (line != statusText) {
+        statusText = line;
+        emit statusMessageChanged();
+    }
+    const QStringList reasons = status.lastingReasons();
+    if (reasons != shownReasons) {
+        shownReasons = reasons;
+        emit lastingReasonsChanged();
+    }
 }
 
 bool SamplerBackend::hasSecondScreen() const

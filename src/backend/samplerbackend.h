@@ -13,6 +13,7 @@
 #include "stageclipsound.h"
 #include "stagescreen.h"
 #include "stagestate.h"
+#include "statusline.h"
 #include "store/previewlistmodel.h"
 #include "store/samplelistmodel.h"
 #include "store/slidelistmodel.h"
@@ -45,6 +46,9 @@ class SamplerBackend : public QObject {
     Q_PROPERTY(int currentMediaIndex READ mediaIndexOnStage NOTIFY stageChanged)
     Q_PROPERTY(bool connected READ isConnected NOTIFY connectionChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    // The reasons that still hold of the messages a later one took the line
+    // from (the sound output lost, clips without sound, a file not saved).
+    Q_PROPERTY(QStringList lastingReasons READ lastingReasons NOTIFY lastingReasonsChanged)
     Q_PROPERTY(QString savedHost MEMBER savedHost WRITE setSavedHost NOTIFY savedHostChanged)
     Q_PROPERTY(int stageX READ stageX NOTIFY screenGeometryChanged)
     Q_PROPERTY(int stageY READ stageY NOTIFY screenGeometryChanged)
@@ -80,6 +84,7 @@ public:
     int mediaIndexOnStage() const { return stage.mediaIndex(); }
     QString mediaPathOnStage() const { return stage.currentMediaPath(); }
     QString statusMessage() const { return statusText; }
+    QStringList lastingReasons() const { return shownReasons; }
     bool isAudioPaused() const { return playback.isPaused(); }
     bool isConnected() const;
     QString currentMediaUrl() const { return stage.currentMediaUrl(); }
@@ -139,7 +144,12 @@ public:
 
 private:
     void setStatus(const QString& text);
-    // Puts the latest message on the line, with the notice while it holds.
+    // A message of a condition that lasts, until releaseStatus(text).
+    void holdStatus(const QString& text);
+    // The condition told by `text` is over; where the line still shows it,
+    // `replacement` takes its place.
+    void releaseStatus(const QString& text, const QString& replacement = QString());
+    // Shows what `status` says now.
     void showStatus();
     // Puts the notice that nothing can be saved on the line, or takes it off.
     void showCannotSave(bool cannotSave);
@@ -159,6 +169,7 @@ signals:
     void stageChanged();
     void connectionChanged();
     void statusMessageChanged();
+    void lastingReasonsChanged();
     void savedHostChanged();
     void screenGeometryChanged();
     void stageVideoPauseRequested();
@@ -166,10 +177,9 @@ signals:
 
 private:
     bool settingsMode = false;
+    StatusLine status;
     QString statusText;  // the line shown
-    QString message;  // the latest message on it
-    // Set while the SaveData folder cannot be written; kept on the status line.
-    QString cannotSaveNotice;
+    QStringList shownReasons;  // the lasting reasons shown
     QString savedHost;
 
     const StorageLayout layout;

@@ -76,7 +76,7 @@ void StageClipSound::tellCannotCopy()
               .arg(QDir::toNativeSeparators(QFileInfo(bundledFfmpegTool(dataFolder, QStringLiteral("ffmpeg"))).path()))
         : QStringLiteral("Clips play without sound: %1.").arg(folder.problem());
     qCWarning(lcAudio).noquote() << text;
-    emit statusReported(text);
+    emit statusHeld(text);
 }
 
 void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason)
@@ -84,7 +84,7 @@ void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result resul
     const QString wav = wavOf(clipPath);
     if (result == ClipTrackCopy::Result::Failed) {
         qCWarning(lcAudio).noquote() << "the sound track of" << clipPath << "could not be copied:" << reason;
-        emit statusReported(QStringLiteral("%1 plays without sound: %2.").arg(QFileInfo(clipPath).fileName(), reason));
+        emit statusHeld(QStringLiteral("%1 plays without sound: %2.").arg(QFileInfo(clipPath).fileName(), reason));
     } else if (result == ClipTrackCopy::Result::NoSoundTrack && !toldCannotCopy) {
         // (Without ffmpeg every clip ends here; that was told once already.)
         qCDebug(lcAudio) << "no sound track to play in" << clipPath;

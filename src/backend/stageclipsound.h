@@ -46,8 +46,9 @@ public:
     bool hasTrack(const QUrl& clip) const;
 
 signals:
-    // For the status line: clips play without sound, and why.
-    void statusReported(const QString& text);
+    // For the status line: clips play without sound, and why; so it stays
+    // for the run.
+    void statusHeld(const QString& text);
 
 private:
     // A voice and what it follows; kept while its track is not out yet.

@@ -50,7 +50,8 @@ private slots:
     }
 
     // The whole server ends and starts again: the return is told in place
-    // of the loss, unless another message took the status line meanwhile.
+    // of the loss, unless another message took the status line meanwhile;
+    // the loss stays readable as a lasting reason until then.
     void returnIsTold_data()
     {
         QTest::addColumn<bool>("otherMessage");
@@ -83,11 +84,13 @@ private slots:
             QVERIFY(QFile::remove(data.filePath("Samples/gone.wav")));
             backend.playSample(1);
             QCOMPARE(statuses.size(), 2);
+            QCOMPARE(backend.property("lastingReasons").toStringList(), QStringList{statuses.first()});
         }
         QCOMPARE(QProcess::execute("bash", {servers, "--servers", "start"}), 0);
         VANTRELO_TRY_COMPARE(restored.size(), 1);
         QVERIFY(engine.isOnDevice());
         QCOMPARE(statuses.size(), 2);
+        QCOMPARE(backend.property("lastingReasons").toStringList(), QStringList());
         if (otherMessage) {
             QCOMPARE(statuses.last(), "Sample file not found: Samples/gone.wav");
         } else {

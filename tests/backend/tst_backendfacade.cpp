@@ -1,4 +1,5 @@
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,11 @@ void layOutSlides(const DataFolder& data)
                         {"MediaPaths", QJsonArray{"Content/V/1.png", "Content/V/2.mp4"}}};
     data.writeJson("slides.json", QJsonArray{a, v});
     data.writeJson("eightslides.json", QJsonArray{a, v});
+}
+
+QStringList lastingReasonsOf(const SamplerBackend& backend)
+{
+    return backend.property("lastingReasons").toStringList();
 }
 
 QList<bool> playing(SampleListModel* model)
@@ -167,6 +173,43 @@ private slots:
         backend.addSample();
         QCOMPARE(statusOf(backend), QStringLiteral("Sample added."));
         VANTRELO_TRY_COMPARE(statusOf(backend), QStringLiteral("Could not save samples.json."));
+
+        // Under a later message it stays readable until the file is saved.
+        const QString mark = markStatus(backend);
+        QVERIFY(lastingReasonsOf(backend).contains(QStringLiteral("Could not save samples.json.")));
+        QVERIFY(QDir(data.filePath("SaveData/samples.json")).removeRecursively());
+        backend.saveAll();
+        VANTRELO_TRY_VERIFY(!lastingReasonsOf(backend).contains(QStringLiteral("Could not save samples.json.")));
+        QCOMPARE(statusOf(backend), mark);
+    }
+
+    // What lasts (clips without sound, no sound output) stays readable after
+    // a later message has taken the line, each once, oldest first.
+    void lastingReasonsOutliveALaterMessage()
+    {
+        DataFolder data;
+        layOutSlides(data);
+        QTemporaryDir noTools;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(noTools.path()));
+        SamplerBackend backend(data.path(), nullptr);
+        qputenv("PATH", path);
+        QVERIFY(waitForAudioStart(backend));
+        const QString noFfmpeg = QStringLiteral("Clips play without sound: ffmpeg was not found in %1 nor on PATH.")
+                                     .arg(data.filePath("ffmpeg"));
+        QSignalSpy reasonsChanged(&backend, &SamplerBackend::lastingReasonsChanged);
+        const QString mark = markStatus(backend);
+        QCOMPARE(statusOf(backend), mark);
+        const QStringList reasons = lastingReasonsOf(backend);
+        QCOMPARE(reasons.value(0), noFfmpeg);
+        QCOMPARE(reasons.filter(QRegularExpression("^Audio error: .")).size(),
+                 playbackOf(backend).engine().isOnDevice() ? 0 : 1);
+        QCOMPARE(reasons.size(), reasons.filter(QRegularExpression("^Audio error: .")).size() + 1);
+        QCOMPARE(reasonsChanged.size(), 1);
+        // Another message changes nothing of them.
+        backend.sendHostMessage(QStringLiteral("again"));
+        QCOMPARE(lastingReasonsOf(backend), reasons);
+        QCOMPARE(reasonsChanged.size(), 1);
     }
 
     // Sounds follow the edits of their samples: a deleted sample's sounds

@@ -35,12 +35,12 @@ struct Deck {
 
     Deck()
     {
-        QObject::connect(&playback, &Playback::statusReported, &playback,
-                         [this](const QString& text) { statuses << text; });
+        for (auto told : {&Playback::statusReported, &Playback::statusHeld})
+            QObject::connect(&playback, told, &playback, [this](const QString& text) { statuses << text; });
         // Without an output device the engine says so once at start
         // (missingOutputIsToldOnceAtStart): the cases here begin after that.
         if (!TestMedia::expectsOutputDevice()) {
-            QSignalSpy reported(&playback, &Playback::statusReported);
+            QSignalSpy reported(&playback, &Playback::statusHeld);
             if (statuses.isEmpty())
                 reported.wait(TestTime::ceiling());
             statuses.clear();

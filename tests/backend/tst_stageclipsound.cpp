@@ -137,7 +137,7 @@ struct Rig
     AudioEngine engine{AudioEngine::Output::Clock};
     MessageLog log{QtDebugMsg};
     StageClipSound sound;
-    QSignalSpy told{&sound, &StageClipSound::statusReported};
+    QSignalSpy told{&sound, &StageClipSound::statusHeld};
 };
 
 } // namespace
@@ -271,7 +271,7 @@ void TestStageClipSound::noFfmpegIsToldOnce()
 
     // Later clips say nothing more.
     rig.sound.stop(rig.start(clip(QStringLiteral("d.mp4"))));
-    QSignalSpy more(&rig.sound, &StageClipSound::statusReported);
+    QSignalSpy more(&rig.sound, &StageClipSound::statusHeld);
     QVERIFY(!more.wait(TestTime::scaled(300)));
     QCOMPARE(rig.told.count(), 1);
     QCOMPARE(rig.log.count(QStringLiteral("ffmpeg was not found")), 1);
@@ -599,7 +599,7 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs_data()
     QTest::addColumn<QString>("runtimeStanding");  // see standAt(); "unset": no runtime folder
     QTest::addColumn<bool>("cacheInHome");  // ~/.cache rather than $XDG_CACHE_HOME
     QTest::addColumn<QString>("cacheStanding");
-    QTest::addColumn<QString>("tempStanding");
+    QTest::addColumn<QString>("tempStanding");  // its mode in octal, or "missing"
     QTest::addColumn<QString>("told");  // empty when the clip sounds
 
     QTest::newRow("no runtime folder, ~/.cache another user's")
@@ -615,6 +615,12 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs_data()
         << QStringLiteral("Clips play without sound: no folder for their sound could be made: "
                           "%1 is a symbolic link, not a folder; %2 belongs to another user; "
                           "%3 can be written by other users and is not sticky.");
+    // Named as $TMPDIR gives it, though it does not exist.
+    QTest::newRow("nowhere the user's alone, no temporary folder")
+        << QStringLiteral("link") << false << QStringLiteral("file") << QStringLiteral("missing")
+        << QStringLiteral("Clips play without sound: no folder for their sound could be made: "
+                          "%1 is a symbolic link, not a folder; %2 is not a folder; "
+                          "%3 cannot be opened (No such file or directory).");
 }
 
 void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs()
@@ -648,8 +654,10 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs()
     } else {
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
     }
-    QVERIFY(QDir().mkdir(tempFolder));
-    QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), mode_t(tempStanding.toInt(nullptr, 8))) == 0);
+    if (tempStanding != QLatin1String("missing")) {
+        QVERIFY(QDir().mkdir(tempFolder));
+        QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), mode_t(tempStanding.toInt(nullptr, 8))) == 0);
+    }
     qputenv("TMPDIR", QFile::encodeName(tempFolder));
     const QStringList operators = snapshot(mine.path());
     const QStringList standing = snapshot(places.path());

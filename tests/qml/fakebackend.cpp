@@ -34,6 +34,7 @@ FakeBackend::FakeBackend(QObject* parent) : QObject(parent)
         {QStringLiteral("currentMediaIndex"), -1},
         {QStringLiteral("connected"), false},
         {QStringLiteral("statusMessage"), QString()},
+        {QStringLiteral("lastingReasons"), QStringList()},
         {QStringLiteral("stageX"), 0},
         {QStringLiteral("stageY"), 0},
         {QStringLiteral("stageWidth"), 0},
@@ -467,6 +468,11 @@ void FakeBackend::showStageMedia(const QString& currentUrl, const QString& nextU
 QString FakeBackend::makeTestStill(const QString& fileName, int width, int height)
 {
     return fileUrlText(TestMedia::makeStill(testMediaFolder.path(), fileName, width, height));
+}
+
+bool FakeBackend::cutShort(const QString& url)
+{
+    return QFile::resize(QUrl(url).toLocalFile(), 0);
 }
 
 void FakeBackend::dimPreview(int row)

@@ -54,6 +54,7 @@ class FakeBackend : public QObject {
     Q_PROPERTY(int currentMediaIndex READ currentMediaIndex NOTIFY stageChanged)
     Q_PROPERTY(bool connected READ connected NOTIFY connectionChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
+    Q_PROPERTY(QStringList lastingReasons READ lastingReasons NOTIFY lastingReasonsChanged)
     Q_PROPERTY(QString savedHost MEMBER savedHost NOTIFY savedHostChanged)
     Q_PROPERTY(int stageX READ stageX NOTIFY screenGeometryChanged)
     Q_PROPERTY(int stageY READ stageY NOTIFY screenGeometryChanged)
@@ -85,6 +86,7 @@ public:
     int currentMediaIndex() const { return read<int>("currentMediaIndex"); }
     bool connected() const { return read<bool>("connected"); }
     QString statusMessage() const { return read<QString>("statusMessage"); }
+    QStringList lastingReasons() const { return read<QStringList>("lastingReasons"); }
     int stageX() const { return read<int>("stageX"); }
     int stageY() const { return read<int>("stageY"); }
     int stageWidth() const { return read<int>("stageWidth"); }
@@ -198,6 +200,9 @@ public:
     // object's own (TestMedia); each gives the file's URL text, "" on failure.
     Q_INVOKABLE FAKE_ONLY QString makeTestClip(const QString& fileName, double seconds);
     Q_INVOKABLE FAKE_ONLY QString makeTestStill(const QString& fileName, int width, int height);
+    // Cuts the file at the URL to nothing, as a copy broken off leaves it
+    // while it plays; whether it did.
+    Q_INVOKABLE FAKE_ONLY bool cutShort(const QString& url);
     // Absolute paths of `count` stills of the given size, written once into
     // a folder that lasts as long as the test run; rows listed in `videos`
     // get an empty ".mp4" file instead.
@@ -210,6 +215,7 @@ signals:
     void stageChanged();
     void connectionChanged();
     void statusMessageChanged();
+    void lastingReasonsChanged();
     void savedHostChanged();
     void screenGeometryChanged();
     void stageVideoPauseRequested();

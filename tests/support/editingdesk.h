@@ -18,14 +18,15 @@ struct EditingDesk {
     DataFolder data;
     QTemporaryDir source;
     ScriptedChooser chooser;
-    QStringList reports;  // statusReported, in order
+    QStringList reports;  // statusReported and statusHeld, in order
     QStringList asked;    // the other signals: "delete 2", "quick slots", "import <path>", "repeats"
     std::optional<Catalog> catalog;  // last: goes first, while the logs are there
 
     Catalog& start()
     {
         catalog.emplace(StorageLayout(data.path()), &chooser, nullptr);
-        QObject::connect(&*catalog, &Catalog::statusReported, [this](const QString& text) { reports << text; });
+        for (auto told : {&Catalog::statusReported, &Catalog::statusHeld})
+            QObject::connect(&*catalog, told, [this](const QString& text) { reports << text; });
         QObject::connect(&*catalog, &Catalog::sampleDeleting,
                          [this](int row) { asked << QStringLiteral("delete %1").arg(row); });
         QObject::connect(&*catalog, &Catalog::quickSlotsChanged, [this] { asked << QStringLiteral("quick slots"); });

@@ -69,6 +69,18 @@ CueTestCase {
         ws.backend.setState({ statusMessage: "A message far too long for the line. ".repeat(6) + "The end" })
         verify(line.truncated, "elided")
         compare(line.elide, Text.ElideRight)
+        // Read whole on the pointer's rest, with what still holds.
+        ws.backend.setState({ lastingReasons: ["Audio error: no sound output device was found"] })
+        verify(part(line, "reasonCount").visible)
+        const tip = part(line, "wholeTip")
+        mouseMove(line, 40, line.height / 2)
+        tryCompare(tip, "visible", true)
+        compare(part(tip.contentItem, "wholeText").text, line.text)
+        compare(delegates(tip.contentItem, "reasonText").map(r => r.text),
+                ["Audio error: no sound output device was found"])
+        mouseMove(ws, 3, 3)
+        tryCompare(tip, "visible", false)
+        ws.backend.setState({ lastingReasons: [] })
 
         ws.backend.setState({ statusMessage: "" })
         verify(!line.visible)

@@ -198,6 +198,11 @@ HostTestCase {
         const status = control(popup, "status")
         verify(status.lineCount > 1, "lines " + status.lineCount)
         verify(status.truncated)
+        // Read whole on the pointer's rest.
+        const tip = part(status, "wholeTip")
+        mouseMove(status, 40, 5)
+        tryCompare(tip, "visible", true)
+        compare(part(tip.contentItem, "wholeText").text, status.text)
         const buttons = control(popup, "connectButton")
         verify(status.mapToItem(popup.contentItem, 0, status.height).y
                <= buttons.mapToItem(popup.contentItem, 0, 0).y, "status overlaps the buttons")

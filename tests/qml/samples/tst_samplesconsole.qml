@@ -426,6 +426,121 @@ SamplesTestCase {
         compare(modeText.x + modeText.width, 400 - 9)
     }
 
+    function reasonTexts(tip) {
+        return delegates(tip.contentItem, "reasonText").map(r => r.text)
+    }
+
+    // A long reason is read whole on the pointer's rest, with the reasons a
+    // later message took the line from: the tip lies over the grid, and
+    // neither the line nor the grid moves.
+    function test_wholeStatusOnHover_data() {
+        const longReason = "Clips play without sound: no folder for their sound could be made: "
+                   + "/run/user/1000/vantrelo-clip-sound cannot be made (Permission denied); "
+                   + "/home/ann/.cache can be written by other users; /tmp/ann cannot be opened "
+                   + "(No such file or directory)."
+        return [
+            { tag: "a long reason", message: longReason, reasons: [] },
+            { tag: "reasons under a later message", message: "Sample added.",
+              reasons: ["Audio error: no sound output device was found", longReason] },
+            { tag: "both", message: "Sample file not found: Samples/" + "a very long name ".repeat(8) + ".wav",
+              reasons: [longReason] }
+        ]
+    }
+
+    function test_wholeStatusOnHover(data) {
+        const view = make()
+        const status = part(view, "statusText")
+        const surface = part(view, "sampleSurface")
+        const tip = part(status, "wholeTip")
+        const count = part(status, "reasonCount")
+        view.backend.setState({ statusMessage: data.message, lastingReasons: data.reasons })
+        compare(status.text, data.message)
+        compare(count.visible, data.reasons.length > 0)
+        compare(part(count, "countText").text, String(data.reasons.length))
+        if (data.reasons.length > 0) {
+            compare(count.x + count.width, status.width, "counted at the line's right end")
+            verify(status.rightPadding >= count.width, "the text stops before the count")
+        }
+        const before = [status.x, status.y, status.width, status.height, surface.height]
+        verify(!tip.visible)
+
+        mouseMove(status, 40, status.height / 2)
+        tryCompare(tip, "visible", true)
+        const whole = part(tip.contentItem, "wholeText")
+        compare(whole.text, data.message)
+        verify(!whole.truncated)
+        compare(whole.textFormat, Text.PlainText)
+        compare(reasonTexts(tip), data.reasons)
+        compare(part(tip.contentItem, "reasonsTitle").visible, data.reasons.length > 0)
+        // Each text wrapped within the tip, the tip within the window, above the line.
+        for (const text of [whole].concat(delegates(tip.contentItem, "reasonText")))
+            verify(text.contentWidth <= text.width && text.width > 0, "wrapped: " + text.text)
+        const tipBox = tip.contentItem.mapToItem(null, 0, 0)
+        verify(tipBox.x >= 0 && tipBox.x + tip.contentItem.width <= view.Window.width, "inside the window")
+        verify(tipBox.y >= 0 && tipBox.y + tip.contentItem.height <= status.mapToItem(null, 0, 0).y, "above the line")
+        compare([status.x, status.y, status.width, status.height, surface.height], before)
+
+        mouseMove(this, width - 1, height - 1)
+        tryCompare(tip, "visible", false)
+    }
+
+    // A click keeps the whole text open while the pointer is away; the next
+    // click closes it (the pointer resting there opens it again only once it
+    // has left and come back), and so does a press elsewhere.
+    function test_clickKeepsTheWholeStatusOpen() {
+        const view = make()
+        const status = part(view, "statusText")
+        const pointer = part(status, "pointer")
+        const tip = part(status, "wholeTip")
+        // As a real pointer clicks: moved there first.
+        const click = () => {
+            mouseMove(status, 40, status.height / 2)
+            mouseClick(status, 40, status.height / 2)
+        }
+        const away = () => {
+            mouseMove(this, width - 1, height - 1)
+            verify(!pointer.containsMouse)
+        }
+        view.backend.setState({ statusMessage: "Sample replace failed: " + "a very long reason ".repeat(20) })
+        click()
+        tryCompare(tip, "visible", true)
+        compare(tip.delay, 0, "at once")
+        away()
+        waitScaled(AppTheme.tooltipDelay + 200)
+        verify(tip.visible, "kept open")
+        click()
+        tryCompare(tip, "visible", false)
+        waitScaled(AppTheme.tooltipDelay + 200)
+        verify(!tip.visible, "closed while the pointer rests")
+        away()
+        mouseMove(status, 40, status.height / 2)
+        tryCompare(tip, "visible", true)
+
+        click()
+        verify(status.pinned)
+        mouseClick(this, width - 1, height - 1)
+        tryCompare(tip, "visible", false)
+        verify(!status.pinned)
+        away()
+    }
+
+    // A short message with nothing lasting behind it has nothing more to
+    // show: no tip, no count, a click changes nothing.
+    function test_shortStatusHasNoTip() {
+        const view = make()
+        const status = part(view, "statusText")
+        const tip = part(status, "wholeTip")
+        view.backend.setState({ statusMessage: "Sample added." })
+        verify(!part(status, "reasonCount").visible)
+        compare(status.rightPadding, 0)
+        mouseMove(status, 40, status.height / 2)
+        mouseClick(status, 40, status.height / 2)
+        waitScaled(AppTheme.tooltipDelay + 200)
+        verify(!tip.visible)
+        verify(!status.pinned)
+        mouseMove(this, width - 1, height - 1)
+    }
+
     function test_connectionDot() {
         const view = make()
         const dot = part(view, "connectionDot")

@@ -242,6 +242,28 @@ VantreloTestCase {
         compare(reports(), [report, report]);
     }
 
+    // A looping clip whose file is cut short while it plays is told by its
+    // name; emptied as the stage steps on, its player is told of no more
+    // (it may still carry the clip's error).
+    function test_clipCutShortWhilePlayingIsToldByName() {
+        const reports = () => callTexts(backend).filter(text => text.startsWith("reportUnplayableClip("));
+        const clip = backend.makeTestClip("cut short.mp4", 1);
+        verify(clip !== "");
+        backend.setState({ currentMediaIsVideo: true, currentMediaRepeats: true, currentMediaUrl: clip,
+                           stageActive: true });
+        backend.stageChanged();
+        tryVerify(() => activeSurface().mediaUrl === clip && activeSurface().frameReady, 20000, "the clip on stage");
+        const player = part(activeSurface(), "surfacePlayer");
+        verify(backend.cutShort(clip));
+        tryVerify(() => reports().length > 0, 60000, "the clip told as unplayable");
+
+        open("red.png");
+        tryVerify(() => String(player.source) === "" && !player.switching, 20000, "the clip's player emptied");
+        verify(reports().length > 0);
+        for (const text of reports())
+            verify(text.startsWith("reportUnplayableClip(" + clip + ", "), text);
+    }
+
     function test_slotWithoutMediaShowsBlack() {
         open("red.png");
         request("");
