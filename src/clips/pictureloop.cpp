@@ -1,5 +1,6 @@
 #include "pictureloop.h"
 
+#include "cliplog.h"
 #include "cliploop.h"
 
 #include "steadyclock.h"
@@ -126,6 +127,7 @@ void PictureLoop::cue(qint64 nowNs, qint64 seamNs)
     if (seamNs == ClipClock::None)
         return;
     m_seamNs = seamNs;
+    qCDebug(lcClipSeams).nospace() << "cued " << (seamNs - nowNs) / 1000 << " us before its seam";
     m_clock.planPass(seamNs);
     m_cue.cued(nowNs);
     m_channel.holdPictures();
@@ -143,7 +145,11 @@ void PictureLoop::cue(qint64 nowNs, qint64 seamNs)
 void PictureLoop::release(qint64 nowNs)
 {
     m_cue.released();
-    if (m_channel.releasePictures(nowNs))
+    const bool ready = m_channel.releasePictures(nowNs);
+    qCDebug(lcClipSeams).nospace() << "released " << (m_seamNs - nowNs) / 1000 << " us before its seam, "
+                                   << (m_seamNs - m_cue.releaseAtNs(m_seamNs)) / 1000 << " us ahead asked; "
+                                   << (ready ? "its picture handed on" : "no picture to hand on");
+    if (ready)
         m_released();
     m_player.play();
     m_recovery.asked(nowNs);
