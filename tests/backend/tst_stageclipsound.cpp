@@ -599,7 +599,7 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs_data()
     QTest::addColumn<QString>("runtimeStanding");  // see standAt(); "unset": no runtime folder
     QTest::addColumn<bool>("cacheInHome");  // ~/.cache rather than $XDG_CACHE_HOME
     QTest::addColumn<QString>("cacheStanding");
-    QTest::addColumn<QString>("tempStanding");
+    QTest::addColumn<QString>("tempStanding");  // its mode in octal; another user's after "nobody "
     QTest::addColumn<QString>("told");  // empty when the clip sounds
 
     QTest::newRow("no runtime folder, ~/.cache another user's")
@@ -610,6 +610,10 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs_data()
         << QStringLiteral("link") << false << QStringLiteral("link") << QStringLiteral("700") << QString();
     QTest::newRow("another user's runtime folder, a file for the cache folder")
         << QStringLiteral("nobody 700") << true << QStringLiteral("file") << QStringLiteral("1777") << QString();
+    QTest::newRow("nowhere the user's alone: the temporary folder another user's")
+        << QStringLiteral("link") << false << QStringLiteral("file") << QStringLiteral("nobody 1777")
+        << QStringLiteral("Clips play without sound: no folder for their sound could be made: "
+                          "%1 is a symbolic link, not a folder; %2 is not a folder; %3 belongs to another user.");
     QTest::newRow("nowhere the user's alone")
         << QStringLiteral("link") << false << QStringLiteral("nobody 700") << QStringLiteral("777")
         << QStringLiteral("Clips play without sound: no folder for their sound could be made: "
@@ -649,7 +653,10 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs()
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
     }
     QVERIFY(QDir().mkdir(tempFolder));
-    QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), mode_t(tempStanding.toInt(nullptr, 8))) == 0);
+    const mode_t tempMode = mode_t(tempStanding.section(QLatin1Char(' '), -1).toInt(nullptr, 8));
+    QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), tempMode) == 0);
+    if (tempStanding.startsWith(QLatin1String("nobody ")) && !giveToAnotherUser(tempFolder))
+        QSKIP("needs to give a folder to another user: run as root");
     qputenv("TMPDIR", QFile::encodeName(tempFolder));
     const QStringList operators = snapshot(mine.path());
     const QStringList standing = snapshot(places.path());
