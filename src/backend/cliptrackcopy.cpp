@@ -14,12 +14,7 @@ ClipTrackCopy::ClipTrackCopy(const QString& ffmpeg, const QString& clip, const Q
     , limit(limit)
 {
     limitTimer.setSingleShot(true);
-    connect(&limitTimer, &QTimer::timeout, this, [this] {
-        CopyEnd how;
-        how.kind = CopyEnd::Kind::TimedOut;
-        how.limitMs = this->limit.limitMs(report);
-        endFailed(how);
-    });
+    connect(&limitTimer, &QTimer::timeout, this, &ClipTrackCopy::limitReached);
 }
 
 ClipTrackCopy::~ClipTrackCopy()
@@ -84,6 +79,25 @@ void ClipTrackCopy::armLimit()
 {
     // The limit counts from the start, now that the clip's length is known.
     limitTimer.start(int(qMax<qint64>(0, limit.limitMs(report) - running.elapsed())));
+}
+
+void ClipTrackCopy::limitReached()
+{
+    // Whatever the process did while the event loop was held is taken in
+    // first, its words and its end, without waiting; an end found so is
+    // handled as it would have been.
+    process->waitForFinished(0);
+    if (done)
+        return;
+    const qint64 leftMs = limit.limitMs(report) - running.elapsed();
+    if (leftMs > 0) {
+        limitTimer.start(int(leftMs));  // the clip's length, heard only now, moved it on
+        return;
+    }
+    CopyEnd how;
+    how.kind = CopyEnd::Kind::TimedOut;
+    how.limitMs = limit.limitMs(report);
+    end(Result::TimedOut, copyFailureReason(how));
 }
 
 void ClipTrackCopy::endFailed(const CopyEnd& how)

@@ -10,8 +10,11 @@
 class QProcess;
 
 // One run of ffmpeg that copies a clip's sound track into a WAV file at the
-// engine's rate and channel count, within its time limit (ClipCopyLimit): a
-// copy still running at the limit is killed. Says once how it ended.
+// engine's rate and channel count, within its time limit (ClipCopyLimit).
+// When the limit comes, what happened decides, not the clock: an event loop
+// held long enough comes to the limit only after a copy that ended
+// meanwhile, and a copy that ended so is done. A copy still running then is
+// killed (TimedOut). Says once how it ended.
 //
 // Thread: the GUI thread.
 class ClipTrackCopy : public QObject
@@ -19,7 +22,7 @@ class ClipTrackCopy : public QObject
     Q_OBJECT
 
 public:
-    enum class Result { Ready, NoSoundTrack, Failed };
+    enum class Result { Ready, NoSoundTrack, Failed, TimedOut };
 
     ClipTrackCopy(const QString& ffmpeg, const QString& clip, const QString& wav, const QAudioFormat& format,
                   const ClipCopyLimit& limit, QObject* parent);
@@ -29,12 +32,13 @@ public:
     void start();
 
 signals:
-    // `reason` says why a copy failed; never sent from inside start().
+    // `reason` says why a copy failed or was stopped; never sent from inside start().
     void ended(ClipTrackCopy::Result result, const QString& reason);
 
 private:
     void readReport();
     void armLimit();
+    void limitReached();
     void end(Result result, const QString& reason = QString());
     void endFailed(const CopyEnd& how);
 

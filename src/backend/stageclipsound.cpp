@@ -82,7 +82,7 @@ void StageClipSound::tellCannotCopy()
 void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason)
 {
     const QString wav = wavOf(clipPath);
-    if (result == ClipTrackCopy::Result::Failed) {
+    if (result == ClipTrackCopy::Result::Failed || result == ClipTrackCopy::Result::TimedOut) {
         qCWarning(lcAudio).noquote() << "the sound track of" << clipPath << "could not be copied:" << reason;
         emit statusReported(QStringLiteral("%1 plays without sound: %2.").arg(QFileInfo(clipPath).fileName(), reason));
     } else if (result == ClipTrackCopy::Result::NoSoundTrack && !toldCannotCopy) {
@@ -91,7 +91,9 @@ void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result resul
     } else if (result == ClipTrackCopy::Result::Ready) {
         engine.preload(wav);
     }
-    const Track::State state = result == ClipTrackCopy::Result::Ready ? Track::State::Ready : Track::State::Missing;
+    const Track::State state = result == ClipTrackCopy::Result::Ready  ? Track::State::Ready
+                             : result == ClipTrackCopy::Result::TimedOut ? Track::State::Stopped
+                                                                         : Track::State::Missing;
     const QList<Waiting> waiting = queue.finish(clipPath, state);
     for (const Waiting& w : waiting) {
         if (state != Track::State::Ready) {
@@ -122,6 +124,7 @@ quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<const Origin> or
         voices.insert(voice, 0);
         break;
     case Track::State::Missing:
+    case Track::State::Stopped:  // (begun again by the jump above)
         break;
     }
     return voice;

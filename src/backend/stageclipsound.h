@@ -18,9 +18,11 @@
 // clip's picture is (see ClipSound): one asked for before its track is out
 // starts once it is, where the picture has got to meanwhile; a clip without a
 // sound track stays silent. The order of the
-// copies is ClipCopyQueue's; each runs within its time limit (ClipTrackCopy).
-// A clip that plays without sound because its copy failed, or because ffmpeg
-// was not found, is told on the log and the status line.
+// copies is ClipCopyQueue's; each runs within its time limit (ClipTrackCopy),
+// and one stopped for time is tried again when its clip is next put on the
+// stage. A clip that plays without sound because its copy failed or was
+// stopped, or because ffmpeg was not found, is told on the log and the
+// status line.
 //
 // Its voices are no samples: pausing or stopping every sound leaves them
 // alone; the clip's own pause and stop govern them.

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -151,7 +152,8 @@ private slots:
     void cleanup();
     void noFfmpegIsToldOnce();
     void failedCopyIsToldAndTheNextClipSounds();
-    void hungCopyIsStoppedAtItsLimitAndTheNextClipSounds();
+    void hungCopyIsStoppedAtItsLimitAndTriedAgainWhenShown();
+    void copyEndedBeforeItsLimitIsHeardSounds();
     void copiesGoWithTheRun();
     void realFfmpegCopiesATrackAndFindsNone();
     void killedRunsCopiesAreRemovedAtTheNextStart_data();
@@ -209,6 +211,7 @@ void TestStageClipSound::cleanup()
             ::kill(pid_t(pid), SIGKILL);
         pidFile.remove();
     }
+    QFile::remove(clip(QStringLiteral("hangs.mp4.hung")));
     qputenv("PATH", path);
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -236,6 +239,7 @@ QString TestStageClipSound::dataFolderWithFfmpeg()
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
+    const QByteArray copy = "cp '" + QFile::encodeName(tone) + "' \"$out\"";
     file.write("#!/bin/sh\n"
                "clip=; before=; for a; do [ \"$before\" = -i ] && clip=$a; before=$a; out=$a; done\n"
                "case \"$clip\" in\n"
@@ -243,9 +247,13 @@ QString TestStageClipSound::dataFolderWithFfmpeg()
                " exit 1 ;;\n"
                "*silent*) echo \"Stream map '0:a:0' matches no streams.\" >&2;"
                " echo \"To ignore this, add a trailing '?' to the map.\" >&2; exit 1 ;;\n"
-               "*hangs*) echo '  Duration: 00:00:01.00, start: 0.000000' >&2; echo $$ > \"$clip.pid\";"
-               " exec sleep 600 ;;\n"
-               "*) cp '" + QFile::encodeName(tone) + "' \"$out\" ;;\n"
+               // Hangs the first time only.
+               "*hangs*) echo '  Duration: 00:00:01.00, start: 0.000000' >&2;"
+               " if [ -e \"$clip.hung\" ]; then " + copy + "; else : > \"$clip.hung\"; echo $$ > \"$clip.pid\";"
+               " exec sleep 600; fi ;;\n"
+               // Tells its process first.
+               "*quick*) echo $$ > \"$clip.pid\"; " + copy + " ;;\n"
+               "*) " + copy + " ;;\n"
                "esac\n");
     file.close();
     file.setPermissions(file.permissions() | QFile::ExeOwner);
@@ -308,7 +316,10 @@ void TestStageClipSound::failedCopyIsToldAndTheNextClipSounds()
     QCOMPARE(rig.log.count(QStringLiteral("no sound track to play in \"%1\"").arg(failing)), 0);
 }
 
-void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
+// A hung copy is stopped at its limit, and the clips after it still sound;
+// shown again, its clip is copied anew: a machine too slow for the limit
+// once leaves no clip silent for the rest of the show.
+void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTriedAgainWhenShown()
 {
     const QString folder = dataFolderWithFfmpeg();
     QVERIFY(!folder.isEmpty());
@@ -347,6 +358,42 @@ void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
     // (Its file shows as the copy begins: the voice may still wait for its end.)
     rig.start(clip(QStringLiteral("queued.mp4")));
     VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 2);
+
+    // Put on the stage again: its copy runs anew, and this time ends.
+    QVERIFY(!rig.sound.hasTrack(QUrl::fromLocalFile(hanging)));
+    rig.sound.prepareFirst(QUrl::fromLocalFile(hanging));
+    VANTRELO_TRY_VERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(hanging)));
+    QCOMPARE(rig.told.count(), 1);
+}
+
+// The event loop of a busy GUI thread may come to a copy's time limit only
+// after the copy has ended: ffmpeg wrote its whole file and is gone, but
+// the program has not heard so yet. What happened decides, not the clock:
+// the clip sounds, and nothing is told.
+void TestStageClipSound::copyEndedBeforeItsLimitIsHeardSounds()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    ClipCopyLimit limit;
+    limit.allowanceMs = 1;
+    Rig rig(folder, limit);
+    const QString quick = clip(QStringLiteral("quick.mp4"));
+    rig.start(quick);
+
+    // The thread is held, as a busy GUI thread is, until the copy has ended.
+    QElapsedTimer held;
+    held.start();
+    qint64 pid = 0;
+    while (held.elapsed() < TestTime::ceiling() && (pid <= 0 || processRuns(pid))) {
+        QFile pidFile(quick + QStringLiteral(".pid"));
+        if (pid <= 0 && pidFile.open(QIODevice::ReadOnly))
+            pid = pidFile.readAll().trimmed().toLongLong();
+        QThread::msleep(5);
+    }
+    QVERIFY(pid > 0 && !processRuns(pid));
+    VANTRELO_TRY_VERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(quick)) || rig.told.count() > 0);
+    QVERIFY2(rig.told.isEmpty(), qPrintable(rig.firstTold()));
+    QVERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(quick)));
 }
 
 void TestStageClipSound::copiesGoWithTheRun()
