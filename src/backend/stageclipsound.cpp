@@ -12,6 +12,7 @@ StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, Q
     , engine(engine)
     , dataFolder(dataFolder)
     , ffmpeg(ffmpegToolProgram(dataFolder, QStringLiteral("ffmpeg")))
+    , ffprobe(ffprobeProgram(dataFolder))
     , limit(limit)
 {
     queue.startCopy = [this](const QString& clipPath) { copy(clipPath); };
@@ -56,7 +57,8 @@ void StageClipSound::copy(const QString& clipPath)
         return;
     }
     // At the engine's own rate and channel count: nothing left to convert.
-    auto* running = new ClipTrackCopy(ffmpeg, clipPath, wavOf(clipPath), engine.outputFormat(), limit, this);
+    auto* running =
+        new ClipTrackCopy(ffmpeg, ffprobe, clipPath, wavOf(clipPath), engine.outputFormat(), limit, this);
     copying.append(running);
     connect(running, &ClipTrackCopy::ended, this,
             [this, running, clipPath](ClipTrackCopy::Result result, const QString& reason) {

@@ -18,11 +18,11 @@
 // clip's picture is (see ClipSound): one asked for before its track is out
 // starts once it is, where the picture has got to meanwhile; a clip without a
 // sound track stays silent. The order of the
-// copies is ClipCopyQueue's; each runs within its time limit (ClipTrackCopy),
-// and one stopped for time is tried again when its clip is next put on the
-// stage. A clip that plays without sound because its copy failed or was
-// stopped, or because ffmpeg was not found, is told on the log and the
-// status line.
+// copies is ClipCopyQueue's; each ends where the clip states its track ends
+// and runs within its time limit (ClipTrackCopy); one stopped for time is
+// tried again when its clip is next put on the stage. A clip that plays
+// without sound because its copy failed or was stopped, or because ffmpeg
+// was not found, is told on the log and the status line.
 //
 // Its voices are no samples: pausing or stopping every sound leaves them
 // alone; the clip's own pause and stop govern them.
@@ -33,7 +33,7 @@ class StageClipSound : public ClipSound
     Q_OBJECT
 
 public:
-    // ffmpeg is looked for in `dataFolder`, then on PATH.
+    // ffmpeg and ffprobe are looked for in `dataFolder`, then on PATH.
     StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent,
                    const ClipCopyLimit& limit = ClipCopyLimit());
     ~StageClipSound() override;
@@ -74,6 +74,7 @@ private:
     AudioEngine& engine;
     const QString dataFolder;
     const QString ffmpeg;
+    const QString ffprobe;
     const ClipCopyLimit limit;
     ClipSoundFolder folder;
     ClipCopyQueue<Waiting> queue;

@@ -47,6 +47,64 @@ QStringList copiesBelow(const QString& temp)
     return names;
 }
 
+// The one copy below a folder; empty where there is none or more.
+QString onlyCopyBelow(const QString& folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, {QStringLiteral("clip-*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    return paths.size() == 1 ? paths.first() : QString();
+}
+
+// A copy's length in frames and how many frames at its end are quiet (16-bit
+// PCM, by its first channel); frames is -1 where the file is no such WAV, or
+// its header's sizes are not the file's.
+struct CopiedSound
+{
+    qint64 frames = -1;
+    qint64 quietTail = 0;
+};
+
+CopiedSound readCopy(const QString& wav)
+{
+    QFile file(wav);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto word = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() < 12 || word(4, 4) != quint32(bytes.size() - 8))
+        return {};
+    // Chunk by chunk: ffmpeg puts a LIST chunk between "fmt " and "data".
+    int channels = 0;
+    int bits = 0;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype size = word(at + 4, 4);
+        if (id == "fmt ") {
+            channels = int(word(at + 10, 2));
+            bits = int(word(at + 22, 2));
+        }
+        if (id == "data" && channels > 0 && bits == 16 && at + 8 + size == bytes.size()) {
+            CopiedSound copy;
+            const qsizetype count = size / (2 * channels);
+            copy.frames = count;
+            constexpr int Quiet = 64;  // a tone's samples step far more than this round its zero
+            while (copy.quietTail < count
+                   && qAbs(qint16(word(at + 8 + (count - 1 - copy.quietTail) * 2 * channels, 2))) <= Quiet)
+                ++copy.quietTail;
+            return copy;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
 // Everything below a folder, links not followed: each entry's relative
 // path with its content (or size), its link target, or its mode and owner.
 QStringList snapshot(const QString& folder)
@@ -156,6 +214,8 @@ private slots:
     void copyEndedBeforeItsLimitIsHeardSounds();
     void copiesGoWithTheRun();
     void realFfmpegCopiesATrackAndFindsNone();
+    void copyEndsWhereTheTrackIsStatedToEnd_data();
+    void copyEndsWhereTheTrackIsStatedToEnd();
     void killedRunsCopiesAreRemovedAtTheNextStart_data();
     void killedRunsCopiesAreRemovedAtTheNextStart();
     void oldSharedNameIsNeverUsed_data();
@@ -435,6 +495,69 @@ void TestStageClipSound::realFfmpegCopiesATrackAndFindsNone()
     VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
     VANTRELO_TRY_COMPARE(rig.log.count(QStringLiteral("no sound track to play in")), 1);
     QCOMPARE(rig.told.count(), 0);
+}
+
+// A track codes whole frames (AAC: 1,024 samples) and its last one runs on
+// in silence past the length the clip states for it; a looping clip would
+// loop that silence at every seam. The copy ends where the track is stated
+// to end, counted from its first sample wherever the track begins; a track
+// whose length is not stated, and one that is PCM, is copied whole.
+void TestStageClipSound::copyEndsWhereTheTrackIsStatedToEnd_data()
+{
+    QTest::addColumn<QString>("media");  // made at build time, or "wav": a PCM tone written here
+    QTest::addColumn<QStringList>("ffmpegInput");  // where the build did not make it
+    QTest::addColumn<qint64>("frames");  // at the engine's 48 kHz
+    QTest::addColumn<bool>("stated");  // frames within two of these and no quiet tail, else at least these
+
+    const QString tone = QStringLiteral("sine=frequency=550:sample_rate=48000:duration=");
+    const auto clipOf = [&](const QString& seconds, const QStringList& before = {}) {
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=160x120:rate=25:duration=") + seconds}
+            + before
+            + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), tone + seconds,
+                          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                          QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac")};
+    };
+    QTest::newRow("AAC of 71.25 frames") << QStringLiteral("clip-aac-1.52s.mp4") << clipOf(QStringLiteral("1.52"))
+                                         << qint64(72960) << true;
+    // Its stated 1.221 s count from its own beginning, 0.478 s into the clip.
+    QTest::newRow("AAC beginning half a second late")
+        << QStringLiteral("clip-aac-late-1.2s.mp4") << clipOf(QStringLiteral("1.2"), {QStringLiteral("-itsoffset"), QStringLiteral("0.5")})
+        << qint64(58624) << true;
+    // Matroska states the clip's length alone: 72 whole frames and more.
+    QTest::newRow("AAC of no stated length") << QStringLiteral("clip-aac-1.52s.mkv") << clipOf(QStringLiteral("1.52"))
+                                             << qint64(72 * 1024) << false;
+    // 44,101 frames at 44.1 kHz: nothing of the last, partly heard at 48 kHz, is cut.
+    QTest::newRow("PCM of an odd length") << QStringLiteral("wav") << QStringList() << qint64(48002) << false;
+}
+
+void TestStageClipSound::copyEndsWhereTheTrackIsStatedToEnd()
+{
+    QFETCH(QString, media);
+    QFETCH(QStringList, ffmpegInput);
+    QFETCH(qint64, frames);
+    QFETCH(bool, stated);
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+        QSKIP("no ffmpeg and ffprobe on PATH");
+    const QString path = media == QLatin1String("wav")
+        ? TestMedia::makeTone(clips.path(), QStringLiteral("odd.wav"), 44101.0 / 44100, 44100, TestMedia::OtherPitchHz)
+        : TestMedia::copyBuilt(media, clip(media), ffmpegInput);
+    QVERIFY(!path.isEmpty());
+    QTemporaryDir folder;
+    Rig rig(folder.path(), ClipCopyLimit());
+
+    rig.start(path);
+    VANTRELO_TRY_VERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(path)));
+    const CopiedSound copy = readCopy(onlyCopyBelow(runtime.path()));
+    const QByteArray found = "frames " + QByteArray::number(copy.frames) + ", quiet at the end "
+        + QByteArray::number(copy.quietTail);
+    if (stated) {
+        QVERIFY2(qAbs(copy.frames - frames) <= 2, found);
+        QVERIFY2(copy.quietTail < 48, found);  // under a millisecond: a zero crossing at most
+    } else {
+        QVERIFY2(copy.frames >= frames, found);
+    }
 }
 
 // A killed run's copies go at the next start, in the user's folder of runs
