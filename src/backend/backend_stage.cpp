@@ -29,8 +29,9 @@ void SamplerBackend::connectStage()
     connect(&catalog, &Catalog::quickSlotsChanged, this, &SamplerBackend::prepareQuickSlotClips);
     connect(&stage, &StageState::cueRequested, &playback, &Playback::playMediaCue);
     connect(&stage, &StageState::statusReported, this, &SamplerBackend::setStatus);
-    // A clip without sound stays so for the run.
+    // A clip without sound stays so until its copy is made after all.
     connect(&clipSound, &StageClipSound::statusHeld, this, &SamplerBackend::holdStatus);
+    connect(&clipSound, &StageClipSound::statusWithdrawn, this, [this](const QString& text) { releaseStatus(text); });
 }
 
 void SamplerBackend::playQuickSlide(int index)

@@ -15,7 +15,9 @@
 // handed back when the copy ends; what it carries is the owner's affair.
 //
 // Each clip is copied once: a track that is out, has none or failed stays so
-// for the run. The copy itself is the owner's: startCopy is called with the
+// for the run. Only a copy stopped for time (Stopped) is begun again, when
+// its clip jumps the queue next: a machine too slow for the limit once is no
+// broken file. The copy itself is the owner's: startCopy is called with the
 // clip whose copy is to start now, and the owner calls finish() when it has
 // ended, never from inside startCopy.
 //
@@ -24,7 +26,7 @@ template <typename Voice>
 class ClipCopyQueue
 {
 public:
-    enum class State { Queued, Copying, Ready, Missing };
+    enum class State { Queued, Copying, Ready, Missing, Stopped };
 
     std::function<void(const QString& clip)> startCopy;
 
@@ -38,13 +40,14 @@ public:
         startNextQueued();
     }
 
-    // The clip goes first: a queued copy (or one not asked for yet) starts now.
+    // The clip goes first: a queued copy (or one not asked for yet, or one
+    // stopped for time) starts now.
     void jump(const QString& clip)
     {
         if (!tracks.contains(clip))
             add(clip);
         Track& track = tracks[clip];
-        if (track.state != State::Queued)
+        if (track.state != State::Queued && track.state != State::Stopped)
             return;
         queued.removeAll(clip);
         begin(clip, track);
@@ -66,15 +69,15 @@ public:
             it->waiting.append(voice);
     }
 
-    // The clip's copy ended: its track is out (Ready) or not (Missing). Gives
-    // back the voices that waited for it, in the order they came, and starts
-    // the next queued copy.
+    // The clip's copy ended: its track is out (Ready), not (Missing), or not
+    // yet (Stopped). Gives back the voices that waited for it, in the order
+    // they came, and starts the next queued copy.
     QList<Voice> finish(const QString& clip, State state)
     {
         QList<Voice> waiting;
         const auto it = tracks.find(clip);
         if (it != tracks.end() && it->state == State::Copying) {
-            it->state = state == State::Ready ? State::Ready : State::Missing;
+            it->state = state == State::Ready || state == State::Stopped ? state : State::Missing;
             waiting = std::exchange(it->waiting, {});
             --copying;
         }

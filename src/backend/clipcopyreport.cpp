@@ -62,6 +62,17 @@ std::optional<qint64> FfmpegReport::parseLengthMs(const QString& line)
     return qint64(std::llround(seconds * 1000));
 }
 
+std::optional<qint64> parseStatedLengthUs(const QByteArray& answer)
+{
+    bool ok = false;
+    const double seconds = QString::fromUtf8(answer).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble(&ok);
+    // "inf" and "nan" read as numbers; like "N/A" they state nothing, and
+    // neither does a length of months, which no clip has.
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e7)
+        return std::nullopt;
+    return qint64(std::llround(seconds * 1e6));
+}
+
 int ClipCopyLimit::limitMs(const FfmpegReport& report) const
 {
     if (!report.inputRead())

@@ -39,6 +39,11 @@ private:
     QString last;
 };
 
+// The length a clip states for its sound track, in microseconds, from
+// ffprobe's plain answer to "-show_entries stream=duration" ("1.520000");
+// nullopt where it states none ("N/A") or the answer holds no length.
+std::optional<qint64> parseStatedLengthUs(const QByteArray& answer);
+
 // How long a copy may take: a fixed allowance, which alone holds until the
 // clip's length is known, plus a share of that length. Reading a whole clip
 // for its sound takes a small part of its length even from a slow disk; a

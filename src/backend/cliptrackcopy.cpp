@@ -4,34 +4,63 @@
 #include <QFileInfo>
 #include <QProcess>
 
-ClipTrackCopy::ClipTrackCopy(const QString& ffmpeg, const QString& clip, const QString& wav,
+#include "backendlog.h"
+#include "wavcut.h"
+
+namespace {
+
+// A process still running is killed and let go, never waited for: a
+// killed process may take seconds to end on a busy machine (a hung one
+// longer), and destroying its process object would wait for it. The object
+// goes once its process has ended.
+void stopRunning(QProcess* process, QObject* listener)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->disconnect(listener);
+    process->kill();
+    process->setParent(nullptr);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+} // namespace
+
+ClipTrackCopy::ClipTrackCopy(const QString& ffmpeg, const QString& ffprobe, const QString& clip, const QString& wav,
                              const QAudioFormat& format, const ClipCopyLimit& limit, QObject* parent)
     : QObject(parent)
     , ffmpeg(ffmpeg)
+    , ffprobe(ffprobe)
     , clip(clip)
     , wav(wav)
     , format(format)
     , limit(limit)
 {
     limitTimer.setSingleShot(true);
-    connect(&limitTimer, &QTimer::timeout, this, [this] {
-        CopyEnd how;
-        how.kind = CopyEnd::Kind::TimedOut;
-        how.limitMs = this->limit.limitMs(report);
-        endFailed(how);
-    });
+    connect(&limitTimer, &QTimer::timeout, this, &ClipTrackCopy::limitReached);
 }
 
 ClipTrackCopy::~ClipTrackCopy()
 {
-    if (process && process->state() != QProcess::NotRunning) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished(1000);
+    // The run's folder goes next: a moment is given for the kill to take, so
+    // that no copy still writes there.
+    for (QProcess* running : {process, probe}) {
+        if (running && running->state() != QProcess::NotRunning) {
+            running->disconnect(this);
+            running->kill();
+            running->waitForFinished(1000);
+        }
+        stopRunning(running, this);  // one that outlived the moment is let go
     }
 }
 
 void ClipTrackCopy::start()
+{
+    startCopy();
+    if (!ffprobe.isEmpty())
+        startProbe();
+}
+
+void ClipTrackCopy::startCopy()
 {
     process = new QProcess(this);
     connect(process, &QProcess::readyReadStandardError, this, &ClipTrackCopy::readReport);
@@ -39,7 +68,13 @@ void ClipTrackCopy::start()
         readReport();
         if (status == QProcess::NormalExit && code == 0) {
             // An empty track copies to a header alone.
-            end(QFileInfo(wav).size() > 44 ? Result::Ready : Result::NoSoundTrack);
+            if (QFileInfo(wav).size() <= 44) {
+                end(Result::NoSoundTrack);
+                return;
+            }
+            copied = true;
+            if (!probing)
+                endReady();
         } else if (report.noSoundTrack()) {
             end(Result::NoSoundTrack);
         } else {
@@ -62,14 +97,44 @@ void ClipTrackCopy::start()
 
     running.start();
     limitTimer.start(limit.limitMs(report));
-    // Info level for the input's length; -nostats keeps progress lines out;
-    // -n: a file already at the copy's name is never overwritten.
+    // At the engine's rate and channel count; info level for the input's
+    // length; -nostats keeps progress lines out; -n: a file already at the
+    // copy's name is never overwritten.
     process->start(ffmpeg, {QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-v"),
                             QStringLiteral("info"), QStringLiteral("-nostdin"), QStringLiteral("-n"),
                             QStringLiteral("-i"), clip, QStringLiteral("-vn"), QStringLiteral("-map"),
                             QStringLiteral("0:a:0"), QStringLiteral("-ac"), QString::number(format.channelCount()),
                             QStringLiteral("-ar"), QString::number(format.sampleRate()), QStringLiteral("-c:a"),
                             QStringLiteral("pcm_s16le"), wav});
+}
+
+void ClipTrackCopy::startProbe()
+{
+    probing = true;
+    probe = new QProcess(this);
+    probe->setStandardErrorFile(QProcess::nullDevice());  // never read
+    connect(probe, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        const bool answered = status == QProcess::NormalExit && code == 0;
+        probeEnded(answered ? parseStatedLengthUs(probe->readAllStandardOutput()) : std::nullopt);
+    });
+    connect(probe, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            probeEnded(std::nullopt);
+    }, Qt::QueuedConnection);
+    // The same track as the copy's.
+    probe->start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                           QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=duration"),
+                           QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"), clip});
+}
+
+void ClipTrackCopy::probeEnded(std::optional<qint64> stated)
+{
+    if (!probing || done)
+        return;
+    probing = false;
+    statedUs = stated;
+    if (copied)
+        endReady();
 }
 
 void ClipTrackCopy::readReport()
@@ -86,6 +151,47 @@ void ClipTrackCopy::armLimit()
     limitTimer.start(int(qMax<qint64>(0, limit.limitMs(report) - running.elapsed())));
 }
 
+void ClipTrackCopy::limitReached()
+{
+    // Whatever the processes did while the event loop was held is taken in
+    // first, their words and their ends, without waiting; an end found so
+    // is handled as it would have been.
+    process->waitForFinished(0);
+    if (probing)
+        probe->waitForFinished(0);
+    if (done)
+        return;
+    if (copied) {
+        qCInfo(lcAudio).noquote() << "the length of the sound track of" << clip
+                                  << "could not be read in time: it is copied whole";
+        stopRunning(probe, this);
+        probing = false;
+        endReady();
+        return;
+    }
+    const qint64 leftMs = limit.limitMs(report) - running.elapsed();
+    if (leftMs > 0) {
+        limitTimer.start(int(leftMs));  // the clip's length, heard only now, moved it on
+        return;
+    }
+    CopyEnd how;
+    how.kind = CopyEnd::Kind::TimedOut;
+    how.limitMs = limit.limitMs(report);
+    end(Result::TimedOut, copyFailureReason(how));
+}
+
+void ClipTrackCopy::endReady()
+{
+    if (statedUs) {
+        // Rounded up to a whole frame, so that nothing stated is cut.
+        const qint64 rate = format.sampleRate();
+        const qint64 frames = (*statedUs * rate + 999999) / 1000000;
+        if (!cutWavAt(wav, frames))
+            qCInfo(lcAudio).noquote() << "the copy of the sound track of" << clip << "could not be cut: it plays whole";
+    }
+    end(Result::Ready);
+}
+
 void ClipTrackCopy::endFailed(const CopyEnd& how)
 {
     end(Result::Failed, copyFailureReason(how));
@@ -97,12 +203,8 @@ void ClipTrackCopy::end(Result result, const QString& reason)
         return;
     done = true;
     limitTimer.stop();
-    if (process->state() != QProcess::NotRunning) {
-        process->disconnect(this);
-        process->kill();
-        // The kill of a hung process is not waited for: it ends when the
-        // system ends it, and its process object with this one.
-    }
+    stopRunning(process, this);
+    stopRunning(probe, this);
     if (result != Result::Ready)
         QFile::remove(wav);  // a part copy is no track
     emit ended(result, reason);

@@ -12,6 +12,7 @@ StageClipSound::StageClipSound(AudioEngine& engine, const QString& dataFolder, Q
     , engine(engine)
     , dataFolder(dataFolder)
     , ffmpeg(ffmpegToolProgram(dataFolder, QStringLiteral("ffmpeg")))
+    , ffprobe(ffprobeProgram(dataFolder))
     , limit(limit)
 {
     queue.startCopy = [this](const QString& clipPath) { copy(clipPath); };
@@ -56,7 +57,8 @@ void StageClipSound::copy(const QString& clipPath)
         return;
     }
     // At the engine's own rate and channel count: nothing left to convert.
-    auto* running = new ClipTrackCopy(ffmpeg, clipPath, wavOf(clipPath), engine.outputFormat(), limit, this);
+    auto* running =
+        new ClipTrackCopy(ffmpeg, ffprobe, clipPath, wavOf(clipPath), engine.outputFormat(), limit, this);
     copying.append(running);
     connect(running, &ClipTrackCopy::ended, this,
             [this, running, clipPath](ClipTrackCopy::Result result, const QString& reason) {
@@ -82,16 +84,22 @@ void StageClipSound::tellCannotCopy()
 void StageClipSound::copied(const QString& clipPath, ClipTrackCopy::Result result, const QString& reason)
 {
     const QString wav = wavOf(clipPath);
-    if (result == ClipTrackCopy::Result::Failed) {
+    if (result == ClipTrackCopy::Result::Failed || result == ClipTrackCopy::Result::TimedOut) {
         qCWarning(lcAudio).noquote() << "the sound track of" << clipPath << "could not be copied:" << reason;
-        emit statusHeld(QStringLiteral("%1 plays without sound: %2.").arg(QFileInfo(clipPath).fileName(), reason));
+        const QString text = QStringLiteral("%1 plays without sound: %2.").arg(QFileInfo(clipPath).fileName(), reason);
+        toldSilent.insert(clipPath, text);
+        emit statusHeld(text);
     } else if (result == ClipTrackCopy::Result::NoSoundTrack && !toldCannotCopy) {
         // (Without ffmpeg every clip ends here; that was told once already.)
         qCDebug(lcAudio) << "no sound track to play in" << clipPath;
     } else if (result == ClipTrackCopy::Result::Ready) {
         engine.preload(wav);
+        if (toldSilent.contains(clipPath))
+            emit statusWithdrawn(toldSilent.take(clipPath));
     }
-    const Track::State state = result == ClipTrackCopy::Result::Ready ? Track::State::Ready : Track::State::Missing;
+    const Track::State state = result == ClipTrackCopy::Result::Ready  ? Track::State::Ready
+                             : result == ClipTrackCopy::Result::TimedOut ? Track::State::Stopped
+                                                                         : Track::State::Missing;
     const QList<Waiting> waiting = queue.finish(clipPath, state);
     for (const Waiting& w : waiting) {
         if (state != Track::State::Ready) {
@@ -123,6 +131,7 @@ quint64 StageClipSound::start(const QUrl& clip, std::shared_ptr<Origin> origin, 
         voices.insert(voice, 0);
         break;
     case Track::State::Missing:
+    case Track::State::Stopped:  // (begun again by the jump above)
         break;
     }
     return voice;

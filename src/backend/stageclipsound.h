@@ -18,8 +18,10 @@
 // clip's picture is (see ClipSound): one asked for before its track is out
 // starts once it is, where the picture has got to meanwhile; a clip without a
 // sound track stays silent. The order of the
-// copies is ClipCopyQueue's; each runs within its time limit (ClipTrackCopy).
-// A clip that plays without sound because its copy failed, or because ffmpeg
+// copies is ClipCopyQueue's; each ends where the clip states its track ends
+// and runs within its time limit (ClipTrackCopy); one stopped for time is
+// tried again when its clip is next put on the stage. A clip that plays
+// without sound because its copy failed or was stopped, or because ffmpeg
 // was not found, is told on the log and the status line.
 //
 // Its voices are no samples: pausing or stopping every sound leaves them
@@ -31,7 +33,7 @@ class StageClipSound : public ClipSound
     Q_OBJECT
 
 public:
-    // ffmpeg is looked for in `dataFolder`, then on PATH.
+    // ffmpeg and ffprobe are looked for in `dataFolder`, then on PATH.
     StageClipSound(AudioEngine& engine, const QString& dataFolder, QObject* parent,
                    const ClipCopyLimit& limit = ClipCopyLimit());
     ~StageClipSound() override;
@@ -47,8 +49,10 @@ public:
 
 signals:
     // For the status line: clips play without sound, and why; so it stays
-    // for the run.
+    // while it is so (for the run, but for a copy stopped for time that is
+    // copied after all when its clip is shown again).
     void statusHeld(const QString& text);
+    void statusWithdrawn(const QString& text);
 
 private:
     // A voice and what it follows; kept while its track is not out yet.
@@ -74,11 +78,14 @@ private:
     AudioEngine& engine;
     const QString dataFolder;
     const QString ffmpeg;
+    const QString ffprobe;
     const ClipCopyLimit limit;
     ClipSoundFolder folder;
     ClipCopyQueue<Waiting> queue;
     QList<ClipTrackCopy*> copying;
     bool toldCannotCopy = false;
+    // What was told of each clip that plays without sound.
+    QHash<QString, QString> toldSilent;
     // This object's voices and the engine's voice each has (0 while waiting).
     QHash<quint64, quint64> voices;
     quint64 lastVoice = 0;

@@ -1,7 +1,7 @@
 // The order of clips' sound copies and the voices that wait for them: a
 // table of steps (clips prepared ahead, clips asked to sound, copies that end
-// with a track or without), each with the copies it starts, the voices it
-// hands back and the clip's state after it.
+// with a track, without, or stopped for time), each with the copies it
+// starts, the voices it hands back and the clip's state after it.
 #include <QTest>
 
 #include "backend/clipcopyqueue.h"
@@ -11,7 +11,7 @@ namespace {
 using Queue = ClipCopyQueue<int>;
 using S = Queue::State;
 
-enum class Op { Prepare, Jump, Wait, Ready, Fail, Stop };
+enum class Op { Prepare, Jump, Wait, Ready, Fail, TimedOut, Stop };
 
 struct Step
 {
@@ -88,6 +88,17 @@ void TestClipCopyQueue::steps_data()
                        {Op::Jump, a, 0, {}, {}, S::Missing},
                        {Op::Wait, a, 2, {}, {}, S::Missing},
                        {Op::Ready, b, 0, {}, {}, S::Ready}};
+    QTest::newRow("a copy stopped for time is begun again when its clip jumps the queue, not when prepared")
+        << QList<Step>{{Op::Prepare, a, 0, {a}, {}, S::Copying},
+                       {Op::Prepare, b, 0, {}, {}, S::Queued},
+                       {Op::Wait, a, 1, {}, {}, S::Copying},
+                       {Op::TimedOut, a, 0, {b}, {1}, S::Stopped},
+                       {Op::Prepare, a, 0, {}, {}, S::Stopped},
+                       {Op::Wait, a, 2, {}, {}, S::Stopped},
+                       {Op::Jump, a, 0, {a}, {}, S::Copying},
+                       {Op::Wait, a, 3, {}, {}, S::Copying},
+                       {Op::Ready, a, 0, {}, {3}, S::Ready},
+                       {Op::Ready, b, 0, {}, {}, S::Ready}};
     QTest::newRow("a voice stopped while waiting is not handed back")
         << QList<Step>{{Op::Jump, a, 0, {a}, {}, S::Copying},
                        {Op::Wait, a, 1, {}, {}, S::Copying},
@@ -133,6 +144,9 @@ void TestClipCopyQueue::steps()
             break;
         case Op::Fail:
             handedBack = queue.finish(step.clip, S::Missing);
+            break;
+        case Op::TimedOut:
+            handedBack = queue.finish(step.clip, S::Stopped);
             break;
         case Op::Stop:
             queue.removeWaiting([&](int voice) { return voice == step.voice; });

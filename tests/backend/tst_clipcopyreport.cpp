@@ -1,6 +1,7 @@
 // What ffmpeg says on stderr while it copies a clip's sound: the clip's
 // length, a clip without sound, its last word; the copy's time limit from
-// them; and the reason a failed copy gives.
+// them; the reason a failed copy gives; and the track's length as ffprobe
+// states it.
 #include <QTest>
 
 #include "backend/clipcopyreport.h"
@@ -18,6 +19,8 @@ private slots:
     void limit();
     void reason_data();
     void reason();
+    void statedLength_data();
+    void statedLength();
 };
 
 void TestClipCopyReport::lengthLine_data()
@@ -136,6 +139,23 @@ void TestClipCopyReport::reason()
     end.lastLine = text;
     end.startError = text;
     QTEST(copyFailureReason(end), "reason");
+}
+
+void TestClipCopyReport::statedLength_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<qint64>("lengthUs");  // -1: none stated
+    QTest::newRow("stated") << QByteArray("1.520000\n") << qint64(1520000);
+    QTest::newRow("not stated") << QByteArray("N/A\n") << qint64(-1);
+    QTest::newRow("no sound track: no answer") << QByteArray() << qint64(-1);
+    QTest::newRow("not a length") << QByteArray("nan\n") << qint64(-1);
+    QTest::newRow("nothing long") << QByteArray("0.000000\n") << qint64(-1);
+}
+
+void TestClipCopyReport::statedLength()
+{
+    QFETCH(QByteArray, answer);
+    QTEST(parseStatedLengthUs(answer).value_or(-1), "lengthUs");
 }
 
 QTEST_GUILESS_MAIN(TestClipCopyReport)

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -44,6 +45,64 @@ QStringList copiesBelow(const QString& temp)
         names.append(QFileInfo(it.next()).fileName());
     names.sort();
     return names;
+}
+
+// The one copy below a folder; empty where there is none or more.
+QString onlyCopyBelow(const QString& folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, {QStringLiteral("clip-*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    return paths.size() == 1 ? paths.first() : QString();
+}
+
+// A copy's length in frames and how many frames at its end are quiet (16-bit
+// PCM, by its first channel); frames is -1 where the file is no such WAV, or
+// its header's sizes are not the file's.
+struct CopiedSound
+{
+    qint64 frames = -1;
+    qint64 quietTail = 0;
+};
+
+CopiedSound readCopy(const QString& wav)
+{
+    QFile file(wav);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const auto word = [&](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() < 12 || word(4, 4) != quint32(bytes.size() - 8))
+        return {};
+    // Chunk by chunk: ffmpeg puts a LIST chunk between "fmt " and "data".
+    int channels = 0;
+    int bits = 0;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype size = word(at + 4, 4);
+        if (id == "fmt ") {
+            channels = int(word(at + 10, 2));
+            bits = int(word(at + 22, 2));
+        }
+        if (id == "data" && channels > 0 && bits == 16 && at + 8 + size == bytes.size()) {
+            CopiedSound copy;
+            const qsizetype count = size / (2 * channels);
+            copy.frames = count;
+            constexpr int Quiet = 64;  // a tone's samples step far more than this round its zero
+            while (copy.quietTail < count
+                   && qAbs(qint16(word(at + 8 + (count - 1 - copy.quietTail) * 2 * channels, 2))) <= Quiet)
+                ++copy.quietTail;
+            return copy;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
 }
 
 // Everything below a folder, links not followed: each entry's relative
@@ -138,6 +197,7 @@ struct Rig
     MessageLog log{QtDebugMsg};
     StageClipSound sound;
     QSignalSpy told{&sound, &StageClipSound::statusHeld};
+    QSignalSpy withdrawn{&sound, &StageClipSound::statusWithdrawn};
 };
 
 } // namespace
@@ -151,9 +211,12 @@ private slots:
     void cleanup();
     void noFfmpegIsToldOnce();
     void failedCopyIsToldAndTheNextClipSounds();
-    void hungCopyIsStoppedAtItsLimitAndTheNextClipSounds();
+    void hungCopyIsStoppedAtItsLimitAndTriedAgainWhenShown();
+    void copyEndedBeforeItsLimitIsHeardSounds();
     void copiesGoWithTheRun();
     void realFfmpegCopiesATrackAndFindsNone();
+    void copyEndsWhereTheTrackIsStatedToEnd_data();
+    void copyEndsWhereTheTrackIsStatedToEnd();
     void killedRunsCopiesAreRemovedAtTheNextStart_data();
     void killedRunsCopiesAreRemovedAtTheNextStart();
     void oldSharedNameIsNeverUsed_data();
@@ -209,6 +272,7 @@ void TestStageClipSound::cleanup()
             ::kill(pid_t(pid), SIGKILL);
         pidFile.remove();
     }
+    QFile::remove(clip(QStringLiteral("hangs.mp4.hung")));
     qputenv("PATH", path);
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -236,6 +300,7 @@ QString TestStageClipSound::dataFolderWithFfmpeg()
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
+    const QByteArray copy = "cp '" + QFile::encodeName(tone) + "' \"$out\"";
     file.write("#!/bin/sh\n"
                "clip=; before=; for a; do [ \"$before\" = -i ] && clip=$a; before=$a; out=$a; done\n"
                "case \"$clip\" in\n"
@@ -243,9 +308,13 @@ QString TestStageClipSound::dataFolderWithFfmpeg()
                " exit 1 ;;\n"
                "*silent*) echo \"Stream map '0:a:0' matches no streams.\" >&2;"
                " echo \"To ignore this, add a trailing '?' to the map.\" >&2; exit 1 ;;\n"
-               "*hangs*) echo '  Duration: 00:00:01.00, start: 0.000000' >&2; echo $$ > \"$clip.pid\";"
-               " exec sleep 600 ;;\n"
-               "*) cp '" + QFile::encodeName(tone) + "' \"$out\" ;;\n"
+               // Hangs the first time only.
+               "*hangs*) echo '  Duration: 00:00:01.00, start: 0.000000' >&2;"
+               " if [ -e \"$clip.hung\" ]; then " + copy + "; else : > \"$clip.hung\"; echo $$ > \"$clip.pid\";"
+               " exec sleep 600; fi ;;\n"
+               // Tells its process first.
+               "*quick*) echo $$ > \"$clip.pid\"; " + copy + " ;;\n"
+               "*) " + copy + " ;;\n"
                "esac\n");
     file.close();
     file.setPermissions(file.permissions() | QFile::ExeOwner);
@@ -308,7 +377,10 @@ void TestStageClipSound::failedCopyIsToldAndTheNextClipSounds()
     QCOMPARE(rig.log.count(QStringLiteral("no sound track to play in \"%1\"").arg(failing)), 0);
 }
 
-void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
+// A hung copy is stopped at its limit, and the clips after it still sound;
+// shown again, its clip is copied anew: a machine too slow for the limit
+// once leaves no clip silent for the rest of the show.
+void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTriedAgainWhenShown()
 {
     const QString folder = dataFolderWithFfmpeg();
     QVERIFY(!folder.isEmpty());
@@ -347,6 +419,45 @@ void TestStageClipSound::hungCopyIsStoppedAtItsLimitAndTheNextClipSounds()
     // (Its file shows as the copy begins: the voice may still wait for its end.)
     rig.start(clip(QStringLiteral("queued.mp4")));
     VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 2);
+
+    // Put on the stage again: its copy runs anew, and this time ends.
+    QVERIFY(!rig.sound.hasTrack(QUrl::fromLocalFile(hanging)));
+    rig.sound.prepareFirst(QUrl::fromLocalFile(hanging));
+    VANTRELO_TRY_VERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(hanging)));
+    QCOMPARE(rig.told.count(), 1);
+    // What was told of it is so no more.
+    QCOMPARE(rig.withdrawn.count(), 1);
+    QCOMPARE(rig.withdrawn.first().first().toString(), rig.firstTold());
+}
+
+// The event loop of a busy GUI thread may come to a copy's time limit only
+// after the copy has ended: ffmpeg wrote its whole file and is gone, but
+// the program has not heard so yet. What happened decides, not the clock:
+// the clip sounds, and nothing is told.
+void TestStageClipSound::copyEndedBeforeItsLimitIsHeardSounds()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    ClipCopyLimit limit;
+    limit.allowanceMs = 1;
+    Rig rig(folder, limit);
+    const QString quick = clip(QStringLiteral("quick.mp4"));
+    rig.start(quick);
+
+    // The thread is held, as a busy GUI thread is, until the copy has ended.
+    QElapsedTimer held;
+    held.start();
+    qint64 pid = 0;
+    while (held.elapsed() < TestTime::ceiling() && (pid <= 0 || processRuns(pid))) {
+        QFile pidFile(quick + QStringLiteral(".pid"));
+        if (pid <= 0 && pidFile.open(QIODevice::ReadOnly))
+            pid = pidFile.readAll().trimmed().toLongLong();
+        QThread::msleep(5);
+    }
+    QVERIFY(pid > 0 && !processRuns(pid));
+    VANTRELO_TRY_VERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(quick)) || rig.told.count() > 0);
+    QVERIFY2(rig.told.isEmpty(), qPrintable(rig.firstTold()));
+    QVERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(quick)));
 }
 
 void TestStageClipSound::copiesGoWithTheRun()
@@ -388,6 +499,69 @@ void TestStageClipSound::realFfmpegCopiesATrackAndFindsNone()
     VANTRELO_TRY_COMPARE(rig.engine.voiceCount(), 1);
     VANTRELO_TRY_COMPARE(rig.log.count(QStringLiteral("no sound track to play in")), 1);
     QCOMPARE(rig.told.count(), 0);
+}
+
+// A track codes whole frames (AAC: 1,024 samples) and its last one runs on
+// in silence past the length the clip states for it; a looping clip would
+// loop that silence at every seam. The copy ends where the track is stated
+// to end, counted from its first sample wherever the track begins; a track
+// whose length is not stated, and one that is PCM, is copied whole.
+void TestStageClipSound::copyEndsWhereTheTrackIsStatedToEnd_data()
+{
+    QTest::addColumn<QString>("media");  // made at build time, or "wav": a PCM tone written here
+    QTest::addColumn<QStringList>("ffmpegInput");  // where the build did not make it
+    QTest::addColumn<qint64>("frames");  // at the engine's 48 kHz
+    QTest::addColumn<bool>("stated");  // frames within two of these and no quiet tail, else at least these
+
+    const QString tone = QStringLiteral("sine=frequency=550:sample_rate=48000:duration=");
+    const auto clipOf = [&](const QString& seconds, const QStringList& before = {}) {
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc=size=160x120:rate=25:duration=") + seconds}
+            + before
+            + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), tone + seconds,
+                          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                          QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac")};
+    };
+    QTest::newRow("AAC of 71.25 frames") << QStringLiteral("clip-aac-1.52s.mp4") << clipOf(QStringLiteral("1.52"))
+                                         << qint64(72960) << true;
+    // Its stated 1.221 s count from its own beginning, 0.478 s into the clip.
+    QTest::newRow("AAC beginning half a second late")
+        << QStringLiteral("clip-aac-late-1.2s.mp4") << clipOf(QStringLiteral("1.2"), {QStringLiteral("-itsoffset"), QStringLiteral("0.5")})
+        << qint64(58624) << true;
+    // Matroska states the clip's length alone: 72 whole frames and more.
+    QTest::newRow("AAC of no stated length") << QStringLiteral("clip-aac-1.52s.mkv") << clipOf(QStringLiteral("1.52"))
+                                             << qint64(72 * 1024) << false;
+    // 44,101 frames at 44.1 kHz: nothing of the last, partly heard at 48 kHz, is cut.
+    QTest::newRow("PCM of an odd length") << QStringLiteral("wav") << QStringList() << qint64(48002) << false;
+}
+
+void TestStageClipSound::copyEndsWhereTheTrackIsStatedToEnd()
+{
+    QFETCH(QString, media);
+    QFETCH(QStringList, ffmpegInput);
+    QFETCH(qint64, frames);
+    QFETCH(bool, stated);
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+        QSKIP("no ffmpeg and ffprobe on PATH");
+    const QString path = media == QLatin1String("wav")
+        ? TestMedia::makeTone(clips.path(), QStringLiteral("odd.wav"), 44101.0 / 44100, 44100, TestMedia::OtherPitchHz)
+        : TestMedia::copyBuilt(media, clip(media), ffmpegInput);
+    QVERIFY(!path.isEmpty());
+    QTemporaryDir folder;
+    Rig rig(folder.path(), ClipCopyLimit());
+
+    rig.start(path);
+    VANTRELO_TRY_VERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(path)));
+    const CopiedSound copy = readCopy(onlyCopyBelow(runtime.path()));
+    const QByteArray found = "frames " + QByteArray::number(copy.frames) + ", quiet at the end "
+        + QByteArray::number(copy.quietTail);
+    if (stated) {
+        QVERIFY2(qAbs(copy.frames - frames) <= 2, found);
+        QVERIFY2(copy.quietTail < 48, found);  // under a millisecond: a zero crossing at most
+    } else {
+        QVERIFY2(copy.frames >= frames, found);
+    }
 }
 
 // A killed run's copies go at the next start, in the user's folder of runs
@@ -599,7 +773,8 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs_data()
     QTest::addColumn<QString>("runtimeStanding");  // see standAt(); "unset": no runtime folder
     QTest::addColumn<bool>("cacheInHome");  // ~/.cache rather than $XDG_CACHE_HOME
     QTest::addColumn<QString>("cacheStanding");
-    QTest::addColumn<QString>("tempStanding");  // its mode in octal, or "missing"
+    // Its mode in octal, another user's after "nobody "; or "missing".
+    QTest::addColumn<QString>("tempStanding");
     QTest::addColumn<QString>("told");  // empty when the clip sounds
 
     QTest::newRow("no runtime folder, ~/.cache another user's")
@@ -610,6 +785,10 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs_data()
         << QStringLiteral("link") << false << QStringLiteral("link") << QStringLiteral("700") << QString();
     QTest::newRow("another user's runtime folder, a file for the cache folder")
         << QStringLiteral("nobody 700") << true << QStringLiteral("file") << QStringLiteral("1777") << QString();
+    QTest::newRow("nowhere the user's alone: the temporary folder another user's")
+        << QStringLiteral("link") << false << QStringLiteral("file") << QStringLiteral("nobody 1777")
+        << QStringLiteral("Clips play without sound: no folder for their sound could be made: "
+                          "%1 is a symbolic link, not a folder; %2 is not a folder; %3 belongs to another user.");
     QTest::newRow("nowhere the user's alone")
         << QStringLiteral("link") << false << QStringLiteral("nobody 700") << QStringLiteral("777")
         << QStringLiteral("Clips play without sound: no folder for their sound could be made: "
@@ -656,7 +835,10 @@ void TestStageClipSound::tempFolderServesWhereNoPrivateFolderIs()
     }
     if (tempStanding != QLatin1String("missing")) {
         QVERIFY(QDir().mkdir(tempFolder));
-        QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), mode_t(tempStanding.toInt(nullptr, 8))) == 0);
+        const mode_t tempMode = mode_t(tempStanding.section(QLatin1Char(' '), -1).toInt(nullptr, 8));
+        QVERIFY(::chmod(QFile::encodeName(tempFolder).constData(), tempMode) == 0);
+        if (tempStanding.startsWith(QLatin1String("nobody ")) && !giveToAnotherUser(tempFolder))
+            QSKIP("needs to give a folder to another user: run as root");
     }
     qputenv("TMPDIR", QFile::encodeName(tempFolder));
     const QStringList operators = snapshot(mine.path());

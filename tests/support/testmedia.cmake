@@ -42,6 +42,18 @@ endforeach()
 vantrelo_test_media(clip-sound-640x360-5s.mp4 -f lavfi -i "testsrc=size=640x360:rate=25:duration=5"
     -f lavfi -i "sine=frequency=440:duration=5" -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest)
 
+# Clips whose AAC track is not whole frames of 1,024 samples long, for the
+# copy of a clip's sound: 1.52 s at 48 kHz (71.25 frames), the same in
+# Matroska (which states no length for the track), and a track that begins
+# half a second after the picture (a length of 1.2 s from there).
+vantrelo_test_media(clip-aac-1.52s.mp4 -f lavfi -i testsrc=size=160x120:rate=25:duration=1.52
+    -f lavfi -i sine=frequency=550:sample_rate=48000:duration=1.52 -c:v libx264 -pix_fmt yuv420p -c:a aac)
+vantrelo_test_media(clip-aac-1.52s.mkv -f lavfi -i testsrc=size=160x120:rate=25:duration=1.52
+    -f lavfi -i sine=frequency=550:sample_rate=48000:duration=1.52 -c:v libx264 -pix_fmt yuv420p -c:a aac)
+vantrelo_test_media(clip-aac-late-1.2s.mp4 -f lavfi -i testsrc=size=160x120:rate=25:duration=2
+    -itsoffset 0.5 -f lavfi -i sine=frequency=550:sample_rate=48000:duration=1.2 -c:v libx264 -pix_fmt yuv420p
+    -c:a aac)
+
 # The stage's set (tests/qml/fakebackend.h says what each is).
 set(h264 -c:v libx264 -pix_fmt yuv420p -g 25)
 vantrelo_test_media(stage/red.png -f lavfi -i color=c=red:s=320x180 -frames:v 1)
