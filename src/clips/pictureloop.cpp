@@ -43,7 +43,9 @@ void PictureLoop::takeMade()
 {
     const MadePicture made = m_channel.lastMade();
     m_recovery.made(made.clipUs, made.madeNs);
-    m_cue.pictureMade(made.clipUs, made.madeNs);
+    const qint64 cueCost = m_cue.pictureMade(made.clipUs, made.madeNs);
+    if (cueCost >= 0)
+        qCDebug(lcClipSeams).nospace() << "cued picture made " << cueCost / 1000 << " us after the cue";
 }
 
 void PictureLoop::playerMoved(qint64 nowNs)
@@ -131,24 +133,25 @@ void PictureLoop::cue(qint64 nowNs, qint64 seamNs)
     m_clock.planPass(seamNs);
     m_cue.cued(nowNs);
     m_channel.holdPictures();
-    // A player at its end goes back first: paused there, it would show its
-    // last picture again.
-    if (m_player.playbackState() == QMediaPlayer::StoppedState) {
-        m_player.setPosition(0);
-        m_player.pause();
-    } else {
-        m_player.pause();
-        m_player.setPosition(0);
-    }
+    // Sent back first: a player paused at its end would show its last
+    // picture again.
+    m_player.setPosition(0);
+    m_player.pause();
 }
 
 void PictureLoop::release(qint64 nowNs)
 {
+    // What the cue cost, before the player's first picture comes again as
+    // it plays.
+    takeMade();
     m_cue.released();
     const bool ready = m_channel.releasePictures(nowNs);
+    const MadePicture made = m_channel.lastMade();
     qCDebug(lcClipSeams).nospace() << "released " << (m_seamNs - nowNs) / 1000 << " us before its seam, "
                                    << (m_seamNs - m_cue.releaseAtNs(m_seamNs)) / 1000 << " us ahead asked; "
-                                   << (ready ? "its picture handed on" : "no picture to hand on");
+                                   << (ready ? "its picture handed on" : "no picture to hand on")
+                                   << "; the last made " << made.clipUs << " us in, " << (nowNs - made.madeNs) / 1000
+                                   << " us ago";
     if (ready)
         m_released();
     m_player.play();

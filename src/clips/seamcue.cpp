@@ -1,13 +1,16 @@
 #include "seamcue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr qint64 Ms = 1'000'000;
 // A cue until one was seen: a paused player sends back its first picture
-// in 5 to 50 ms here, more on a busy machine; the first seams are met with
-// room to spare.
-constexpr qint64 FirstCueMs = 100;
+// in 5 to 50 ms here, several times that where the machine is busy (or the
+// screen drawn in software); the first seams are met with room to spare.
+constexpr qint64 FirstCueMs = 140;
+// Room beside what a cue has lately cost at its dearest.
+constexpr qint64 SpareMs = 60;
 // A picture reaches the screen with the window's next frame.
 constexpr qint64 FirstToScreenMs = 16;
 // Longer than that is a window that stopped drawing for a while: nothing to
@@ -27,12 +30,13 @@ void SeamCue::cued(qint64 nowNs)
     m_holding = true;
 }
 
-void SeamCue::pictureMade(qint64 clipUs, qint64 madeNs)
+qint64 SeamCue::pictureMade(qint64 clipUs, qint64 madeNs)
 {
     if (m_cuedNs < 0 || clipUs != 0 || madeNs < m_cuedNs)
-        return;
-    m_cueCost.learn(madeNs - m_cuedNs);
-    m_cuedNs = -1;
+        return -1;
+    const qint64 cost = madeNs - std::exchange(m_cuedNs, -1);
+    m_cueCost.learn(cost);
+    return cost;
 }
 
 void SeamCue::released()
@@ -55,9 +59,10 @@ void SeamCue::reset()
 
 qint64 SeamCue::cueAtNs(qint64 seamNs) const
 {
-    // Twice what a cue has lately cost at its dearest, before the release:
-    // a cue not ready then makes the picture late.
-    return releaseAtNs(seamNs) - std::clamp<qint64>(2 * m_cueCost.dearestNs(), LeastLeadMs * Ms, MostLeadMs * Ms);
+    // What a cue has lately cost at its dearest, and some, before the
+    // release: a cue not ready then makes the picture late.
+    return releaseAtNs(seamNs)
+        - std::clamp<qint64>(m_cueCost.dearestNs() + SpareMs * Ms, LeastLeadMs * Ms, MostLeadMs * Ms);
 }
 
 qint64 SeamCue::releaseAtNs(qint64 seamNs) const

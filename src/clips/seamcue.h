@@ -21,9 +21,9 @@ class SeamCue
 {
 public:
     // How far ahead of its release the picture is cued at least and at
-    // most: what a cue has lately cost (the player's first picture made),
-    // with room to spare. The picture's last moments before the seam stand
-    // still that long, and the release's lead, at most.
+    // most: what a cue has lately cost at its dearest (the player's first
+    // picture made), and 60 ms more. The picture's last moments before the
+    // seam stand still that long, and the release's lead, at most.
     static constexpr qint64 LeastLeadMs = 80;
     static constexpr qint64 MostLeadMs = 400;
 
@@ -33,8 +33,8 @@ public:
     void cued(qint64 nowNs);
     // The player made a picture `clipUs` into the clip at `madeNs`: the
     // first since the cue that is the clip's first tells what the cue cost
-    // (also where it came only after the release).
-    void pictureMade(qint64 clipUs, qint64 madeNs);
+    // (also where it came only after the release); returns that cost, or -1.
+    qint64 pictureMade(qint64 clipUs, qint64 madeNs);
     // The player plays again on the seam, the picture held back released
     // to the screen.
     void released();

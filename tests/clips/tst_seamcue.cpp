@@ -1,7 +1,7 @@
 // When a looping clip's picture is cued for its seam and released on it:
 // the release ahead of the seam by what a released picture lately took to
-// reach the screen, the cue ahead of the release by twice what cues have
-// lately cost at their dearest (80 to 400 ms). Times in milliseconds.
+// reach the screen, the cue ahead of the release by what cues have lately
+// cost at their dearest and 60 ms (80 to 400 ms). Times in milliseconds.
 #include <QTest>
 
 #include "clips/seamcue.h"
@@ -22,8 +22,8 @@ private slots:
         QTest::addColumn<int>("leadMs");
         QTest::newRow("none seen yet") << QList<int>{} << 200;
         QTest::newRow("quick cues: the least lead") << QList<int>{10, 12, 9} << 80;
-        QTest::newRow("one dear cue among five passed over") << QList<int>{30, 200, 40, 35, 30} << 80;
-        QTest::newRow("a busy machine") << QList<int>{100, 120, 150} << 300;
+        QTest::newRow("one dear cue among five passed over") << QList<int>{30, 200, 40, 35, 30} << 100;
+        QTest::newRow("a busy machine") << QList<int>{100, 120, 150} << 210;
         QTest::newRow("at most 400 ms") << QList<int>{300, 350, 320} << 400;
         QTest::newRow("a cued picture that came after its release") << QList<int>{900} << 400;
     }
