@@ -1,9 +1,11 @@
 #include "stills.h"
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
-#include <QtDebug>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStills, "vantrelo.stills")
 
 const QString Host = QStringLiteral("still");
 const QString CoverPrefix = QStringLiteral("cover/");
@@ -58,12 +60,12 @@ QImage StillProvider::requestImage(const QString& id, QSize* size, const QSize& 
     QString path;
     StillDecoding::Fit fit = StillDecoding::Fit::Inside;
     if (!Stills::parseId(id, &path, &fit)) {
-        qWarning().noquote() << "No still is named by the image address" << id;
+        qCWarning(lcStills).noquote() << "no still is named by the image address" << id;
         return {};
     }
     QString error;
     QImage image = StillDecoding::read(path, requestedSize, fit, size, &error);
     if (image.isNull())
-        qWarning().noquote() << "The still" << path << "cannot be read:" << error;
+        qCWarning(lcStills).noquote() << "the still" << path << "cannot be read:" << error;
     return image;
 }
