@@ -41,12 +41,12 @@ QImage read(const QString& path, QSize box, Fit fit, QSize* fullSize, QString* e
     const QSize stored = reader.size();
     QSize upright = turned ? stored.transposed() : stored;
     QSize target = decodedSize(upright, box, fit);
-    // Qt scales a palette image in full colour, then hands it back in a
-    // palette of its own making: black and white for a 1-bit one (a grey
-    // checker where it was one colour), a dithered cube for an 8-bit one. So
-    // such a still, or one whose kind the reader cannot tell beforehand, is
-    // read whole and given full colour before it is scaled. Any other is
-    // scaled by the reader, which decodes a JPEG straight at a fraction.
+    // Qt scales a palette image in full colour, then dithers the result back
+    // into a palette: black and white for a 1-bit one (a grey checker where
+    // it was one colour). So such a still, or one whose kind the reader
+    // cannot tell beforehand, is read whole and given full colour before it
+    // is scaled. Any other is scaled by the reader, which decodes a JPEG
+    // straight at a fraction of its size.
     const bool scaledByReader = !isPalette(reader.imageFormat()) && reader.imageFormat() != QImage::Format_Invalid;
     if (scaledByReader && target != upright)
         reader.setScaledSize(turned ? target.transposed() : target);

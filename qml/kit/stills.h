@@ -13,8 +13,8 @@ class QJSEngine;
 // Where a view's Image finds a still: `Stills.source(file, cover)` turns a
 // still's file into the address of the one way stills are decoded
 // (StillDecoding), the image provider "still", which the engine gets with
-// this singleton. Qt's own decode of a file would scale a palette still into
-// a palette of its own making.
+// this singleton. Qt's own decode of a file dithers a palette still it
+// scales back into a palette.
 class Stills : public QObject
 {
     Q_OBJECT
