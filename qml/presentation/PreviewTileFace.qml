@@ -30,17 +30,14 @@ Item {
         height: face.tile.previewHeight
         color: AppTheme.inputBackground
 
-        // Decoded off the GUI thread at the tile's picture size; videos
-        // load nothing.
-        Image {
+        // Decoded at the tile's picture size; videos load nothing.
+        StillImage {
             objectName: "picture"
             anchors.fill: parent
-            source: face.tile.isVideo ? "" : face.tile.fileUrl
+            file: face.tile.isVideo ? "" : face.tile.fileUrl
             fillMode: Image.PreserveAspectCrop
             sourceSize: face.tile.pictureSize
-            autoTransform: true
-            asynchronous: true
-            visible: String(source) !== ""
+            visible: String(file) !== ""
         }
 
         AppIcon {

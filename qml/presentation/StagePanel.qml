@@ -74,9 +74,9 @@ AppPanel {
                 id: previewStill
                 objectName: "previewStill"
                 stageScreen: panel.backend.stageScreen
-                source: panel.previewIsVideo ? "" : panel.previewUrl
+                file: panel.previewIsVideo ? "" : panel.previewUrl
                 mipmap: true
-                visible: String(source) !== ""
+                visible: String(file) !== ""
             }
         }
 

@@ -258,7 +258,7 @@ Window {
                 return;
             }
             if (video) {
-                stillImage.source = "";
+                stillImage.file = "";
                 frameWatcher.clear();
                 // One that waits off screen is never started first: see cue().
                 if (active)
@@ -268,7 +268,7 @@ Window {
             } else {
                 surfacePlayer.release();
                 frameWatcher.clear();
-                stillImage.source = url;
+                stillImage.file = url;
                 if (stillImage.status === Image.Ready && !frameReady)
                     completeReady();
             }
@@ -290,7 +290,7 @@ Window {
             isVideo = false;
             repeats = false;
             loadedGeneration = -1;
-            stillImage.source = "";
+            stillImage.file = "";
             surfacePlayer.release();
             frameWatcher.clear();
         }
@@ -333,7 +333,7 @@ Window {
             objectName: "stillImage"
             visible: !surface.isVideo && surface.frameReady
             onStatusChanged: {
-                if (!surface.isVideo && String(source) === surface.mediaUrl
+                if (!surface.isVideo && String(file) === surface.mediaUrl
                         && (status === Image.Ready || status === Image.Error))
                     surface.completeReady();
             }

@@ -73,17 +73,14 @@ Rectangle {
                 border.color: AppTheme.inputBorder
                 clip: true
 
-                Image {
+                StillImage {
                     objectName: "thumbnailImage"
                     anchors.fill: parent
                     visible: card.firstMediaUrl !== ""
-                    source: card.firstMediaUrl
+                    file: card.firstMediaUrl
                     sourceSize.width: 72
                     sourceSize.height: 70
                     fillMode: Image.PreserveAspectCrop
-                    autoTransform: true
-                    asynchronous: true
-                    smooth: true
                 }
 
                 AppIcon {

@@ -86,17 +86,14 @@ ListView {
                 border.color: AppTheme.border
                 clip: true
 
-                Image {
+                StillImage {
                     objectName: "picture"
                     anchors.fill: parent
                     anchors.margins: 3
-                    source: tile.isVideo ? "" : tile.pictureUrl
+                    file: tile.isVideo ? "" : tile.pictureUrl
                     sourceSize.width: 36
                     sourceSize.height: 48
                     fillMode: Image.PreserveAspectCrop
-                    autoTransform: true
-                    asynchronous: true
-                    smooth: true
                 }
 
                 AppIcon {

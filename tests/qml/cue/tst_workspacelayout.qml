@@ -67,7 +67,7 @@ CueTestCase {
         const ws = makeWorkspace({ media: 3, videos: [1] })
         const still = tile(ws, 0)
         const video = tile(ws, 1)
-        compare(part(still, "picture").source.toString(), "file://" + ws.backend.makeMedia(1)[0])
+        compare(part(still, "picture").file.toString(), "file://" + ws.backend.makeMedia(1)[0])
         verify(part(still, "picture").asynchronous)
         compare(part(still, "picture").fillMode, Image.PreserveAspectCrop)
         verify(part(still, "picture").visible)

@@ -284,7 +284,7 @@ VantreloTestCase {
         const still = part(panel, "previewStill")
         verify(still.asynchronous)
         stage(panel, bigStillUrl, "", "1/1")
-        compare(String(still.source), bigStillUrl)
+        compare(String(still.file), bigStillUrl)
         tryCompare(still, "status", Image.Ready, 10000)
         const side = Math.ceil(Math.max(Screen.width, Screen.height) * Screen.devicePixelRatio)
         compare([still.sourceSize.width, still.sourceSize.height], [side, side])
@@ -477,7 +477,7 @@ VantreloTestCase {
         wait(50)
         const stepped = Date.now()
         stage(panel, url(data.after[0]), url(data.after[1]), "2/3")
-        compare(String(still.source), photo)
+        compare(String(still.file), photo)
         tryCompare(still, "status", Image.Ready, 10000)
         const stepMs = Date.now() - stepped
         wait(100)

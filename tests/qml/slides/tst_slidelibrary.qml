@@ -128,7 +128,7 @@ SlidesTestCase {
         verify(image.asynchronous)
         compare(image.sourceSize, Qt.size(72, 70))
         compare(image.fillMode, Image.PreserveAspectCrop)
-        verify(image.source.toString().endsWith("/Content/Intro/photo.jpg"))
+        verify(image.file.toString().endsWith("/Content/Intro/photo.jpg"))
         compare(part(card(library, 0), "stripLoader").y, 70 + 8)
 
         // The first media added to an empty slide grows its card.

@@ -7,6 +7,10 @@
 #   large-12000x8000.jpg  one flat yellow, 96 megapixels (small on disk);
 #   palette-1bit.png, palette-1bit.bmp  640 × 360 of one magenta, stored
 #                      with a 1-bit palette;
+#   palette-1bit-4000x2250.png  the same at 4000 × 2250, more than twice a
+#                      screen's size;
+#   magenta #1? 100% é.png  palette-1bit.png under a name of characters
+#                      that mean something in an address;
 #   palette-8bit.png   640 × 360, red at the top fading to blue at the
 #                      bottom, stored with an 8-bit palette.
 set -euo pipefail
@@ -44,5 +48,7 @@ ffmpeg -v error -y -f lavfi -i color=c=yellow:s=12000x8000 -frames:v 1 -q:v 31 "
 # ImageMagick stores a picture of one or two colours with a 1-bit palette
 # and, asked for PNG8, one of up to 256 with an 8-bit palette.
 convert -size 640x360 xc:'#ff00ff' "$out/palette-1bit.png"
+convert -size 4000x2250 xc:'#ff00ff' "$out/palette-1bit-4000x2250.png"
+cp "$out/palette-1bit.png" "$out/magenta #1? 100% é.png"
 convert -size 640x360 xc:'#ff00ff' -type palette BMP3:"$out/palette-1bit.bmp"
 convert -size 640x360 gradient:red-blue -colors 256 PNG8:"$out/palette-8bit.png"

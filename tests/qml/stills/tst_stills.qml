@@ -5,11 +5,11 @@ import VantreloTest
 import "../common"
 
 // Photos as a phone or camera stores them, in every place that shows a
-// still: each stands as its EXIF orientation says, a 96-megapixel photo
-// shows on the stage, and a still stored with a palette shows in the stage
-// panel's preview as on the stage. The stills are made at build time
-// (make-stills.sh): four coloured quarters, red and green over blue and
-// white when upright, and the palette stills.
+// still: each stands as its EXIF orientation says, a still stored with a
+// palette shows in its own colours at any size, and a 96-megapixel photo
+// shows on the stage. The stills are made at build time (make-stills.sh):
+// four coloured quarters, red and green over blue and white when upright,
+// and the palette stills.
 VantreloTestCase {
     id: testCase
     name: "Stills"
@@ -33,7 +33,8 @@ VantreloTestCase {
         stills = folder + "/"
     }
 
-    function urlOf(file) { return "file://" + stills + file }
+    // A still's address as the backend gives it.
+    function urlOf(file) { return environment.urlForPath(stills + file) }
 
     // A grabbed pixel by which primaries are on.
     function colourAt(image, x, y) {
@@ -58,8 +59,16 @@ VantreloTestCase {
         return [at(-d, -d), at(d, -d), at(-d, d), at(d, d)]
     }
 
-    // Each place shows `url` and hands back the Image that shows it and the
-    // content item of its window.
+    // Each place shows the still `file` and hands back the Image that shows
+    // it and the content item of its window.
+    function shownIn(place, file) {
+        const url = urlOf(file)
+        return place === "stage" ? onStage(url)
+             : place === "stage panel preview" ? inPreview(url)
+             : place === "cue tile" ? onCueTile(url)
+             : inLibrary(stills + file, place === "slide media strip")
+    }
+
     function onStage(url) {
         const backend = createTemporaryObject(backendComponent, testCase)
         const stage = createTemporaryObject(stageComponent, testCase, { backend: backend })
@@ -91,9 +100,8 @@ VantreloTestCase {
 
     // The slide library with one slide holding the photo: its card's
     // thumbnail or the tile of its media strip.
-    function inLibrary(url, onStrip) {
+    function inLibrary(path, onStrip) {
         const backend = createTemporaryObject(backendComponent, testCase)
-        const path = url.substring("file://".length)
         backend.setSlides(true, [{ folderName: "Photos", type: "Default", catalogPath: "Content/Photos",
                                    mediaPaths: [path] }])
         const library = createTemporaryObject(libraryComponent, testCase, { backend: backend, width: 800,
@@ -107,9 +115,11 @@ VantreloTestCase {
         return { image: image, root: testCase }
     }
 
+    readonly property var places: ["stage", "stage panel preview", "cue tile", "slide card", "slide media strip"]
+
     function test_upright_data() {
         const rows = []
-        for (const place of ["stage", "stage panel preview", "cue tile", "slide card", "slide media strip"]) {
+        for (const place of places) {
             for (const orientation of [1, 3, 6, 8])
                 rows.push({ tag: place + ", orientation " + orientation, place: place, orientation: orientation })
         }
@@ -117,27 +127,27 @@ VantreloTestCase {
     }
 
     function test_upright(data) {
-        const url = urlOf("orientation-" + data.orientation + ".jpg")
-        const shown = data.place === "stage" ? onStage(url)
-                    : data.place === "stage panel preview" ? inPreview(url)
-                    : data.place === "cue tile" ? onCueTile(url)
-                    : inLibrary(url, data.place === "slide media strip")
+        const shown = shownIn(data.place, "orientation-" + data.orientation + ".jpg")
         compare(quarters(shown.image, shown.root), ["red", "green", "blue", "white"])
     }
 
-    // Stills stored with a palette, on the stage and in the stage panel's
-    // preview: each pixel as the file has it, at the middle and around it.
-    // A 1-bit palette decoded to under half its size came back black and
-    // white (a grey checker); an 8-bit one, dithered.
+    // Stills stored with a palette, in every place that shows one: each
+    // pixel as the file has it, at the middle and around it. A palette still
+    // decoded to under half its size came back black and white for a 1-bit
+    // one (a grey checker), dithered for an 8-bit one: on the stage, one more
+    // than twice the screen's size. A name of characters that mean something
+    // in an address still names its file.
     function test_paletteStills_data() {
         const magenta = { top: [1, 0, 1], bottom: [1, 0, 1] }
         const stills = [
             { tag: "1-bit palette PNG", file: "palette-1bit.png", colours: magenta },
             { tag: "1-bit palette BMP", file: "palette-1bit.bmp", colours: magenta },
-            { tag: "8-bit palette PNG", file: "palette-8bit.png", colours: { top: [1, 0, 0], bottom: [0, 0, 1] } }
+            { tag: "8-bit palette PNG", file: "palette-8bit.png", colours: { top: [1, 0, 0], bottom: [0, 0, 1] } },
+            { tag: "1-bit palette PNG, 4000 × 2250", file: "palette-1bit-4000x2250.png", colours: magenta },
+            { tag: "1-bit palette PNG named with #?%", file: "magenta #1? 100% é.png", colours: magenta }
         ]
         const rows = []
-        for (const place of ["stage", "stage panel preview"]) {
+        for (const place of places) {
             for (const still of stills)
                 rows.push(Object.assign({}, still, { tag: place + ", " + still.tag, place: place }))
         }
@@ -145,8 +155,7 @@ VantreloTestCase {
     }
 
     function test_paletteStills(data) {
-        const url = urlOf(data.file)
-        const shown = data.place === "stage" ? onStage(url) : inPreview(url)
+        const shown = shownIn(data.place, data.file)
         tryCompare(shown.image, "status", Image.Ready, 20000)
         const grab = grabImage(shown.root)
         const image = shown.image
@@ -170,7 +179,7 @@ VantreloTestCase {
     // Qt refuses to allocate more than 128 MB for one image; the stage
     // decodes a photo no larger than its screen shows it.
     function test_largePhotoOnStage() {
-        const shown = onStage(urlOf("large-12000x8000.jpg"))
+        const shown = shownIn("stage", "large-12000x8000.jpg")
         compare(shown.image.status, Image.Ready)
         compare(callTexts(shown.backend).filter(c => c.startsWith("reportUnreadableStill")), [])
         const longer = Math.max(shown.image.implicitWidth, shown.image.implicitHeight)
