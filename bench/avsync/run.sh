@@ -28,7 +28,7 @@
 #   seam   slot 1 opens a 1.6 s looping clip held on the stage, its steady tone's
 #          pitch changed for 80 ms at each pass's start: the silences at the loop
 #          points and elsewhere, the passes in step, stills over 1 s, reloads
-#   MODE-busy  the same beside 16 busy loops
+#   MODE-busy  the same beside 16 busy loops ($AVSYNC_BUSY of them when set)
 #
 # With more than one build folder each build runs at the same moments, each
 # on its own Xvfb and PipeWire server (the busy loops shared), and their
@@ -53,7 +53,7 @@ esac
 busy_mode=""
 if [ "$mode" != "${mode%-busy}" ] || [ "$mode" = stills ]; then busy_mode=1; fi
 start_busy() {
-    for _ in $(seq 16); do
+    for _ in $(seq "${AVSYNC_BUSY:-16}"); do
         bash -c 'while :; do :; done' &
         busy+=($!)
     done
