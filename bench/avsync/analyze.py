@@ -8,10 +8,13 @@ ns, RMS and zero crossings), pixels.txt (pixelreader: the time of each change
 and the luma of the stage's left and right half) and load.txt (the wall-clock
 time and the load averages every 5 s); in mode hidden also hidden.txt (the
 wall-clock times the stage window was taken off the screen and put back);
-in the loop modes app.log, the program's output, for its reloads.
+in the loop modes app.log, the program's output, for its reloads and rests,
+and clicks.txt, the wall-clock time the clip was opened.
 An offset is the sound's onset minus the picture's, in ms: below zero the
-sound leads. Modes hidden, stills and seam are the loop's, with more to
-tell; seam's marker in the sound is the pitch change of its steady tone."""
+sound leads. Modes hidden, stills and the seam modes are the loop's, with
+more to tell; a seam clip's marker in the sound is the pitch change of its
+steady tone. A loop mode's figures span the whole run, from the clip's first
+picture to the recording's end, so that a picture that stops for good counts."""
 import bisect
 import collections
 import re
@@ -23,11 +26,17 @@ WHITE, DARK = 200, 100            # the marker's luma, on and off
 BEEP_RMS = 0.3                    # the beep is loud, the bed under it quiet
 SILENT_RMS = 0.02
 HIGH_CROSSINGS = 12               # per 5 ms: the 2 kHz tone (400 Hz gives 4)
-LOOPS = ("loop", "hidden", "hiddenstart", "stills", "seam")
+# The seam clips (clips.sh): the picture's length and the track's, in s.
+SEAMS = {"seam": (1.6, 76800 / 48000), "seamlong": (1.6, 82 * 1024 / 48000),
+         "seamshort": (1.6, 68 * 1024 / 48000), "seamaac": (1.52, 72960 / 48000)}
+LOOPS = ("loop", "hidden", "hiddenstart", "stills") + tuple(SEAMS)
 HIDDEN = ("hidden", "hiddenstart", "hiddenplain")
 PASS = 1.52                       # the looping clip's length, in s
-SEAM_PASS = 1.6                   # the seam clip's
 NEAR = 0.05                       # a silence this near a pass's start marker is the loop point's
+STILL = 1.0                       # a picture standing longer than this, in s, is a still
+REST = "cannot be played, and rests"
+RELOAD = "loaded again"
+COPY_FAILED = "could not be copied"
 
 
 def read_timed(path):
@@ -182,9 +191,12 @@ def main():
         pictures = [ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and left[i - 1] < DARK]
         # An opening: before the marker the stage showed the black still (or nothing yet).
         opening = {ptimes[i] for i in range(1, len(pixels)) if left[i] > WHITE and left[i - 1] < DARK and right[i - 1] < 20}
-        window = 0.7 if mode in LOOPS else 1.0
+        # A seam clip's offsets may run far in either direction (its sound and
+        # picture of unequal lengths), so that each picture is paired with the
+        # nearest pass's sound, however far.
+        window = SEAMS[mode][1] / 2 if mode in SEAMS else 0.7 if mode in LOOPS else 1.0
     crossings = [r[2] for r in sound]
-    if mode in ("steps", "seam"):
+    if mode == "steps" or mode in SEAMS:
         high = [sum(crossings[i:i + 5]) >= HIGH_CROSSINGS and rms[i] > SILENT_RMS for i in range(len(sound))]
         sounds = onsets(stimes, high, 0.2)
     else:
@@ -197,8 +209,12 @@ def main():
             print("clip put on the hidden stage: first beep %s, %d beeps in the 20 s hidden"
                   % ("none" if first is None else "%.0f ms after the click" % (1000 * (first - put)), len(heard)))
     if not pictures:
+        if mode in LOOPS:
+            log_counts(folder + "/app.log", load.between(stimes[0], stimes[-1]))
         sys.exit("no marker seen on the stage")
-    start, end = pictures[0], ptimes[-1]
+    # (The pixel reader writes changes only: a loop's run ends with the
+    # recording, which the pixel reader's ended with.)
+    start, end = pictures[0], max(ptimes[-1], stimes[-1]) if mode in LOOPS else ptimes[-1]
     everywhere = load.between(start, end)
     print("%s: %d markers in the pictures, %d in the sound, over %.0f s (%s)"
           % (mode, len(pictures), len(sounds), end - start, everywhere))
@@ -242,86 +258,126 @@ def main():
     shown_spans = hidden_spans(folder + "/hidden.txt", clocks) if mode in HIDDEN else []
 
     since = start + 3
-    clip = SEAM_PASS if mode == "seam" else PASS
+    clip = SEAMS[mode][1] if mode in SEAMS else PASS
     passes = [b - a for a, b in zip(pictures, pictures[1:]) if a >= since and b - a < 2.5]
     if passes:
         print("picture's pass: median %.0f ms, p10 %.0f, p90 %.0f (the clip: %.0f ms); %d passes, %.0f expected (%s)"
               % (1000 * statistics.median(passes), 1000 * pct(passes, 0.1), 1000 * pct(passes, 0.9), 1000 * clip,
                  len([p for p in pictures if p >= since]), (end - since) / clip, everywhere))
-    # (A stage taken off the screen stands still by design: not counted.)
-    changes = [ptimes[i] for i in range(1, len(pixels))
-               if ptimes[i] >= since and right[i] != right[i - 1] and not in_spans(ptimes[i], shown_spans)]
-    stood = [((b - a) * 1000, a) for a, b in zip(changes, changes[1:])
-             if not any(a <= y and x <= b for x, y in shown_spans)]
-    if stood:
-        print("pictures: %.1f a second (the clip has 25); standing over 60 ms: %d, longest %.0f ms (%s)"
-              % (len(changes) / (end - since), sum(s > 60 for s, _ in stood), max(s for s, _ in stood), everywhere))
-        stills = [(s, a) for s, a in stood if s > 1000]
-        print("stills over 1 s: %d%s (%s)" % (len(stills), "".join(
-            ", %.0f ms at +%.0f s" % (s, a - start) for s, a in stills[:10]), everywhere))
+    stills = standing(ptimes, right, start, end, shown_spans, folder + "/clicks.txt", clocks, everywhere)
     heard = [v for t, v in zip(stimes, rms) if since <= t <= end and not in_spans(t, shown_spans)]
     quiet = [t for t, v in zip(stimes, rms)
              if since <= t <= end and v <= SILENT_RMS and not in_spans(t, shown_spans)]
-    holes = silences(quiet, 0.029)
     heard_pct = 100 * sum(v > SILENT_RMS for v in heard) / max(1, len(heard))
-    if mode == "seam":
-        points = loop_points([p for p in pictures if p >= since], [s for s in sounds if s >= since], window)
-        seam_holes(holes, points, heard_pct, everywhere)
+    if mode in SEAMS:
+        in_step = seam_passes(pairs, [p for p in pictures if p >= since], clip, everywhere)
+        at_points = seam_holes(silences(quiet, 0.0035), [s for s in sounds if s >= since], heard_pct, everywhere)
     else:
-        lengths = [ms for _, ms in holes]
+        lengths = [ms for _, ms in silences(quiet, 0.029)]
         restarts = len([p for p in pictures if p >= since and not in_spans(p, shown_spans)])
         print("sound heard %.1f %% of the time; holes of 30 ms or more: %d, of 50 ms or more: %d, at %d restarts, "
               "longest %.0f ms (%s)"
               % (heard_pct, len(lengths), sum(h >= 50 for h in lengths), restarts, max(lengths, default=0), everywhere))
-    reloads(folder + "/app.log", everywhere)
+    told = log_counts(folder + "/app.log", everywhere)
+    if mode in SEAMS:
+        print("summary %s: within %s; at loop points 5/10/30 ms or more %s; elsewhere %s; stills over 1 s %d; "
+              "rests %d; reloads %d; copies failed %d (%s)"
+              % (mode, in_step, at_points[0], at_points[1], len(stills), told[REST], told[RELOAD],
+                 told[COPY_FAILED], everywhere))
+    elif mode == "stills":
+        print("summary %s: stills over 1 s %d; rests %d; reloads %d; copies failed %d (%s)"
+              % (mode, len(stills), told[REST], told[RELOAD], told[COPY_FAILED], everywhere))
 
 
-def loop_points(pictures, sounds, window):
-    """Each pass's start as the times of its markers, its first picture and
-    its sound's, whichever of them came: those within `window` s of each
-    other are one pass's."""
-    points = []
-    for t in sorted(pictures + sounds):
-        if points and t - points[-1][0] <= window:
-            points[-1].append(t)
-        else:
-            points.append([t])
-    return points
+def standing(ptimes, right, first, end, hidden, clicks_path, clocks, everywhere):
+    """The pictures that stood still over STILL, from the clip's first
+    picture (its first marker, at `first`) to the run's end, the last
+    picture's stand to the end included; a stage taken off the screen stands
+    still by design and is not counted. Returns the stills, (ms, from when)."""
+    changes = [ptimes[i] for i in range(1, len(ptimes))
+               if ptimes[i] >= first and right[i] != right[i - 1] and not in_spans(ptimes[i], hidden)]
+    try:
+        clicked = clip_times(clicks_path, clocks)[0]
+        print("the clip's first picture %.0f ms after the click" % (1000 * (first - clicked)))
+    except (OSError, IndexError):
+        pass
+    stood = [((b - a) * 1000, a) for a, b in zip(changes, changes[1:] + [end])
+             if not any(a <= y and x <= b for x, y in hidden)]
+    print("pictures: %.1f a second (the clip has 25); standing over 60 ms: %d, longest %.0f ms (%s)"
+          % (len(changes) / (end - first), sum(ms > 60 for ms, _ in stood), max(ms for ms, _ in stood), everywhere))
+    stills = [(ms, a) for ms, a in stood if ms > 1000 * STILL]
+    print("stills over 1 s, from the first picture to the run's end: %d%s (%s)" % (len(stills), "".join(
+        ", %.0f ms at +%.0f s" % (ms, a - first) for ms, a in stills[:10]), everywhere))
+    last_ms, last = stood[-1]
+    if last_ms > 1000 * STILL:
+        print("the picture stood still for the run's last %.1f s, from +%.0f s" % (last_ms / 1000, last - first))
+    return stills
 
 
-def seam_holes(holes, points, heard_pct, everywhere):
-    """The silences at the loop points and those elsewhere. A silence that
-    reaches to within NEAR of either of a pass's markers is that pass's (a
-    loop point counts once, by its longest): the seam's silence ends where
-    the next pass's sound begins, while a silence of the output's, which
-    under load can come anywhere, seldom falls so near."""
-    at_point = [0.0] * len(points)
+def seam_passes(pairs, pictures, clip, everywhere):
+    """How many of the passes (their first pictures) had their sound's
+    marker within SYNC_LOW … SYNC_HIGH: a pass without a sound counts as out
+    of step. Returns it as text for the summary."""
+    within = sum(SYNC_LOW <= o <= SYNC_HIGH for _, o in pairs)
+    offsets = [o for _, o in pairs]
+    text = "%d of %d (%.0f %%), median %s" % (within, len(pictures), 100 * within / max(1, len(pictures)),
+                                               "%+.0f ms" % statistics.median(offsets) if offsets else "none")
+    print("passes in step (within %d..%+d ms, each pass's first picture against the nearest pass's sound, "
+          "folded into ±%.0f ms): %s (%s)" % (SYNC_LOW, SYNC_HIGH, 500 * clip, text, everywhere))
+    return text
+
+
+def seam_holes(holes, markers, heard_pct, everywhere):
+    """The silences at the loop points and those elsewhere. A loop point is
+    where a pass of the sound begins (its marker, the 2 kHz onset); a
+    silence that reaches to within NEAR of it is that loop point's (each
+    counts once, by its longest): the seam's silence ends where the next
+    pass's sound begins, while a silence of the output's, which under load
+    can come anywhere, seldom falls so near. Returns the counts at the loop
+    points and elsewhere as text for the summary."""
+    at_point = [0.0] * len(markers)
     elsewhere = []
     for begin, ms in holes:
-        near = [i for i, markers in enumerate(points)
-                if any(begin <= m + NEAR and begin + ms / 1000 >= m - NEAR for m in markers)]
+        near = [i for i, m in enumerate(markers) if begin <= m + NEAR and begin + ms / 1000 >= m - NEAR]
         for i in near:
             at_point[i] = max(at_point[i], ms)
         if not near:
             elsewhere.append(ms)
-    print("holes at loop points (reaching within %.0f ms of a pass's first picture or its sound's marker): "
-          "30 ms or more at %d of %d, 50 ms or more at %d, longest %.0f ms (%s)"
-          % (NEAR * 1000, sum(h >= 30 for h in at_point), len(points), sum(h >= 50 for h in at_point),
+    sound_passes = [b - a for a, b in zip(markers, markers[1:]) if b - a < 2.5]
+    if sound_passes:
+        print("the sound's pass, marker to marker: median %.1f ms, p10 %.0f, p90 %.0f (%s)"
+              % (1000 * statistics.median(sound_passes), 1000 * pct(sound_passes, 0.1),
+                 1000 * pct(sound_passes, 0.9), everywhere))
+
+    def counts(lengths):
+        return "/".join(str(sum(h >= least for h in lengths)) for least in (5, 10, 30))
+    at = "%s of %d" % (counts(at_point), len(markers))
+    print("silences at loop points (reaching within %.0f ms of a pass's sound marker): 5 / 10 / 30 / 50 ms or more "
+          "at %s / %d of %d, longest %.0f ms (%s)"
+          % (NEAR * 1000, counts(at_point).replace("/", " / "), sum(h >= 50 for h in at_point), len(markers),
              max(at_point, default=0), everywhere))
-    print("holes elsewhere: 30 ms or more %d, 50 ms or more %d, longest %.0f ms; sound heard %.1f %% of the time (%s)"
-          % (len(elsewhere), sum(h >= 50 for h in elsewhere), max(elsewhere, default=0), heard_pct, everywhere))
+    print("silences elsewhere: 5 / 10 / 30 / 50 ms or more %s / %d, longest %.0f ms; sound heard %.1f %% of the time (%s)"
+          % (counts(elsewhere).replace("/", " / "), sum(h >= 50 for h in elsewhere), max(elsewhere, default=0),
+             heard_pct, everywhere))
+    return at, counts(elsewhere)
 
 
-def reloads(path, everywhere):
-    """The program's lines that say it loaded the looping clip again, with
-    how often each wording came (its numbers left out)."""
+def log_counts(path, everywhere):
+    """The program's lines that say it loaded the looping clip again, that
+    it rests, and that a clip's sound could not be copied, with how often
+    each wording came (its numbers left out). Returns the counts."""
     try:
-        lines = [line.strip() for line in open(path, errors="replace") if "loaded again" in line]
+        lines = [line.strip() for line in open(path, errors="replace")]
     except OSError:
-        return
-    print("reloads (log lines with \"loaded again\"): %d (%s)" % (len(lines), everywhere))
-    for text, count in collections.Counter(re.sub(r"\d+(\.\d+)?", "#", l) for l in lines).most_common(5):
-        print("  %d: %s" % (count, text))
+        lines = []
+    counts = {}
+    for text, name in ((RELOAD, "reloads"), (REST, "rests"), (COPY_FAILED, "sound copies failed")):
+        told = [line for line in lines if text in line]
+        counts[text] = len(told)
+        print("%s (log lines with \"%s\"): %d (%s)" % (name, text, len(told), everywhere))
+        for wording, count in collections.Counter(re.sub(r"\d+(\.\d+)?", "#", l) for l in told).most_common(5):
+            print("  %d: %s" % (count, wording))
+    return counts
 
 
 def a_tone_ends(pictures, stimes, rms, crossings):
@@ -345,7 +401,7 @@ def silences(quiet, shortest):
     for t in quiet + [None]:
         if run_start is not None and (t is None or t - previous > 0.0015):
             if previous - run_start >= shortest:
-                holes.append((run_start, (previous - run_start) * 1000 + 1))
+                holes.append((run_start, round((previous - run_start) * 1000) + 1))
             run_start = None
         if t is not None and run_start is None:
             run_start = t

@@ -10,10 +10,16 @@
 #   stepA.mp4        6 s plain clip, grey left half, a 400 Hz tone throughout
 #   stepB.mp4        6 s plain clip, white left half, a 2 kHz tone throughout
 #   AGAIN_seam.mp4   1.6 s looping clip: each pass a white first picture; its sound
-#                    a steady tone, 2 kHz for the pass's first 80 ms, then 300 Hz.
-#                    Each pitch fills whole cycles and the pass whole AAC frames,
-#                    so the track runs on across the loop point without a break
-#                    and any silence there is the player's
+#                    a steady tone, 2 kHz for the pass's first 80 ms, then about
+#                    300 Hz. The tone fills whole cycles of the track and the track
+#                    whole AAC frames (76,800 samples), so it runs on across the
+#                    loop point without a break and any silence there is the player's
+#   AGAIN_seamlong.mp4   the same 1.6 s picture, its track 82 AAC frames (1.749 s)
+#   AGAIN_seamshort.mp4  the same 1.6 s picture, its track 68 AAC frames (1.451 s)
+#   AGAIN_seamaac.mp4    a 1.52 s picture and track, as the container states them; the
+#                    track is not whole AAC frames (72,960 samples), so the decoded
+#                    copy ends in the encoder's padding (73,728 samples, the last
+#                    16 ms silent)
 #   black.png        a black still
 set -eu
 out="$1"
@@ -36,18 +42,24 @@ tone() {
         -vf "format=gray,geq=lum='if(lt(X,W/2),$2,40+mod(N*37,180))',scale=1920:1080:flags=neighbor,format=yuv420p" \
         -af "volume=0.5" -c:v libx264 -preset veryfast -g 25 -c:a aac -b:a 128k -t 6 "$out/$1"
 }
-# seam <file>: the looping clip with a steady tone.
+# seam <file> <picture's seconds> <track's samples at 48 kHz>: a looping clip
+# with a steady tone, its pitch chosen so that the track holds whole cycles.
 seam() {
+    local bed
+    bed=$(awk -v n="$3" 'BEGIN { s = n / 48000; c = int(300 * s + 0.5); printf "%.6f", c / s }')
     ffmpeg -v error -y \
-        -f lavfi -i "color=c=black:s=64x36:r=$rate:d=1.6" \
-        -f lavfi -i "aevalsrc='0.4*sin(2*PI*if(lt(t,0.08),2000,300)*t)':s=48000:d=1.6" \
+        -f lavfi -i "color=c=black:s=64x36:r=$rate:d=$2" \
+        -f lavfi -i "aevalsrc='0.4*sin(2*PI*if(lt(t,0.08),2000,$bed)*t)':s=48000:d=3" \
         -vf "format=gray,geq=lum='if(lt(X,W/2),if(eq(N,0),255,0),40+mod(N*37,180))',scale=1920:1080:flags=neighbor,format=yuv420p" \
-        -c:v libx264 -preset veryfast -g 25 -c:a aac -b:a 128k -t 1.6 "$out/$1"
+        -af "atrim=end_sample=$3" -c:v libx264 -preset veryfast -g 25 -c:a aac -b:a 128k "$out/$1"
 }
 marks AGAIN_marks.mp4 $pass
 marks marks.mp4 15.2
 marks cut.mp4 $pass
 tone stepA.mp4 96 400
 tone stepB.mp4 255 2000
-seam AGAIN_seam.mp4
+seam AGAIN_seam.mp4 1.6 76800
+seam AGAIN_seamlong.mp4 1.6 $((82 * 1024))
+seam AGAIN_seamshort.mp4 1.6 $((68 * 1024))
+seam AGAIN_seamaac.mp4 1.52 72960
 ffmpeg -v error -y -f lavfi -i "color=c=black:s=1920x1080:d=1" -frames:v 1 "$out/black.png"

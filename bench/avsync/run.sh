@@ -24,11 +24,14 @@
 #          while hidden, and the passes once shown again
 #   hiddenplain  the same with the plain clip, which does not loop
 #   stills the looping clip beside 16 busy loops on a 1920x1080 stage, 10 minutes
-#          unless told: how often the picture stood still over 1 s
+#          unless told: how often the picture stood still over 1 s, rests, reloads
 #   seam   slot 1 opens a 1.6 s looping clip held on the stage, its steady tone's
 #          pitch changed for 80 ms at each pass's start: the silences at the loop
-#          points and elsewhere, the passes in step, stills over 1 s, reloads
-#   MODE-busy  the same beside 16 busy loops
+#          points and elsewhere, the passes in step, stills over 1 s, rests, reloads
+#   seamlong   the same with a track 149 ms longer than the picture (1.749 s)
+#   seamshort  the same with a track 149 ms shorter than the picture (1.451 s)
+#   seamaac    the same, 1.52 s, with a track that is not whole AAC frames
+#   MODE-busy  the same beside 16 busy loops ($AVSYNC_BUSY of them when set)
 #
 # With more than one build folder each build runs at the same moments, each
 # on its own Xvfb and PipeWire server (the busy loops shared), and their
@@ -43,17 +46,17 @@ for folder in "${@:3}"; do builds+=("$(cd "$folder" && pwd)") || exit 1; done
 [ ${#builds[@]} -gt 0 ] || builds=("$(cd "$here/../../build" && pwd)")
 build=${builds[0]}
 case "${mode%-busy}" in
-loop | plain | cuts | steps | hidden | hiddenstart | hiddenplain | seam) ;;
+loop | plain | cuts | steps | hidden | hiddenstart | hiddenplain | seam | seamlong | seamshort | seamaac) ;;
 stills)
     minutes="${2:-10}"
     export STAGE_SCREEN=1920x1080
     ;;
-*) sed -n '8,36p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+*) sed -n '8,39p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
 busy_mode=""
 if [ "$mode" != "${mode%-busy}" ] || [ "$mode" = stills ]; then busy_mode=1; fi
 start_busy() {
-    for _ in $(seq 16); do
+    for _ in $(seq "${AVSYNC_BUSY:-16}"); do
         bash -c 'while :; do :; done' &
         busy+=($!)
     done
@@ -106,7 +109,8 @@ def slide(name, files):
             "Type": "Default", "CatalogPath": "Content/" + name, "Sample": None}
 first = {"loop": ["AGAIN_marks.mp4"], "hidden": ["AGAIN_marks.mp4"], "stills": ["AGAIN_marks.mp4"],
          "hiddenstart": ["AGAIN_marks.mp4"], "hiddenplain": ["marks.mp4"],
-         "seam": ["AGAIN_seam.mp4"],
+         "seam": ["AGAIN_seam.mp4"], "seamlong": ["AGAIN_seamlong.mp4"],
+         "seamshort": ["AGAIN_seamshort.mp4"], "seamaac": ["AGAIN_seamaac.mp4"],
          "plain": ["marks.mp4"], "cuts": ["cut.mp4"], "steps": ["stepA.mp4", "stepB.mp4"]}[mode]
 slides = [slide("Clip", first), slide("Black", ["black.png"])]
 json.dump(slides, open(folder + "/slides.json", "w"))
@@ -149,8 +153,9 @@ sleep 2
 
 end=$((SECONDS + seconds))
 case "${mode%-busy}" in
-loop | stills | seam)
+loop | stills | seam | seamlong | seamshort | seamaac)
     slot1
+    echo "$EPOCHREALTIME clip" >>"$work/clicks.txt"
     sleep "$seconds"
     ;;
 hidden)
