@@ -64,11 +64,13 @@ HostLink::HostLink(QObject* parent) : QObject(parent)
 // The program's exit: the host hears that the link goes away, as far as the
 // socket takes the frame now. Nothing waits for the host, whose answer would
 // come to a program already gone; the handlers go first, so nothing a
-// failing write or the abort reports reaches a half-destroyed link.
+// failing write or the abort reports reaches a half-destroyed link. Once the
+// upgrade request is out, the host may count the link open before its
+// answer has been taken here: it hears the goodbye too.
 HostLink::~HostLink()
 {
     socket.disconnect(this);
-    if (isConnected() && !closing)
+    if (requestSent && socket.state() == QAbstractSocket::ConnectedState && !closing)
         sendGoingAway();
     socket.abort();
 }
@@ -188,6 +190,7 @@ void HostLink::forgetSession()
     closeTimer.stop();
     drainTimer.stop();
     ready = false;
+    requestSent = false;
     closing = false;
     pongWaits = false;
     buffer.clear();
@@ -239,6 +242,7 @@ void HostLink::sendHandshake(const QUrl& url)
 {
     requestKey = webSocketKeyFor(randomBytes(16));
     socket.write(handshakeRequest(url, requestKey));
+    requestSent = true;
 }
 
 // While a burst is being taken turn by turn, the next turn reads what arrived.

@@ -9,6 +9,7 @@
 #include "hostlink/hostlinkconstants.h"
 #include "hostlinkfixture.h"
 #include "rawpeer.h"
+#include "testcertificate.h"
 #include "testtime.h"
 
 namespace {
@@ -37,6 +38,17 @@ QString address(const RawPeer& peer, const QString& rest = {})
     return QStringLiteral("127.0.0.1:%1").arg(peer.port()) + rest;
 }
 
+// The link's goodbye at exit: a masked close frame, "going away" (1001).
+bool isGoingAway(const RawPeer::Frame& frame)
+{
+    return frame.firstByte == 0x88 && frame.masked && frame.payload == QByteArray("\x03\xE9");
+}
+
+QString address(const RawPeer& peer, bool tls)
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(peer.port());
+}
+
 }  // namespace
 
 // Opens the link to peer up to the two announcement frames.
@@ -51,7 +63,18 @@ QString address(const RawPeer& peer, const QString& rest = {})
 
 class TestHostLinkPeer : public QObject {
     Q_OBJECT
+
+    TestCertificate certificate;  // the TLS peers'
+
+    // A peer's TLS configuration, or none for a plain peer.
+    QSslConfiguration tlsFor(bool tls) const
+    {
+        return tls ? certificate.serverConfiguration() : QSslConfiguration();
+    }
+
 private slots:
+    void initTestCase() { QVERIFY2(certificate.make(), "no test certificate: openssl failed"); }
+
     void sendsTheUpgradeRequest()
     {
         RawPeer peer;
@@ -467,11 +490,41 @@ private slots:
         if (hostReads) {
             VANTRELO_TRY_VERIFY(peer.closed);
             QCOMPARE(peer.frames().size(), 3);
-            const RawPeer::Frame last = peer.frames().last();
-            QCOMPARE(last.firstByte, quint8(0x88));
-            QVERIFY(last.masked);
-            QCOMPARE(last.payload, QByteArray("\x03\xE9"));
+            QVERIFY(isGoingAway(peer.frames().last()));
         }
+    }
+
+    // Destroyed once its upgrade request is out (the program's exit), the
+    // link says it goes away whether or not the host's answer has been taken
+    // yet: the host may already count the link open.
+    void leavesAnOpeningLinkWithAGoingAwayFrame_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("request sent") << false << false;
+        QTest::newRow("answer not taken") << false << true;
+        QTest::newRow("TLS, request sent") << true << false;
+        QTest::newRow("TLS, answer not taken") << true << true;
+    }
+    void leavesAnOpeningLinkWithAGoingAwayFrame()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, answered);
+        RawPeer peer(QHostAddress::LocalHost, tlsFor(tls));
+        const TrustedCertificate trust(certificate.certificate);
+        std::optional<Link> link(std::in_place);
+        link->host.connectTo(address(peer, tls));
+        VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
+        if (answered) {
+            peer.acceptUpgrade();
+            peer.flush();
+        }
+        QVERIFY(!link->host.isConnected());
+
+        link.reset();
+        VANTRELO_TRY_VERIFY(peer.closed);
+        QCOMPARE(peer.frames().size(), 1);
+        QVERIFY(isGoingAway(peer.frames().first()));
     }
 
     void disconnectsAtOnceWhileIdle()
