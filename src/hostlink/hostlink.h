@@ -64,7 +64,7 @@ private:
     void sendWaitingPong();
 
     QSslSocket socket;
-    QTimer timeoutTimer;          // the connect time limit
+    QTimer timeoutTimer;          // the connect time limit, for each answer the host owes
     QTimer closeTimer;            // bounds a close the peer never completes
     QTimer drainTimer;            // takes the rest of a burst on the next turn
     HostAddress address;          // what connectTo connected to

@@ -1,8 +1,10 @@
 // The host link against a scripted raw peer on 127.0.0.1 that writes crafted
 // bytes: the request, the reply check, frames both ways, hostile input and
 // the life of the connection.
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
@@ -19,6 +21,11 @@ const QString Disconnected = QStringLiteral("Host disconnected.");
 const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
 const QString Upgrading = QStringLiteral("Host TCP connected. Sending WebSocket upgrade...");
 const QString TimedOut = QStringLiteral("Host timeout after 7s. Check IP, port, and WebSocket server.");
+
+// How far past the connect limit a held program is held, and how: its
+// thread blocked, or its timers run while its sockets are not served.
+constexpr int HeldPastLimitMs = 1000;
+enum Hold { Blocked, SocketsUntaken };
 
 // The resident memory of this process, from /proc; 0 where there is none.
 qint64 residentBytes()
@@ -47,6 +54,25 @@ bool isGoingAway(const RawPeer::Frame& frame)
 QString address(const RawPeer& peer, bool tls)
 {
     return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(peer.port());
+}
+
+// Whether the program's sockets can be left unserved while its timers run:
+// on Qt's own event dispatcher (QT_NO_GLIB=1) only, not on GLib's.
+bool canHoldSockets()
+{
+    return !QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib");
+}
+
+// Holds the program as a frozen event loop would, past the connect limit,
+// except that its timers run: what the sockets bring waits untaken.
+void holdSocketsPastTheLimit()
+{
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < HostConnectTimeoutMs + HeldPastLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        QThread::msleep(10);
+    }
 }
 
 }  // namespace
@@ -611,6 +637,53 @@ private slots:
         VANTRELO_TRY_VERIFY(peer.closed);
         QTest::qWait(TestTime::scaled(200));
         QCOMPARE(link.status(), TimedOut);
+    }
+
+    // The connect limit falls due while the program is held (its event loop
+    // frozen by other work) and the host answers meanwhile: a held program
+    // does not take its own delay for a silent host. What the host has
+    // answered decides, taken or not yet, and what it is asked afterwards has
+    // the whole limit.
+    void spareAHostThatAnswers_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("answerFirst");  // the upgrade request answered before the hold
+        QTest::addColumn<int>("hold");
+        QTest::newRow("blocked, connected meanwhile") << false << false << int(Blocked);
+        QTest::newRow("TLS, blocked, connected meanwhile") << true << false << int(Blocked);
+        QTest::newRow("sockets untaken, the upgrade answered") << false << true << int(SocketsUntaken);
+        QTest::newRow("TLS, sockets untaken, the upgrade answered") << true << true << int(SocketsUntaken);
+    }
+    void spareAHostThatAnswers()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, answerFirst);
+        QFETCH(int, hold);
+        if (hold == SocketsUntaken && !canHoldSockets())
+            QSKIP("GLib's event dispatcher serves sockets while it runs timers: tst_hostlinkpeer_qtdispatcher holds them");
+        RawPeer peer(QHostAddress::LocalHost, tlsFor(tls));
+        const TrustedCertificate trust(certificate.certificate);
+        Link link;
+        link.host.connectTo(address(peer, tls));
+        if (answerFirst) {
+            VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
+            peer.acceptUpgrade();
+            peer.flush();
+        }
+        if (hold == Blocked)
+            QThread::msleep(HostConnectTimeoutMs + HeldPastLimitMs);
+        else
+            holdSocketsPastTheLimit();
+
+        if (!answerFirst) {
+            VANTRELO_TRY_VERIFY(!peer.request().isEmpty() || link.statuses.contains(TimedOut));
+            QVERIFY2(!link.statuses.contains(TimedOut), qPrintable(link.statuses.join(" | ")));
+            peer.acceptUpgrade();
+        }
+        VANTRELO_TRY_VERIFY(link.host.isConnected() || link.statuses.contains(TimedOut));
+        QVERIFY2(!link.statuses.contains(TimedOut), qPrintable(link.statuses.join(" | ")));
+        QCOMPARE(link.status(), Accepted);
+        VANTRELO_TRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE"}));
     }
 };
 
