@@ -1,5 +1,5 @@
 # Sourced by the shell tests of the real program: check and await, with the
-# outcome in $fail.
+# outcome in $fail, and the end of what a test started.
 fail=0
 
 # Prints ok or FAIL for a condition (a shell command); a failure sets $fail.
@@ -13,4 +13,25 @@ await() {
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
+}
+
+# A process the test started, killed at once and reaped: on a failure,
+# nothing of it is checked any more, and a program that no longer answers
+# (or one that holds the test's output open) never keeps the test from
+# ending.
+kill_now() { kill -KILL "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+# Asks a process the test started to end (SIGTERM) and waits for it up to
+# the ceiling; sets ended_with to its exit code, or to "hung" when it had to
+# be killed. Not in a subshell: only the shell that started it can reap it.
+end_process() {
+    local target=$1
+    kill -TERM "$target" 2>/dev/null
+    if await '! kill -0 "$target" 2>/dev/null'; then
+        wait "$target"
+        ended_with=$?
+    else
+        kill_now "$target"
+        ended_with=hung
+    fi
 }
