@@ -53,7 +53,8 @@ stage_cyan() { # the middle of the stage screen
 (cd "$data" && exec ./Vantrelo >"$work/log.txt" 2>&1) &
 pid=$!
 win=""
-await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
+await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
+    "$window_limit"
 check "the main window showed" '[ -n "$win" ]'
 [ -n "$win" ] || { sed 's/^/log: /' "$work/log.txt"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$win")"

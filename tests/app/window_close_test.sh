@@ -67,7 +67,8 @@ JSON
     cp -r "$dir/SaveData" "$dir/before"
     (cd "$dir" && exec ./Vantrelo 2>"$dir/stderr.txt") &
     local pid=$! win="" placed="" before=""
-    await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
+    await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
+        "$window_limit"
     if [ -z "$win" ]; then kill_now "$pid"; echo "no-window"; return; fi
     # The window manager places the window after it is mapped: click only
     # once its geometry has held still for a moment.

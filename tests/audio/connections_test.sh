@@ -66,18 +66,20 @@ for o in json.load(sys.stdin):
         print(o["id"], props.get("client.api", "pipewire"))' "$1"
 }
 
+started=$SECONDS
 (cd "$work" && exec ./Vantrelo 2>"$work/stderr.txt") &
 pid=$!
 win=""
 await 'win=$(xdotool search --all --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
-    || { echo "FAIL: no main window"; cat "$work/stderr.txt"; exit 1; }
+    "$window_limit" || { echo "FAIL: no main window"; cat "$work/stderr.txt"; exit 1; }
+echo "the main window after $((SECONDS - started)) s (load $(cut -d' ' -f1 /proc/loadavg))"
 placed="" before=""
 await 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
 eval "$placed"
 # Quick slot 1 opens the stage with its clip.
 xdotool mousemove $((X + 74)) $((Y + 88)) click 1
 check "the stage shows the clip" \
-    'await "xdotool search --all --onlyvisible --pid $pid --name \"^VELMORANTE SAMPLER / Stage\$\" >/dev/null 2>&1"'
+    'await "xdotool search --all --onlyvisible --pid $pid --name \"^VELMORANTE SAMPLER / Stage\$\" >/dev/null 2>&1" "$window_limit"'
 # The sample was decoded at start, and the clip's picture-only player runs.
 check "the sound is on the output" 'await "grep -q \"sound goes to\" \"$work/stderr.txt\""'
 # Without the clip's players or the output there is nothing to count.
