@@ -31,11 +31,6 @@ constexpr qint64 SettleNs = 200'000'000;
 // server's news, which after a restart may come after the device opened.
 constexpr int NamingMs = 1000;
 
-// An opening that SDL holds longer than this waits for a server that will
-// not answer it (one started without its session manager): it is given up,
-// and the next starts once it has ended by itself.
-constexpr qint64 OpeningDeadlineMs = 1500;
-
 
 SDL_AudioFormat sdlFormat(QAudioFormat::SampleFormat format)
 {
@@ -72,17 +67,15 @@ bool SdlOutput::open()
         qCDebug(lcAudioOutput).noquote() << opened.error;
         gotNone = true;
     } else if (opening) {
-        if (openingTime.elapsed() < OpeningDeadlineMs)
-            return false;
-        qCInfo(lcAudioOutput) << "SDL's audio opened no device within" << OpeningDeadlineMs
-                              << "ms: that opening is left to end by itself";
-        opening->abandon();
-        opening.reset();
-        gotNone = true;
+        // Still under way, however long: an opening merely slow (a busy
+        // machine) is no missing device, and one that a server never answers
+        // is ended by the server's client library (libpulse's half a
+        // minute); no other could start before it ends in any case.
+        return false;
     }
-    // Null while an opening given up has not ended yet: tried at a later open.
+    // Null while an opening closed meanwhile has not ended yet: tried at a
+    // later open.
     opening = SdlOpening::start(request());
-    openingTime.start();
     return false;
 }
 

@@ -37,7 +37,7 @@ public:
 
     // Starts the default device that an earlier open's opening got;
     // otherwise false, at once, with an opening under way for a later open
-    // to take. An opening that SDL holds too long is given up.
+    // to take, however long SDL holds it.
     bool open() override;
     void close() override;
     bool isOpen() const override { return deviceId != 0; }
@@ -67,7 +67,6 @@ private:
     QString deviceName;
     QTimer* watchTimer = nullptr;
     std::shared_ptr<SdlOpening> opening;  // under way, or ended and not taken yet
-    QElapsedTimer openingTime;
     QElapsedTimer namingTime;  // since the device started
     bool told = false;  // its playing was told
     bool gotNone = false;  // an opening got no device since the last one played

@@ -10,6 +10,7 @@
 #include "hostlinkconstants.h"
 #include "hostlinklog.h"
 #include "hostprotocol.h"
+#include "socketnews.h"
 #include "websockethandshake.h"
 
 namespace {
@@ -40,9 +41,13 @@ HostLink::HostLink(QObject* parent) : QObject(parent)
     timeoutTimer.setInterval(HostConnectTimeoutMs);
     connect(&timeoutTimer, &QTimer::timeout, this, &HostLink::handleTimeout);
 
-    // For "wss" the link is up only once TLS is; the handler tells the two apart.
+    // For "wss" the link is up only once TLS is; the handler tells the two
+    // apart. The host's side of the TLS handshake has the whole limit, from
+    // the moment the program learns of the connection (see sendHandshake).
     connect(&socket, &QSslSocket::connected, this, [this] {
-        if (!address.secure)
+        if (address.secure)
+            timeoutTimer.start(HostConnectTimeoutMs);
+        else
             handleConnected();
     });
     connect(&socket, &QSslSocket::encrypted, this, &HostLink::handleConnected);
@@ -64,11 +69,13 @@ HostLink::HostLink(QObject* parent) : QObject(parent)
 // The program's exit: the host hears that the link goes away, as far as the
 // socket takes the frame now. Nothing waits for the host, whose answer would
 // come to a program already gone; the handlers go first, so nothing a
-// failing write or the abort reports reaches a half-destroyed link.
+// failing write or the abort reports reaches a half-destroyed link. Once the
+// upgrade request is out, the host may count the link open before its
+// answer has been taken here: it hears the goodbye too.
 HostLink::~HostLink()
 {
     socket.disconnect(this);
-    if (isConnected() && !closing)
+    if (requestSent && socket.state() == QAbstractSocket::ConnectedState && !closing)
         sendGoingAway();
     socket.abort();
 }
@@ -154,10 +161,20 @@ bool HostLink::sendText(const QString& text)
     return true;
 }
 
+// The limit fails only a host that has not answered. A program held busy
+// (its event loop frozen) may find the limit due with the host's answer (the
+// connection made, TLS or the upgrade answered) waiting untaken: the event
+// loop's next turn takes it, and what the host owes after it has the whole
+// limit again.
 void HostLink::handleTimeout()
 {
     if (ready || socket.state() == QAbstractSocket::UnconnectedState)
         return;
+    const bool connecting = socket.state() != QAbstractSocket::ConnectedState;
+    if (socketHasNews(socket.socketDescriptor(), connecting)) {
+        timeoutTimer.start(HostConnectTimeoutMs);
+        return;
+    }
     const QString text = timeoutText();
     pendingStatus = text;
     ready = false;
@@ -188,6 +205,7 @@ void HostLink::forgetSession()
     closeTimer.stop();
     drainTimer.stop();
     ready = false;
+    requestSent = false;
     closing = false;
     pongWaits = false;
     buffer.clear();
@@ -235,10 +253,15 @@ bool HostLink::isSettingUp() const
     }
 }
 
+// The host has the whole limit to answer the request, counted from when it
+// goes out: a program that learned of the connection late (held busy) never
+// takes its own delay for the host's silence.
 void HostLink::sendHandshake(const QUrl& url)
 {
     requestKey = webSocketKeyFor(randomBytes(16));
     socket.write(handshakeRequest(url, requestKey));
+    requestSent = true;
+    timeoutTimer.start(HostConnectTimeoutMs);
 }
 
 // While a burst is being taken turn by turn, the next turn reads what arrived.

@@ -12,12 +12,12 @@
 
 // The link to the host device: a WebSocket client over one TCP (or TLS)
 // connection, with the connect time limit, the opening handshake, bounded
-// reading and writing, and the close handshake; destroyed while open (the
-// program's exit), it tells the host it goes away. Once a host accepts,
-// hostAccepted names the address it was reached at, for the owner to
-// remember. Everything the operator should read arrives as statusChanged;
-// what the host says arrives as textReceived. Lives on, and is used from,
-// one thread.
+// reading and writing, and the close handshake; destroyed while open, or
+// once its upgrade request is out (the program's exit), it tells the host it
+// goes away. Once a host accepts, hostAccepted names the address it was
+// reached at, for the owner to remember. Everything the operator should read
+// arrives as statusChanged; what the host says arrives as textReceived.
+// Lives on, and is used from, one thread.
 //
 // Aborting or closing the socket can run the disconnected handler before the
 // call returns, so code after such a call re-reads the members.
@@ -64,7 +64,7 @@ private:
     void sendWaitingPong();
 
     QSslSocket socket;
-    QTimer timeoutTimer;          // the connect time limit
+    QTimer timeoutTimer;          // the connect time limit, for each answer the host owes
     QTimer closeTimer;            // bounds a close the peer never completes
     QTimer drainTimer;            // takes the rest of a burst on the next turn
     HostAddress address;          // what connectTo connected to
@@ -72,6 +72,7 @@ private:
     QByteArray buffer;            // received, not yet taken
     QByteArray requestKey;        // Sec-WebSocket-Key of the upgrade request
     QString pendingStatus;        // what the disconnection is to report
+    bool requestSent = false;     // the upgrade request is out on this connection
     bool ready = false;           // the host accepted the upgrade
     bool closing = false;         // close frame sent, awaiting the peer's
     QByteArray waitingPong;       // the latest ping's payload while output waits

@@ -23,7 +23,7 @@ stage_display="${DISPLAY%.*}.1"
 
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill_now "$pid"; rm -rf "$work"' EXIT
 
 # Quick slot 1 holds a slide with one clip: two seconds of cyan.
 data="$work/data"
@@ -53,17 +53,17 @@ stage_cyan() { # the middle of the stage screen
 (cd "$data" && exec ./Vantrelo >"$work/log.txt" 2>&1) &
 pid=$!
 win=""
-await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
+await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
+    "$window_limit"
 check "the main window showed" '[ -n "$win" ]'
-eval "$(xdotool getwindowgeometry --shell "${win:-0}")"
+[ -n "$win" ] || { sed 's/^/log: /' "$work/log.txt"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$win")"
 check "slot 1 drawn" 'await slot_drawn'
 xdotool mousemove $((X + 74)) $((Y + 88)) click 1
 check "the stage shows the clip's cyan" 'await stage_cyan'
-kill -TERM "$pid"
-wait "$pid"
-rc=$?
+end_process "$pid"
 pid=""
-check "exit code 0 (got $rc)" '[ "$rc" = 0 ]'
+check "exit code 0 (got $ended_with)" '[ "$ended_with" = 0 ]'
 for line in "sequence lost" "CRITICAL" "Could not create display context"; do
     check "the log holds no \"$line\"" '! grep -qF "$line" "$work/log.txt"'
 done

@@ -85,6 +85,7 @@ port=$(sed -n 's/^PORT //p' "$work/host.log")
 
 (cd "$data" && exec ./Vantrelo > "$work/app.log" 2>&1) &
 app_pid=$!
+pids+=($app_pid)
 win=$(main_window "$app_pid" 100)
 check "the main window shows" '[ -n "$win" ]'
 [ -n "$win" ] || exit 1

@@ -6,8 +6,7 @@ set -u
 app="$1"
 probe="$2"
 export QT_QPA_PLATFORM=offscreen
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
+. "$(dirname "$0")/checks.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -27,14 +26,22 @@ run_until_term() { # folder -> exit code; stderr in folder/stderr.txt
     # Players report their sinks a moment after they are made.
     sleep 1
     if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; echo "died:$?"; return; fi
-    kill -TERM "$pid"
-    wait "$pid"
-    echo "$?"
+    if ! grep -q "qt.scenegraph.general" "$1/stderr.txt"; then kill_now "$pid"; echo "no-window"; return; fi
+    end_process "$pid"
+    echo "$ended_with"
+}
+# A program that showed no window has nothing more to check.
+end_unless_shown() { # exit code of run_until_term, folder
+    [ "$1" != no-window ] && return
+    echo "FAIL: no main window"
+    cat "$2/stderr.txt"
+    exit 1
 }
 
 # 1. An empty data folder.
 mkdir "$work/empty" && cp "$app" "$work/empty/Vantrelo"
 rc=$(run_until_term "$work/empty")
+end_unless_shown "$rc" "$work/empty"
 check "empty folder: exits cleanly on SIGTERM (got $rc)" '[ "$rc" = 0 ]'
 for f in samples.json fixedsamples.json slides.json eightslides.json; do
     check "empty folder: $f saved" '[ -s "$work/empty/SaveData/$f" ]'
@@ -57,6 +64,7 @@ cat > "$work/prepared/SaveData/samples.json" <<'JSON'
 JSON
 printf '10.0.0.5:81' > "$work/prepared/SaveData/host.txt"
 rc=$(run_until_term "$work/prepared")
+end_unless_shown "$rc" "$work/prepared"
 check "prepared folder: exits cleanly (got $rc)" '[ "$rc" = 0 ]'
 check "prepared folder: sample kept" 'grep -q "\"sampleName\": \"Gong\"" "$work/prepared/SaveData/samples.json"'
 check "prepared folder: previous file kept as backup" '[ -s "$work/prepared/SaveData/samples.json.bak" ]'

@@ -21,7 +21,7 @@ work=$(mktemp -d)
 mkdir "$work/data" && cp "$app" "$work/data/Vantrelo"
 (cd "$work/data" && exec ./Vantrelo 2>"$work/stderr.txt") &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill_now "$pid"; rm -rf "$work"' EXIT
 
 # The program's own threads, each made once (a pair for each clip player:
 # the stage's two surfaces and the panel's preview).

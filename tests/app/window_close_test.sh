@@ -67,8 +67,9 @@ JSON
     cp -r "$dir/SaveData" "$dir/before"
     (cd "$dir" && exec ./Vantrelo 2>"$dir/stderr.txt") &
     local pid=$! win="" placed="" before=""
-    await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]'
-    if [ -z "$win" ]; then kill "$pid"; wait "$pid"; echo "no-window"; return; fi
+    await 'win=$(xdotool search --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
+        "$window_limit"
+    if [ -z "$win" ]; then kill_now "$pid"; echo "no-window"; return; fi
     # The window manager places the window after it is mapped: click only
     # once its geometry has held still for a moment.
     await 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
@@ -95,6 +96,9 @@ JSON
 for how in button wm stage stage2 stage3; do
     rc=$(close_by "$how")
     check "$how: exit code 0 (got $rc)" '[ "$rc" = 0 ]'
+    # A program that showed no window has nothing more to check, here or in
+    # the closes after it.
+    [ "$rc" = no-window ] && exit 1
     for f in samples fixedsamples slides eightslides; do
         file="$work/$how/SaveData/$f.json"
         check "$how: $f.json valid" '/usr/bin/python3 -m json.tool "$file" >/dev/null 2>&1'

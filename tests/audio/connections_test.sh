@@ -36,7 +36,7 @@ export QT_QPA_PLATFORM=xcb
 
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill_now "$pid"; rm -rf "$work"' EXIT
 
 # A sample to decode at start, and quick slot 1 holding a clip with sound.
 mkdir -p "$work/SaveData" "$work/Samples" "$work/Content/Show"
@@ -66,20 +66,24 @@ for o in json.load(sys.stdin):
         print(o["id"], props.get("client.api", "pipewire"))' "$1"
 }
 
+started=$SECONDS
 (cd "$work" && exec ./Vantrelo 2>"$work/stderr.txt") &
 pid=$!
 win=""
 await 'win=$(xdotool search --all --onlyvisible --pid "$pid" --name "^VELMORANTE SAMPLER$" 2>/dev/null | head -1); [ -n "$win" ]' \
-    || { echo "FAIL: no main window"; cat "$work/stderr.txt"; exit 1; }
+    "$window_limit" || { echo "FAIL: no main window"; cat "$work/stderr.txt"; exit 1; }
+echo "the main window after $((SECONDS - started)) s (load $(cut -d' ' -f1 /proc/loadavg))"
 placed="" before=""
 await 'before=$placed; sleep 0.3; placed=$(xdotool getwindowgeometry --shell "$win"); [ "$placed" = "$before" ]'
 eval "$placed"
 # Quick slot 1 opens the stage with its clip.
 xdotool mousemove $((X + 74)) $((Y + 88)) click 1
 check "the stage shows the clip" \
-    'await "xdotool search --all --onlyvisible --pid $pid --name \"^VELMORANTE SAMPLER / Stage\$\" >/dev/null 2>&1"'
+    'await "xdotool search --all --onlyvisible --pid $pid --name \"^VELMORANTE SAMPLER / Stage\$\" >/dev/null 2>&1" "$window_limit"'
 # The sample was decoded at start, and the clip's picture-only player runs.
 check "the sound is on the output" 'await "grep -q \"sound goes to\" \"$work/stderr.txt\""'
+# Without the clip's players or the output there is nothing to count.
+[ "$fail" = 0 ] || { cat "$work/stderr.txt"; exit 1; }
 clients=$(clients_of "$pid")
 echo "the server's clients of the program:"
 echo "$clients"
@@ -87,11 +91,8 @@ expected=1
 [ "$route" = portable ] && expected=2
 check "$expected client(s) of the program: its own output's" '[ "$(echo "$clients" | grep -c .)" = "$expected" ]'
 
-kill "$pid"
-await '! kill -0 "$pid" 2>/dev/null'
-wait "$pid"
-rc=$?
+end_process "$pid"
 pid=""
-check "the program ended with exit code 0 (got $rc)" '[ "$rc" = 0 ]'
+check "the program ended with exit code 0 (got $ended_with)" '[ "$ended_with" = 0 ]'
 [ "$fail" = 0 ] || cat "$work/stderr.txt"
 exit "$fail"

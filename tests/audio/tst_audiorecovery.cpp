@@ -8,8 +8,9 @@
 
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <csignal>
+#include <functional>
+#include <optional>
 
 #include "audio/audioengine.h"
 #include "monitorrecorder.h"
@@ -299,6 +300,31 @@ private slots:
         engine.setStartObserver({});
     }
 
+    // SDL's first opening held a while (a busy machine, a server slow to
+    // answer) is no missing device: the sound goes to the device once it
+    // opens, and neither a loss nor a return is told.
+    void slowStartIsNotALoss()
+    {
+        const qint64 serverPid = qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PID");
+        const qint64 pulsePid = qEnvironmentVariableIntValue("VANTRELO_PIPEWIRE_PULSE_PID");
+        QVERIFY2(TestMedia::expectsOutputDevice() && serverPid > 0 && pulsePid > 0,
+                 "run me through run-with-pipewire.sh");
+        std::optional<AudioEngine> engine;
+        std::optional<QSignalSpy> lost;
+        std::optional<QSignalSpy> restored;
+        {
+            const HeldProcess heldServer{pid_t(serverPid)};
+            const HeldProcess heldPulse{pid_t(pulsePid)};
+            engine.emplace(AudioEngine::Output::PortableDevice);
+            lost.emplace(&*engine, &AudioEngine::outputLost);
+            restored.emplace(&*engine, &AudioEngine::outputRestored);
+            QTest::qWait(4000);  // how long the server is held is the case
+            QVERIFY(!engine->isOnDevice());
+        }
+        VANTRELO_TRY_VERIFY(engine->isOnDevice());
+        QCOMPARE(lost->size(), 0);
+        QCOMPARE(restored->size(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAudioRecovery)

@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -13,6 +15,8 @@
 // A scripted host on a loopback address: accepts one connection, records
 // every byte the client sends and writes whatever bytes a test crafts. It
 // decodes the client's frames on its own, independently of the link's code.
+// Given a TLS configuration it speaks TLS, and what it records and writes is
+// what the encryption carries.
 class RawPeer {
 public:
     struct Frame {
@@ -22,8 +26,9 @@ public:
         quint8 opcode() const { return firstByte & 0x0F; }
     };
 
-    explicit RawPeer(const QHostAddress& address = QHostAddress::LocalHost)
+    explicit RawPeer(const QHostAddress& address = QHostAddress::LocalHost, const QSslConfiguration& tls = {})
     {
+        server.tls = tls;
         server.listen(address, 0);
         QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
             QTcpSocket* next = server.nextPendingConnection();
@@ -83,6 +88,14 @@ public:
     {
         if (socket)
             socket->write(bytes);
+    }
+
+    // Hands what was written to the system now: the client has it whether or
+    // not its event loop runs.
+    void flush()
+    {
+        if (socket)
+            socket->flush();
     }
 
     // Reads nothing more: what the client sends waits in the kernel and then
@@ -166,6 +179,26 @@ public:
     bool reading = true;
 
 private:
-    QTcpServer server;
+    // Accepts TLS connections when given a configuration.
+    struct Server : QTcpServer {
+        QSslConfiguration tls;
+        void incomingConnection(qintptr descriptor) override
+        {
+            if (tls.isNull()) {
+                QTcpServer::incomingConnection(descriptor);
+                return;
+            }
+            auto* encrypted = new QSslSocket(this);
+            if (!encrypted->setSocketDescriptor(descriptor)) {
+                delete encrypted;
+                return;
+            }
+            encrypted->setSslConfiguration(tls);
+            encrypted->startServerEncryption();
+            addPendingConnection(encrypted);
+        }
+    };
+
+    Server server;
     QPointer<QTcpSocket> socket;
 };

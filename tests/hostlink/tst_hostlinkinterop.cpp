@@ -2,9 +2,6 @@
 // plain and TLS mode, and a python3-websockets server process. Each pings
 // the link every second for five seconds.
 #include <QProcess>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -12,6 +9,7 @@
 #include <optional>
 
 #include "hostlinkfixture.h"
+#include "testcertificate.h"
 #include "testtime.h"
 
 namespace {
@@ -19,22 +17,6 @@ namespace {
 const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
 const QString Disconnected = QStringLiteral("Host disconnected.");
 constexpr int PingSeconds = 5;
-
-// Trusts a certificate for the sockets created while it lives, and only then.
-class TrustedCertificate {
-public:
-    explicit TrustedCertificate(const QSslCertificate& certificate)
-        : previous(QSslConfiguration::defaultConfiguration())
-    {
-        QSslConfiguration configuration = previous;
-        configuration.addCaCertificate(certificate);
-        QSslConfiguration::setDefaultConfiguration(configuration);
-    }
-    ~TrustedCertificate() { QSslConfiguration::setDefaultConfiguration(previous); }
-
-private:
-    const QSslConfiguration previous;
-};
 
 // A QWebSocketServer with its one client and what that client received.
 struct QtServer {
@@ -66,18 +48,7 @@ struct QtServer {
 class TestHostLinkInterop : public QObject {
     Q_OBJECT
 
-    QTemporaryDir certificateDir;
-    QSslCertificate certificate;
-    QSslKey key;
-
-    QSslConfiguration serverConfiguration() const
-    {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(certificate);
-        configuration.setPrivateKey(key);
-        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-        return configuration;
-    }
+    TestCertificate certificate;
 
     // Makes a link and opens it to host, listening on a loopback port (for
     // TLS with this run's certificate, which the link's socket is made to
@@ -86,8 +57,8 @@ class TestHostLinkInterop : public QObject {
                   std::optional<Link>& link) const
     {
         if (tls) {
-            host.server.setSslConfiguration(serverConfiguration());
-            trust.emplace(certificate);
+            host.server.setSslConfiguration(certificate.serverConfiguration());
+            trust.emplace(certificate.certificate);
         }
         QVERIFY(host.server.listen(QHostAddress::LocalHost, 0));
         link.emplace();
@@ -96,26 +67,7 @@ class TestHostLinkInterop : public QObject {
     }
 
 private slots:
-    // A certificate for 127.0.0.1, made for this run.
-    void initTestCase()
-    {
-        QProcess openssl;
-        openssl.setWorkingDirectory(certificateDir.path());
-        openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                       "-nodes", "-keyout", "key.pem", "-out", "cert.pem", "-days", "1",
-                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        QVERIFY2(openssl.waitForFinished(TestTime::ceiling()), "openssl did not finish");
-        QCOMPARE(openssl.exitCode(), 0);
-        const QList<QSslCertificate> certificates =
-            QSslCertificate::fromPath(certificateDir.filePath(QStringLiteral("cert.pem")));
-        QCOMPARE(certificates.size(), 1);
-        certificate = certificates.first();
-        QFile keyFile(certificateDir.filePath(QStringLiteral("key.pem")));
-        QVERIFY(keyFile.open(QIODevice::ReadOnly));
-        key = QSslKey(&keyFile, QSsl::Ec);
-        QVERIFY(!key.isNull());
-    }
+    void initTestCase() { QVERIFY2(certificate.make(), "no test certificate: openssl failed"); }
 
     void talksToQWebSocketServer_data()
     {
@@ -209,7 +161,7 @@ private slots:
     void refusesAnUntrustedCertificate()
     {
         QtServer host(QWebSocketServer::SecureMode);
-        host.server.setSslConfiguration(serverConfiguration());
+        host.server.setSslConfiguration(certificate.serverConfiguration());
         QVERIFY(host.server.listen(QHostAddress::LocalHost, 0));
 
         Link link;

@@ -1,14 +1,17 @@
 // The host link against a scripted raw peer on 127.0.0.1 that writes crafted
 // bytes: the request, the reply check, frames both ways, hostile input and
 // the life of the connection.
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
 #include "hostlink/hostlinkconstants.h"
 #include "hostlinkfixture.h"
 #include "rawpeer.h"
+#include "testcertificate.h"
 #include "testtime.h"
 
 namespace {
@@ -18,6 +21,11 @@ const QString Disconnected = QStringLiteral("Host disconnected.");
 const QString Accepted = QStringLiteral("Host connected. Sent HOST / HSFALSE.");
 const QString Upgrading = QStringLiteral("Host TCP connected. Sending WebSocket upgrade...");
 const QString TimedOut = QStringLiteral("Host timeout after 7s. Check IP, port, and WebSocket server.");
+
+// How far past the connect limit a held program is held, and how: its
+// thread blocked, or its timers run while its sockets are not served.
+constexpr int HeldPastLimitMs = 1000;
+enum Hold { Blocked, SocketsUntaken };
 
 // The resident memory of this process, from /proc; 0 where there is none.
 qint64 residentBytes()
@@ -37,6 +45,36 @@ QString address(const RawPeer& peer, const QString& rest = {})
     return QStringLiteral("127.0.0.1:%1").arg(peer.port()) + rest;
 }
 
+// The link's goodbye at exit: a masked close frame, "going away" (1001).
+bool isGoingAway(const RawPeer::Frame& frame)
+{
+    return frame.firstByte == 0x88 && frame.masked && frame.payload == QByteArray("\x03\xE9");
+}
+
+QString address(const RawPeer& peer, bool tls)
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "wss" : "ws").arg(peer.port());
+}
+
+// Whether the program's sockets can be left unserved while its timers run:
+// on Qt's own event dispatcher (QT_NO_GLIB=1) only, not on GLib's.
+bool canHoldSockets()
+{
+    return !QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib");
+}
+
+// Holds the program as a frozen event loop would, past the connect limit,
+// except that its timers run: what the sockets bring waits untaken.
+void holdSocketsPastTheLimit()
+{
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < HostConnectTimeoutMs + HeldPastLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        QThread::msleep(10);
+    }
+}
+
 }  // namespace
 
 // Opens the link to peer up to the two announcement frames.
@@ -51,7 +89,18 @@ QString address(const RawPeer& peer, const QString& rest = {})
 
 class TestHostLinkPeer : public QObject {
     Q_OBJECT
+
+    TestCertificate certificate;  // the TLS peers'
+
+    // A peer's TLS configuration, or none for a plain peer.
+    QSslConfiguration tlsFor(bool tls) const
+    {
+        return tls ? certificate.serverConfiguration() : QSslConfiguration();
+    }
+
 private slots:
+    void initTestCase() { QVERIFY2(certificate.make(), "no test certificate: openssl failed"); }
+
     void sendsTheUpgradeRequest()
     {
         RawPeer peer;
@@ -467,11 +516,41 @@ private slots:
         if (hostReads) {
             VANTRELO_TRY_VERIFY(peer.closed);
             QCOMPARE(peer.frames().size(), 3);
-            const RawPeer::Frame last = peer.frames().last();
-            QCOMPARE(last.firstByte, quint8(0x88));
-            QVERIFY(last.masked);
-            QCOMPARE(last.payload, QByteArray("\x03\xE9"));
+            QVERIFY(isGoingAway(peer.frames().last()));
         }
+    }
+
+    // Destroyed once its upgrade request is out (the program's exit), the
+    // link says it goes away whether or not the host's answer has been taken
+    // yet: the host may already count the link open.
+    void leavesAnOpeningLinkWithAGoingAwayFrame_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("request sent") << false << false;
+        QTest::newRow("answer not taken") << false << true;
+        QTest::newRow("TLS, request sent") << true << false;
+        QTest::newRow("TLS, answer not taken") << true << true;
+    }
+    void leavesAnOpeningLinkWithAGoingAwayFrame()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, answered);
+        RawPeer peer(QHostAddress::LocalHost, tlsFor(tls));
+        const TrustedCertificate trust(certificate.certificate);
+        std::optional<Link> link(std::in_place);
+        link->host.connectTo(address(peer, tls));
+        VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
+        if (answered) {
+            peer.acceptUpgrade();
+            peer.flush();
+        }
+        QVERIFY(!link->host.isConnected());
+
+        link.reset();
+        VANTRELO_TRY_VERIFY(peer.closed);
+        QCOMPARE(peer.frames().size(), 1);
+        QVERIFY(isGoingAway(peer.frames().first()));
     }
 
     void disconnectsAtOnceWhileIdle()
@@ -558,6 +637,53 @@ private slots:
         VANTRELO_TRY_VERIFY(peer.closed);
         QTest::qWait(TestTime::scaled(200));
         QCOMPARE(link.status(), TimedOut);
+    }
+
+    // The connect limit falls due while the program is held (its event loop
+    // frozen by other work) and the host answers meanwhile: a held program
+    // does not take its own delay for a silent host. What the host has
+    // answered decides, taken or not yet, and what it is asked afterwards has
+    // the whole limit.
+    void spareAHostThatAnswers_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("answerFirst");  // the upgrade request answered before the hold
+        QTest::addColumn<int>("hold");
+        QTest::newRow("blocked, connected meanwhile") << false << false << int(Blocked);
+        QTest::newRow("TLS, blocked, connected meanwhile") << true << false << int(Blocked);
+        QTest::newRow("sockets untaken, the upgrade answered") << false << true << int(SocketsUntaken);
+        QTest::newRow("TLS, sockets untaken, the upgrade answered") << true << true << int(SocketsUntaken);
+    }
+    void spareAHostThatAnswers()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, answerFirst);
+        QFETCH(int, hold);
+        if (hold == SocketsUntaken && !canHoldSockets())
+            QSKIP("GLib's event dispatcher serves sockets while it runs timers: tst_hostlinkpeer_qtdispatcher holds them");
+        RawPeer peer(QHostAddress::LocalHost, tlsFor(tls));
+        const TrustedCertificate trust(certificate.certificate);
+        Link link;
+        link.host.connectTo(address(peer, tls));
+        if (answerFirst) {
+            VANTRELO_TRY_VERIFY(!peer.request().isEmpty());
+            peer.acceptUpgrade();
+            peer.flush();
+        }
+        if (hold == Blocked)
+            QThread::msleep(HostConnectTimeoutMs + HeldPastLimitMs);
+        else
+            holdSocketsPastTheLimit();
+
+        if (!answerFirst) {
+            VANTRELO_TRY_VERIFY(!peer.request().isEmpty() || link.statuses.contains(TimedOut));
+            QVERIFY2(!link.statuses.contains(TimedOut), qPrintable(link.statuses.join(" | ")));
+            peer.acceptUpgrade();
+        }
+        VANTRELO_TRY_VERIFY(link.host.isConnected() || link.statuses.contains(TimedOut));
+        QVERIFY2(!link.statuses.contains(TimedOut), qPrintable(link.statuses.join(" | ")));
+        QCOMPARE(link.status(), Accepted);
+        VANTRELO_TRY_COMPARE(peer.texts(), (QStringList{"HOST", "HSFALSE"}));
     }
 };
 

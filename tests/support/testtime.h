@@ -32,6 +32,13 @@ inline int ceiling()
 
 } // namespace TestTime
 
+// Qt 6.4's QTRY_ macros, when their limit passes, wait up to twice the limit
+// again only to report how much longer the condition would have needed: a
+// failing wait would hold three times its ceiling. Every wait of the suite
+// ends at its own limit instead.
+#undef QTRY_TIMEOUT_DEBUG_IMPL
+#define QTRY_TIMEOUT_DEBUG_IMPL(expr, timeoutValue, step)
+
 // Waits for an event up to the ceiling (Qt 6.4's own QTRY_ macros give up
 // after a fixed 5 s); the _WITHIN forms take a limit of the test's own, in
 // ms, stretched by the factor as well.
