@@ -16,9 +16,10 @@
 //
 // Here at the root, as both the clip engine and the sound engine see it.
 // Each word has one writer: the clip's side writes the origin and the loop,
-// the sound's renderer the sound's length; any thread reads. The origin's
-// two halves live in one lock-free word (the time to the microsecond), so a
-// reader never sees the time of one pass with the number of another.
+// the sound's renderer the sound's length and where it plays; any thread
+// reads. The origin's two halves live in one lock-free word (the time to the
+// microsecond), so a reader never sees the time of one pass with the number
+// of another.
 class PassOrigin
 {
 public:
@@ -79,6 +80,26 @@ public:
         return word % ClipRange == clip ? word / ClipRange : 0;
     }
 
+    // Also the renderer's only: how far the looping sound's own time runs
+    // ahead of the origin of `pass` (behind: negative). It keeps its place
+    // within a few tens of milliseconds of the origin and starts whole a
+    // little late, so its seams are where it is, not where the origin says.
+    // Read for the clip and pass it was told for; 0 otherwise.
+    void tellSoundLead(quint16 clip, quint16 pass, qint64 leadNs)
+    {
+        const qint64 us = std::clamp<qint64>(leadNs / 1000, std::numeric_limits<qint32>::min(),
+                                             std::numeric_limits<qint32>::max());
+        m_lead.store((quint64(quint32(qint32(us))) << 32) | (quint64(pass) << 16) | clip,
+                     std::memory_order_relaxed);
+    }
+    qint64 soundLeadNs(quint16 clip, quint16 pass) const
+    {
+        const quint64 word = m_lead.load(std::memory_order_relaxed);
+        if (quint16(word) != clip || quint16(word >> 16) != pass)
+            return 0;
+        return qint64(qint32(quint32(word >> 32))) * 1000;
+    }
+
 private:
     static constexpr qint64 PassRange = 1 << 16;
     static constexpr qint64 ClipRange = 1 << 16;
@@ -89,4 +110,5 @@ private:
     std::atomic<qint64> m_loopNs{0};
     // Nothing told: a length of 0, which reads 0 for every clip.
     std::atomic<qint64> m_sound{0};
+    std::atomic<quint64> m_lead{0};
 };

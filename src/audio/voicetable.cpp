@@ -270,6 +270,7 @@ bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loo
             - loopFrames / 2;
         if (!inBand(drift))
             voice.position = dueInLoop;
+        tellLead(voice, now.pass, voice.position - dueInLoop, loopFrames);
         return true;
     }
     if (loopFrames == 0 && now.pass != voice.pass && voice.placed) {
@@ -279,8 +280,10 @@ bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loo
         voice.placed = false;
     }
     voice.pass = now.pass;
-    if (voice.placed && inBand(voice.position - due))
+    if (voice.placed && inBand(voice.position - due)) {
+        tellLead(voice, now.pass, voice.position - due, loopFrames);
         return true;
+    }
     if (due <= -frames) {
         voice.placed = false;
         return false;
@@ -292,7 +295,20 @@ bool VoiceTable::place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loo
     } else {
         voice.position = dueInLoop <= framesForElapsed(WholeStartMs * 1'000'000, sampleRate) ? 0 : dueInLoop;
     }
+    tellLead(voice, now.pass, due < 0 ? 0 : voice.position - dueInLoop, loopFrames);
     return true;
+}
+
+// A looping voice tells where its own time is against the origin, so that
+// the picture is brought to the seams it really plays; the length it is
+// taken round is the buffer's once whole.
+void VoiceTable::tellLead(Voice& voice, quint16 pass, qint64 leadFrames, qint64 loopFrames) const
+{
+    if (!voice.loops)
+        return;
+    if (loopFrames > 0)
+        leadFrames = ((leadFrames + loopFrames / 2) % loopFrames + loopFrames) % loopFrames - loopFrames / 2;
+    voice.origin->tellSoundLead(voice.clip, pass, lengthNs(leadFrames));
 }
 
 void VoiceTable::mixPiece(char* out, qint64 frames, QAudioFormat::SampleFormat sampleFormat, qint64 heardAtNs)

@@ -71,7 +71,8 @@ public:
     // for its origin), and where the origin's loop is that length it keeps
     // its own time: it runs from its end into its beginning sample for
     // sample, its place the origin's taken round its length, so a new pass
-    // one length on moves nothing. The voice writes nothing else of the
+    // one length on moves nothing; it tells the origin how far its own time
+    // runs ahead of it (tellSoundLead). The voice writes nothing else of the
     // origin.
     quint64 addAnchored(std::shared_ptr<PcmBuffer> buffer, float gain, std::shared_ptr<Origin> origin, quint16 clip,
                         bool loops = false);
@@ -146,6 +147,7 @@ private:
     // Where an anchored voice plays from in a piece heard at `heardAtNs`, and
     // how many of the piece's frames pass before it starts; false: silent.
     bool place(Voice& voice, qint64 frames, qint64 heardAtNs, qint64 loopFrames, qint64& skip) const;
+    void tellLead(Voice& voice, quint16 pass, qint64 leadFrames, qint64 loopFrames) const;
     // A drift (frames ahead of where the voice is due) within the tolerances.
     bool inBand(qint64 drift) const;
     // A looping voice's whole buffer, in frames (0: not looping, or not

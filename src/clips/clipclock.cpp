@@ -84,7 +84,7 @@ qint64 ClipClock::nextSeamNs(qint64 nowNs) const
     const qint64 period = periodNs();
     if (!m_running || !m_loops || m_originNs == None || period <= 0)
         return None;
-    qint64 seam = m_originNs + period;
+    qint64 seam = m_originNs + period - (soundLoops() ? m_soundLeadNs : 0);
     if (nowNs > seam + period / 2)
         seam += (nowNs - seam - period / 2 + period - 1) / period * period;
     return seam;

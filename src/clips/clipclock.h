@@ -37,6 +37,10 @@ public:
     void setDurationMs(qint64 durationMs) { m_durationMs = durationMs; }
     // The clip's sound track's length (0: no sound, or not known yet).
     void setSoundLengthNs(qint64 lengthNs) { m_soundNs = lengthNs; }
+    // How far a sound that loops by itself plays ahead of the published
+    // origin (behind: negative), as its renderer tells for this pass: its
+    // seams are that much sooner.
+    void setSoundLeadNs(qint64 leadNs) { m_soundLeadNs = leadNs; }
     void setLoops(bool loops) { m_loops = loops; }
     bool loops() const { return m_loops; }
     // Whether a looping clip's sound loops by itself, and how long its pass
@@ -64,7 +68,8 @@ public:
     // The seam a looping clip's picture is to be brought to, seen from
     // `nowNs`: the first pass start after the one playing that is not more
     // than half a pass gone by (a picture that late goes at once, one later
-    // waits for the seam after); None while there is none.
+    // waits for the seam after), where the sound that loops by itself
+    // really plays it; None while there is none.
     qint64 nextSeamNs(qint64 nowNs) const;
     // The pass beginning on `seamNs` is planned: published as a new pass.
     void planPass(qint64 seamNs);
@@ -76,6 +81,7 @@ private:
 
     qint64 m_durationMs = 0;
     qint64 m_soundNs = 0;
+    qint64 m_soundLeadNs = 0;
     bool m_loops = false;
     bool m_running = false;
     qint64 m_runNs = None;

@@ -181,6 +181,7 @@ bool ClipWorker::watching() const
 void ClipWorker::followClock()
 {
     m_clock.setSoundLengthNs(m_origin->soundLengthNs(quint16(m_applied.sourceSerial)));
+    m_clock.setSoundLeadNs(m_origin->soundLeadNs(quint16(m_applied.sourceSerial), m_clock.published().pass));
     m_origin->setLoopNs(m_clock.soundLoops() ? m_clock.periodNs() : 0);
     const PassOrigin::Reading now = m_clock.published();
     const PassOrigin::Reading was = m_origin->load();

@@ -406,6 +406,29 @@ private slots:
         QCOMPARE(render(joined, 480, heard).first(), qint16(9601));
     }
 
+    // A looping voice tells where its own time runs against the origin of
+    // the pass it plays, as the clip it is the sound of: started whole 30 ms
+    // after its origin, it is 30 ms behind for as long as it keeps its own
+    // time; a next pass planned 10 ms after its seam finds it 10 ms ahead.
+    void loopingVoiceTellsWhereItPlays()
+    {
+        constexpr qint64 Ms = 1'000'000;
+        const qint64 heard = 1'000'000 * Ms;
+        auto origin = std::make_shared<VoiceTable::Origin>(heard - 30 * Ms, 1);
+        origin->setLoopNs(500 * Ms);
+        VoiceTable table(TestMedia::stereoFormat());
+        table.addAnchored(ramp(24000), 1.0f, origin, 7, true);
+        QCOMPARE(render(table, 480, heard).first(), qint16(1));  // whole, late
+        QCOMPARE(origin->soundLeadNs(7, 1), -30 * Ms);
+        render(table, 480, heard + 10 * Ms);
+        QCOMPARE(origin->soundLeadNs(7, 1), -30 * Ms);
+        QCOMPARE(origin->soundLeadNs(8, 1), 0);  // another clip's
+        origin->publish(heard + 510 * Ms, 2);
+        QCOMPARE(render(table, 480, heard + 20 * Ms).first(), qint16(961));  // plays on
+        QCOMPARE(origin->soundLeadNs(7, 2), 10 * Ms);
+        QCOMPARE(origin->soundLeadNs(7, 1), 0);  // told for the pass it plays now
+    }
+
     // A clip whose loop is longer than its sound (a short sound track): the
     // voice plays its sound once a pass, silent past its end, and begins
     // again with the next pass.

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -29,8 +30,9 @@ class RecordedSound : public ClipSound
 public:
     QStringList calls;
     int running = 0;
-    std::shared_ptr<const Origin> origin;
+    std::shared_ptr<Origin> origin;
     qint64 lengthNs = 0;
+    quint16 serial = 0;
     void prepare(const QUrl&) override { calls << QStringLiteral("prepare"); }
     void prepareFirst(const QUrl&) override { calls << QStringLiteral("prepare first"); }
     bool loops = false;
@@ -40,6 +42,7 @@ public:
         if (looping && lengthNs > 0)
             followed->tellSoundLength(serial, lengthNs);
         origin = std::move(followed);
+        this->serial = serial;
         loops = looping;
         ++running;
         return quint64(calls.size());
@@ -472,18 +475,23 @@ void TestClipPlayer::loopingSoundGoesOnWithNoPictureShown()
 void TestClipPlayer::loopingPictureWaitsForItsSound_data()
 {
     QTest::addColumn<int>("soundMs");  // the picture is 800 ms
-    QTest::newRow("sound 300 ms longer") << 1100;
-    QTest::newRow("equal") << 800;
-    QTest::newRow("sound 150 ms shorter") << 650;
+    QTest::addColumn<int>("lateMs");   // the sound's own time behind the start's origin
+    QTest::newRow("sound 300 ms longer") << 1100 << 0;
+    QTest::newRow("equal") << 800 << 0;
+    QTest::newRow("sound 150 ms shorter") << 650 << 0;
+    QTest::newRow("equal, the sound started 35 ms late") << 800 << 35;
+    QTest::newRow("sound 150 ms shorter, the sound 25 ms ahead") << 650 << -25;
 }
 
-// A looping clip whose sound tells its length: the sound loops by itself
-// at that length, its passes exactly one length apart, and the picture
-// waits for each pass's seam (a sound longer than the picture) or is cut
+// A looping clip whose sound tells its length and where its own time is:
+// the sound loops by itself at that length, and the picture's passes are
+// planned on the seams it really plays, exactly one length apart; the
+// picture waits for each seam (a sound longer than the picture) or is cut
 // (a shorter one): its first picture never comes ahead of its pass.
 void TestClipPlayer::loopingPictureWaitsForItsSound()
 {
     QFETCH(int, soundMs);
+    QFETCH(int, lateMs);
     RecordedSound sound;
     sound.lengthNs = soundMs * 1'000'000LL;
     player->setSound(&sound);
@@ -498,6 +506,23 @@ void TestClipPlayer::loopingPictureWaitsForItsSound()
     };
     QList<Landing> landings;
     qint64 firstStampUs = -1;
+    // Where the sound's passes begin: `lateMs` after the first origin it
+    // followed, one length apart; told against each pass, as its renderer
+    // tells it.
+    qint64 soundStartNs = PassOrigin::None;
+    const auto tellLead = [&sound, &soundStartNs, lateMs] {
+        const PassOrigin::Reading now = sound.origin ? sound.origin->load() : PassOrigin::Reading();
+        if (now.originNs == PassOrigin::None)
+            return;
+        if (soundStartNs == PassOrigin::None)
+            soundStartNs = now.originNs + lateMs * 1'000'000LL;
+        const qint64 length = sound.lengthNs;
+        const qint64 lead = ((now.originNs - soundStartNs + length / 2) % length + length) % length - length / 2;
+        sound.origin->tellSoundLead(sound.serial, now.pass, lead);
+    };
+    QTimer renderer;
+    connect(&renderer, &QTimer::timeout, this, tellLead);
+    renderer.start(5);
     connect(sink, &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame& frame) {
         if (!frame.isValid())
             return;
@@ -524,14 +549,17 @@ void TestClipPlayer::loopingPictureWaitsForItsSound()
     };
     QTRY_VERIFY_WITH_TIMEOUT(planned().size() >= 4, Ceiling);
     QCOMPARE(sound.origin->loopNs(), sound.lengthNs);
+    // The lead told may lag a correction of the start's origin by a moment
+    // (a busy machine's): a few milliseconds, where a pass planned from the
+    // origin alone is off by however far the sound runs from it.
+    constexpr qint64 OffSeamNs = 8'000'000;
     const QList<Landing> passes = planned();
     for (int i = 0; i < passes.size(); ++i) {
         const Landing& landing = passes[i];
-        if (i > 0) {
-            const qint64 apartNs = landing.pass.originNs - passes[i - 1].pass.originNs;
-            QVERIFY2(qAbs(apartNs - sound.lengthNs) <= 2000,
-                     qPrintable(QStringLiteral("pass %1: %2 us after the one before").arg(i).arg(apartNs / 1000)));
-        }
+        const qint64 length = sound.lengthNs;
+        const qint64 offSeamNs = ((landing.pass.originNs - soundStartNs) % length + length) % length;
+        QVERIFY2(qMin(offSeamNs, length - offSeamNs) <= OffSeamNs,
+                 qPrintable(QStringLiteral("pass %1: %2 us off the sound's seam").arg(i).arg(offSeamNs / 1000)));
         // Released a window's frame or so ahead of its seam at most.
         const qint64 earlyMs = (landing.pass.originNs - landing.atNs) / 1'000'000;
         QVERIFY2(earlyMs <= 100, qPrintable(QStringLiteral("pass %1's first picture %2 ms early").arg(i).arg(earlyMs)));
