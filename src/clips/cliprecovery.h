@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "recentdelay.h"
+
 // Whether a looping clip's player is stuck, and what is done about it. Each
 // time the player is asked to play a new pass (released on a seam, sent
 // back), the pass is expected to play: a picture of it made past the clip's
@@ -13,6 +15,10 @@
 // - one that shows no sign of the pass is loaded anew after StuckMs, each
 //   load in a row after twice as long as the one before, at most MostStuckMs:
 //   a busy machine's slow player is waited for, and tried again and again;
+//   the wait counts from the player's last sign of life (a new picture of
+//   the pass, its first too, or its position changing), and lasts at least
+//   twice what passes have lately taken to play, so a slow player that is
+//   getting there is not taken for a stuck one;
 // - only a player that still says it cannot play after MostReloads loads in
 //   a row rests (its file is broken), until the clip is asked for again.
 // A pass that plays ends the count.
@@ -28,6 +34,8 @@ public:
     static constexpr int MostReloads = 2;
 
     enum class Act { Nothing, Reload, Rest };
+
+    ClipRecovery();
 
     // Asked to play a new pass at `nowNs`; or loaded anew and played.
     void asked(qint64 nowNs);
@@ -45,6 +53,8 @@ public:
     bool passPlays() const { return m_plays; }
     int reloads() const { return m_reloads; }
     qint64 askedNs() const { return m_askedNs; }
+    // The asking, or the player's last sign of life since.
+    qint64 newsNs() const { return m_newsNs; }
     // A player that stopped at its end instead of taking what was asked is
     // asked once more at once, never again and again (a clip cut short
     // would spin): true the first time for each asking.
@@ -59,11 +69,22 @@ public:
 private:
     // Could the pass asked at m_askedNs be `clipUs` in at `atNs`?
     bool ofThePass(qint64 clipUs, qint64 atNs) const;
+    // The player did something for the pass at `atNs`: not stuck then.
+    void news(qint64 atNs);
+    void played(qint64 atNs);
 
     qint64 m_askedNs = None;
+    // The asking, or the player's last sign of life since: the stuck wait
+    // counts from here.
+    qint64 m_newsNs = None;
+    // The position last read since the asking (None: none yet).
+    qint64 m_lastPositionMs = None;
+    // From a release to its pass playing, lately.
+    RecentDelay m_toPlay;
     bool m_plays = true;
     bool m_askedAgain = false;
     int m_reloads = 0;
     qint64 m_lastMadeUs = -1;
+    qint64 m_lastMadeNs = None;
     qint64 m_frameStepUs = 0;  // between the last two pictures made
 };

@@ -80,8 +80,10 @@ void PictureLoop::act(qint64 nowNs)
         break;
     case ClipRecovery::Act::Reload:
         reload(nowNs, failing() ? QStringLiteral("the player failed: %1").arg(failure())
-                                : QStringLiteral("no picture in the %1 ms since it was asked to play")
-                                      .arg((nowNs - m_recovery.askedNs()) / 1'000'000));
+                                : QStringLiteral("no picture in the %1 ms since it was asked to play, "
+                                                 "no sign of life in the last %2 ms")
+                                      .arg((nowNs - m_recovery.askedNs()) / 1'000'000)
+                                      .arg((nowNs - m_recovery.newsNs()) / 1'000'000));
         break;
     case ClipRecovery::Act::Rest:
         rest();

@@ -37,13 +37,20 @@ private slots:
         using S = Sign;
         QTest::newRow("plays") << QList<S>{{S::Made, 50, 0}, {S::Made, 90, 40}} << 40 << -1;
         QTest::newRow("no picture") << QList<S>{} << 40 << 2000;
-        QTest::newRow("stuck on its first picture") << QList<S>{{S::Made, 50, 0}} << 40 << 2000;
+        // Its first picture (the cue's, made late) is a sign of life: the
+        // wait counts from there, but the pass plays only past it.
+        QTest::newRow("stuck on its first picture") << QList<S>{{S::Made, 50, 0}} << 40 << 2050;
+        QTest::newRow("the cue's picture made late") << QList<S>{{S::Made, 1500, 0}} << 40 << 3500;
         QTest::newRow("a late picture of the pass before") << QList<S>{{S::Made, 30, 1440}} << 40 << 2000;
         QTest::newRow("a second late, then moving") << QList<S>{{S::Made, 1000, 0}, {S::Made, 1040, 40}} << 40 << -1;
         QTest::newRow("no picture, but its position moves on")
             << QList<S>{{S::Position, 400, 300}} << 40 << -1;
         QTest::newRow("the position of the pass before") << QList<S>{{S::Position, 100, 1500}} << 40 << 2000;
-        QTest::newRow("a clip of two pictures a second") << QList<S>{{S::Made, 50, 0}} << 2000 << 6000;
+        QTest::newRow("its position moving short of the pass playing")
+            << QList<S>{{S::Position, 300, 0}, {S::Position, 1200, 80}} << 40 << 3200;
+        QTest::newRow("its position told again, unchanged")
+            << QList<S>{{S::Position, 300, 0}, {S::Position, 1200, 0}} << 40 << 2000;
+        QTest::newRow("a clip of two pictures a second") << QList<S>{{S::Made, 50, 0}} << 2000 << 6050;
     }
 
     void passPlaysOrIsLoadedAnew()
@@ -75,24 +82,44 @@ private slots:
     }
 
     // Loads in a row: each waits twice as long as the one before, at most
-    // 8 s. One that shows no sign of life but never says it fails is tried
-    // again and again (a starved machine); one that says it fails is loaded
-    // at once the first time, and rests once it still fails after two loads.
+    // 8 s, and at least twice what the passes before lately took to play.
+    // One that shows no sign of life but never says it fails is tried again
+    // and again (a starved machine); one that says it fails is loaded at
+    // once the first time, and rests once it still fails after two loads.
     void loadsInARow_data()
     {
+        QTest::addColumn<QList<int>>("passesTookMs");  // to play, before
         QTest::addColumn<bool>("failing");
         QTest::addColumn<QList<int>>("loadsAt");  // after the asking
         QTest::addColumn<int>("restAt");          // -1: never
-        QTest::newRow("no sign of life") << false << QList<int>{2000, 6000, 14'000, 22'000, 30'000} << -1;
-        QTest::newRow("says it cannot play") << true << QList<int>{0, 4000} << 12'000;
+        const QList<int> quick{40, 60, 40};
+        const QList<int> slow{1500, 2500, 2000};
+        QTest::newRow("no sign of life") << quick << false << QList<int>{2000, 6000, 14'000, 22'000, 30'000} << -1;
+        QTest::newRow("says it cannot play") << quick << true << QList<int>{0, 4000} << 12'000;
+        QTest::newRow("no sign of life, passes lately slow")
+            << slow << false << QList<int>{5000, 10'000, 18'000, 26'000} << -1;
+        QTest::newRow("no sign of life, one slow pass among five")
+            << QList<int>{1500, 1500, 7000, 1500, 1500} << false << QList<int>{3000, 7000, 15'000} << -1;
+        QTest::newRow("no sign of life, passes lately slower than the most wait")
+            << QList<int>{6000, 9000, 7000} << false << QList<int>{8000, 16'000} << -1;
+        QTest::newRow("says it cannot play, passes lately slow") << slow << true << QList<int>{0, 5000} << 13'000;
     }
 
     void loadsInARow()
     {
+        QFETCH(QList<int>, passesTookMs);
         QFETCH(bool, failing);
         QFETCH(QList<int>, loadsAt);
         QFETCH(int, restAt);
         ClipRecovery recovery;
+        qint64 pass = Asked - 100'000;
+        for (const int took : passesTookMs) {
+            recovery.asked(pass * Ms);
+            recovery.made(0, (pass + took - 40) * Ms);
+            recovery.made(40'000, (pass + took) * Ms);
+            QVERIFY(recovery.passPlays());
+            pass += 10'000;
+        }
         recovery.asked(Asked * Ms);
         qint64 at = Asked;
         for (const int load : loadsAt) {
@@ -116,6 +143,21 @@ private slots:
         QVERIFY(recovery.passPlays());
         QCOMPARE(recovery.reloads(), 0);
         QCOMPARE(recovery.due((Asked + restAt + 100) * Ms, true), ClipRecovery::Act::Reload);
+    }
+
+    // The pass before stood on the clip's first picture, and the cue's,
+    // the same picture, comes only after the release: a sign of life all
+    // the same, where the first picture taken again is not.
+    void theFirstPictureMadeAgainIsNews()
+    {
+        ClipRecovery recovery;
+        recovery.made(0, (Asked - 2227) * Ms);
+        recovery.asked(Asked * Ms);
+        recovery.made(0, (Asked - 2227) * Ms);  // taken again
+        QCOMPARE(recovery.reloadAtNs() / Ms, Asked + 2000);
+        recovery.made(0, (Asked + 24) * Ms);
+        QCOMPARE(recovery.reloadAtNs() / Ms, Asked + 2024);
+        QVERIFY(!recovery.passPlays());
     }
 
     // A player that stopped at its end instead of playing the pass asked is
