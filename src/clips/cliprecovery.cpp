@@ -28,6 +28,9 @@ void ClipRecovery::asked(qint64 nowNs)
 
 void ClipRecovery::reloaded(qint64 nowNs)
 {
+    const bool lately = m_lastReloadNs != None && nowNs - m_lastReloadNs < LatelyMs * Ms;
+    m_lately = lately ? std::min(m_lately + 1, MostReloads) : 1;
+    m_lastReloadNs = nowNs;
     asked(nowNs);
     m_reloads = std::min(m_reloads + 1, MostReloads);
 }
@@ -106,8 +109,10 @@ qint64 ClipRecovery::reloadAtNs() const
 {
     if (m_plays || m_askedNs == None)
         return None;
+    const bool lately = m_lastReloadNs != None && m_askedNs - m_lastReloadNs < LatelyMs * Ms;
+    const int loads = std::max(m_reloads, lately ? m_lately : 0);
     // A player whose passes lately took a while to play is given twice that.
-    const qint64 stuckNs = std::min(std::max(StuckMs * Ms << m_reloads, 2 * m_toPlay.dearestNs()), MostStuckMs * Ms);
+    const qint64 stuckNs = std::min(std::max(StuckMs * Ms << loads, 2 * m_toPlay.dearestNs()), MostStuckMs * Ms);
     return m_newsNs + std::max(stuckNs, 3 * m_frameStepUs * 1000);
 }
 

@@ -15,6 +15,10 @@
 // - one that shows no sign of the pass is loaded anew after StuckMs, each
 //   load in a row after twice as long as the one before, at most MostStuckMs:
 //   a busy machine's slow player is waited for, and tried again and again;
+//   reloads lately count as in a row (each within LatelyMs of the one
+//   before, the passes between them played or not): a machine starved for
+//   minutes makes its player stall again and again, and a reload there
+//   costs more than the stall;
 //   the wait counts from the player's last sign of life (a new picture of
 //   the pass, its first too, or its position changing), and lasts at least
 //   twice what passes have lately taken to play, so a slow player that is
@@ -32,6 +36,7 @@ public:
     static constexpr qint64 StuckMs = 2000;
     static constexpr qint64 MostStuckMs = 8000;
     static constexpr int MostReloads = 2;
+    static constexpr qint64 LatelyMs = 30'000;
 
     enum class Act { Nothing, Reload, Rest };
 
@@ -84,6 +89,9 @@ private:
     bool m_plays = true;
     bool m_askedAgain = false;
     int m_reloads = 0;
+    // Loads lately, each within LatelyMs of the one before, and the last.
+    int m_lately = 0;
+    qint64 m_lastReloadNs = None;
     qint64 m_lastMadeUs = -1;
     qint64 m_lastMadeNs = None;
     qint64 m_frameStepUs = 0;  // between the last two pictures made

@@ -145,6 +145,29 @@ private slots:
         QCOMPARE(recovery.due((Asked + restAt + 100) * Ms, true), ClipRecovery::Act::Reload);
     }
 
+    // A player that stalls again and again, its passes playing between the
+    // loads (a machine starved for minutes), is waited for longer each
+    // time, as loads in a row are; once none was needed for a while, the
+    // first wait is short again.
+    void loadsLatelyLengthenTheWait()
+    {
+        ClipRecovery recovery;
+        qint64 asked = Asked;
+        for (const int wait : {2000, 4000, 8000, 8000}) {
+            recovery.asked(asked * Ms);
+            QCOMPARE(recovery.due((asked + wait - 1) * Ms, false), ClipRecovery::Act::Nothing);
+            QCOMPARE(recovery.due((asked + wait) * Ms, false), ClipRecovery::Act::Reload);
+            recovery.reloaded((asked + wait) * Ms);
+            recovery.made(0, (asked + wait + 50) * Ms);
+            recovery.made(40'000, (asked + wait + 90) * Ms);
+            QVERIFY(recovery.passPlays());
+            asked += wait + 1600;
+        }
+        asked += ClipRecovery::LatelyMs;
+        recovery.asked(asked * Ms);
+        QCOMPARE(recovery.due((asked + 2000) * Ms, false), ClipRecovery::Act::Reload);
+    }
+
     // The pass before stood on the clip's first picture, and the cue's,
     // the same picture, comes only after the release: a sign of life all
     // the same, where the first picture taken again is not.
