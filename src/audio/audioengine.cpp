@@ -2,7 +2,10 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QSemaphore>
 #include <QTimer>
+
+#include <memory>
 
 #include "audiolog.h"
 #include "decodequeue.h"
@@ -107,15 +110,23 @@ AudioEngine::~AudioEngine()
 {
     // The output ends while its thread still runs its event loop, then the
     // thread: nothing of the output is left for the thread's own teardown.
+    // The thread is told to quit from here, once the output has ended, never
+    // by itself: Qt wakes a thread for an event handed to it only after
+    // letting go of its lock, so a thread that quit on that event could end,
+    // and its event dispatcher go, before this thread's call woke it.
     OutputWorker* ending = worker;
-    QMetaObject::invokeMethod(ending, [ending] {
+    const auto stopped = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(ending, [ending, stopped] {
         ending->stop();
-        QThread::currentThread()->quit();
+        stopped->release();
     });
     // A thread stuck inside the audio system (a sound server's client library
     // may wait without end for a dying server) must not hang the program's
     // exit: it is left behind with what it uses.
-    if (!outputThread->wait(QDeadlineTimer(OutputStopMs))) {
+    const QDeadlineTimer deadline(OutputStopMs);
+    const bool outputEnded = stopped->tryAcquire(1, int(deadline.remainingTime()));
+    outputThread->quit();
+    if (!outputEnded || !outputThread->wait(deadline)) {
         qCCritical(lcAudioOutput) << "the audio output does not stop: left behind";
         Q_UNUSED(outputThread.release())
         Q_UNUSED(voicesOwned.release())

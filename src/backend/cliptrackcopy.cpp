@@ -12,8 +12,9 @@ namespace {
 // A process still running is killed and let go, never waited for: a
 // killed process may take seconds to end on a busy machine (a hung one
 // longer), and destroying its process object would wait for it. The object
-// goes once its process has ended.
-void stopRunning(QProcess* process, QObject* listener)
+// goes by itself once its process has ended, so the pointer to it is
+// cleared: nothing here may touch it again.
+void stopRunning(QProcess*& process, QObject* listener)
 {
     if (!process || process->state() == QProcess::NotRunning)
         return;
@@ -21,6 +22,19 @@ void stopRunning(QProcess* process, QObject* listener)
     process->kill();
     process->setParent(nullptr);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process = nullptr;
+}
+
+// Kills a process still running and gives it a moment to end; one that
+// outlives the moment is let go.
+void killWithin(QProcess*& process, QObject* listener, int ms)
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        process->disconnect(listener);
+        process->kill();
+        process->waitForFinished(ms);
+    }
+    stopRunning(process, listener);
 }
 
 } // namespace
@@ -43,14 +57,8 @@ ClipTrackCopy::~ClipTrackCopy()
 {
     // The run's folder goes next: a moment is given for the kill to take, so
     // that no copy still writes there.
-    for (QProcess* running : {process, probe}) {
-        if (running && running->state() != QProcess::NotRunning) {
-            running->disconnect(this);
-            running->kill();
-            running->waitForFinished(1000);
-        }
-        stopRunning(running, this);  // one that outlived the moment is let go
-    }
+    killWithin(process, this, 1000);
+    killWithin(probe, this, 1000);
 }
 
 void ClipTrackCopy::start()
@@ -157,7 +165,7 @@ void ClipTrackCopy::limitReached()
     // first, their words and their ends, without waiting; an end found so
     // is handled as it would have been.
     process->waitForFinished(0);
-    if (probing)
+    if (probing && !done)  // (once done, a probe still running is let go)
         probe->waitForFinished(0);
     if (done)
         return;

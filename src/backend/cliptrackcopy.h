@@ -63,6 +63,7 @@ private:
     QString wav;
     QAudioFormat format;
     ClipCopyLimit limit;
+    // Null once let go: a process let go deletes its object by itself.
     QProcess* process = nullptr;  // the copy
     QProcess* probe = nullptr;
     bool probing = false;  // the probe has not answered yet

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -22,6 +23,7 @@
 #include "audio/audioengine.h"
 #include "steadyclock.h"
 #include "backend/clipsoundfolder.h"
+#include "backend/cliptrackcopy.h"
 #include "backend/stageclipsound.h"
 #include "messagelog.h"
 #include "testmedia.h"
@@ -213,6 +215,7 @@ private slots:
     void failedCopyIsToldAndTheNextClipSounds();
     void hungCopyIsStoppedAtItsLimitAndTriedAgainWhenShown();
     void copyEndedBeforeItsLimitIsHeardSounds();
+    void copyGoesSafelyAfterTheProbeItLetGo();
     void copiesGoWithTheRun();
     void realFfmpegCopiesATrackAndFindsNone();
     void copyEndsWhereTheTrackIsStatedToEnd_data();
@@ -458,6 +461,43 @@ void TestStageClipSound::copyEndedBeforeItsLimitIsHeardSounds()
     VANTRELO_TRY_VERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(quick)) || rig.told.count() > 0);
     QVERIFY2(rig.told.isEmpty(), qPrintable(rig.firstTold()));
     QVERIFY(rig.sound.hasTrack(QUrl::fromLocalFile(quick)));
+}
+
+// A copy that ends while its probe still runs kills the probe and lets it
+// go: the probe's object goes by itself once its process has ended. Its
+// owner may delete the copy at any time after that, and the copy touches
+// nothing of the probe then.
+void TestStageClipSound::copyGoesSafelyAfterTheProbeItLetGo()
+{
+    const QString folder = dataFolderWithFfmpeg();
+    QVERIFY(!folder.isEmpty());
+    const QString ffprobe = QDir(folder).filePath(QStringLiteral("ffmpeg/ffprobe"));
+    QFile script(ffprobe);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 600\n");  // never answers
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    QTemporaryDir out;
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    auto* copy = new ClipTrackCopy(QDir(folder).filePath(QStringLiteral("ffmpeg/ffmpeg")), ffprobe,
+                                   clip(QStringLiteral("fails.mp4")), out.filePath(QStringLiteral("clip-1.wav")),
+                                   format, testLimit(), nullptr);
+    QSignalSpy ended(copy, &ClipTrackCopy::ended);
+    copy->start();
+    QPointer<QProcess> probe;
+    for (QProcess* process : copy->findChildren<QProcess*>()) {
+        if (process->program() == ffprobe)
+            probe = process;
+    }
+    QVERIFY(probe);
+
+    VANTRELO_TRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().value<ClipTrackCopy::Result>(), ClipTrackCopy::Result::Failed);
+    VANTRELO_TRY_VERIFY(probe.isNull());
+    delete copy;
 }
 
 void TestStageClipSound::copiesGoWithTheRun()

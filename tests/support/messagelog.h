@@ -6,19 +6,22 @@
 #include <QtGlobal>
 
 // The messages of one kind (warnings, say) logged from any thread while it
-// lives, each passed on as well.
+// lives, each passed on as well. A message from another thread may come
+// while the log is being destroyed: which log is active is read and changed
+// under one lock only, so such a message goes to the log whole or not at all.
 class MessageLog {
 public:
     explicit MessageLog(QtMsgType lowest = QtWarningMsg)
         : lowest(lowest)
     {
+        QMutexLocker lock(&mutex);
         active = this;
         previous = qInstallMessageHandler(&MessageLog::handle);
     }
     ~MessageLog()
     {
-        qInstallMessageHandler(previous);
         QMutexLocker lock(&mutex);
+        qInstallMessageHandler(previous);
         active = nullptr;
     }
     QStringList lines() const
@@ -35,17 +38,21 @@ private:
 
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        if (active && weight(type) >= weight(active->lowest)) {
-            QMutexLocker lock(&active->mutex);
-            active->kept.append(text);
+        QtMessageHandler next = nullptr;
+        {
+            QMutexLocker lock(&mutex);
+            if (active && weight(type) >= weight(active->lowest))
+                active->kept.append(text);
+            next = previous;
         }
-        if (previous)
-            previous(type, context, text);
+        // Outside the lock: the next handler may log again.
+        if (next)
+            next(type, context, text);
     }
 
+    static inline QMutex mutex;  // guards active, previous and every log's lines
     static inline MessageLog* active = nullptr;
     static inline QtMessageHandler previous = nullptr;
     const QtMsgType lowest;
-    mutable QMutex mutex;
     QStringList kept;
 };
