@@ -109,8 +109,10 @@ qint64 ClipRecovery::reloadAtNs() const
 {
     if (m_plays || m_askedNs == None)
         return None;
+    // Loads in a row are loads lately too: each in a row is within the most
+    // wait of the one before.
     const bool lately = m_lastReloadNs != None && m_askedNs - m_lastReloadNs < LatelyMs * Ms;
-    const int loads = std::max(m_reloads, lately ? m_lately : 0);
+    const int loads = lately ? m_lately : 0;
     // A player whose passes lately took a while to play is given twice that.
     const qint64 stuckNs = std::min(std::max(StuckMs * Ms << loads, 2 * m_toPlay.dearestNs()), MostStuckMs * Ms);
     return m_newsNs + std::max(stuckNs, 3 * m_frameStepUs * 1000);
