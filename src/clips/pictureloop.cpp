@@ -5,6 +5,11 @@
 
 #include "steadyclock.h"
 
+namespace {
+// How often a player released before its cued picture is looked at.
+constexpr qint64 PlayOnPictureCheckMs = 10;
+} // namespace
+
 PictureLoop::PictureLoop(QMediaPlayer& player, ClipChannel& channel, ClipClock& clock,
                          std::function<void()> released)
     : m_player(player)
@@ -16,6 +21,7 @@ PictureLoop::PictureLoop(QMediaPlayer& player, ClipChannel& channel, ClipClock& 
 
 void PictureLoop::forget()
 {
+    m_playOnPicture = false;
     m_cue.reset();
     m_recovery.clear();
     m_resting = false;
@@ -46,6 +52,10 @@ void PictureLoop::takeMade()
     const qint64 cueCost = m_cue.pictureMade(made.clipUs, made.madeNs);
     if (cueCost >= 0)
         qCDebug(lcClipSeams).nospace() << "cued picture made " << cueCost / 1000 << " us after the cue";
+    if (m_playOnPicture && m_cue.cuedPictureMade()) {
+        m_playOnPicture = false;
+        m_player.play();
+    }
 }
 
 void PictureLoop::playerMoved(qint64 nowNs)
@@ -100,7 +110,10 @@ qint64 PictureLoop::nextDueNs(qint64 nowNs) const
         if (at != ClipClock::None && (next == ClipClock::None || at < next))
             next = at;
     };
-    if (m_cue.isCued()) {
+    if (m_playOnPicture) {
+        // The player says nothing when a paused one makes its picture.
+        sooner(nowNs + PlayOnPictureCheckMs * 1'000'000);
+    } else if (m_cue.isCued()) {
         sooner(m_cue.releaseAtNs(m_seamNs));
     } else if (m_recovery.passPlays()) {
         const qint64 seam = m_clock.nextSeamNs(nowNs);
@@ -156,7 +169,13 @@ void PictureLoop::release(qint64 nowNs)
                                    << " us ago";
     if (ready)
         m_released();
-    m_player.play();
+    // A player asked to play while it still makes its cued picture (sent
+    // back and paused) may never play on, on a starved machine: it is asked
+    // once the picture is made, which is as soon as it could play anyway.
+    if (m_cue.cuedPictureMade())
+        m_player.play();
+    else
+        m_playOnPicture = true;
     m_recovery.asked(nowNs);
 }
 
@@ -168,6 +187,7 @@ void PictureLoop::release(qint64 nowNs)
 void PictureLoop::reload(qint64 nowNs, const QString& reason)
 {
     qInfo().noquote() << "a looping clip is loaded again:" << reason;
+    m_playOnPicture = false;
     m_cue.reset();
     releaseHeld();
     m_recovery.reloaded(nowNs);

@@ -68,6 +68,9 @@ private:
     ClipRecovery m_recovery;
     // The seam the cued picture waits for.
     qint64 m_seamNs = ClipClock::None;
+    // Released before its cued picture was made: the player plays once it
+    // is (see release).
+    bool m_playOnPicture = false;
     // Given up on until asked again, and why.
     bool m_resting = false;
     QString m_restReason;

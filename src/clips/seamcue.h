@@ -45,6 +45,9 @@ public:
     void reset();
 
     bool isCued() const { return m_holding; }
+    // The picture cued last is made (or none is awaited): the player has
+    // it, paused.
+    bool cuedPictureMade() const { return m_cuedNs < 0; }
     // When to cue for the seam at `seamNs`, and when to release for it: as
     // far ahead as the pictures have lately taken from ready to the screen
     // (the median of the last few; up to 250 ms on a busy machine).

@@ -39,7 +39,9 @@ private slots:
             QVERIFY(cue.isCued());
             cue.pictureMade(0, (at - 5) * Ms);  // made before the cue: not the cued one
             cue.pictureMade(1'480'000, (at + 2) * Ms);  // the pass before's, on its way
+            QVERIFY(!cue.cuedPictureMade());
             cue.pictureMade(0, (at + cost) * Ms);
+            QVERIFY(cue.cuedPictureMade());
             cue.pictureMade(0, (at + cost + 500) * Ms);  // learned once a cue
             cue.released();
             QVERIFY(!cue.isCued());
