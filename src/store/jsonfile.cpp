@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "ownfile.h"
 #include "savedfiles.h"
 #include "storelog.h"
 
@@ -219,7 +220,7 @@ int removeInterruptedWrites(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*") + QLatin1String(TemporaryInfix) + QStringLiteral("*")},
                                              QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (temporaryName.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+        if (temporaryName.match(name).hasMatch() && isOwnFile(dir.filePath(name)) && QFile::remove(dir.filePath(name)))
             ++removed;
     }
     if (removed > 0)

@@ -35,6 +35,6 @@ std::optional<QByteArray> readPlainFile(const QString& path);
 // writes' temporary files, "<name>.vantrelo-save-XXXXXX" where <name> is one
 // the program saves (SavedFiles), and nothing else (a copy the operator
 // made, "samples.json.before" or "notes.txt.vantrelo-save-Ab12Cd", stays). Only while no
-// write can be at work there: the caller holds the data folder. Returns how
-// many it removed.
+// write can be at work there: the caller holds the data folder. Only the
+// user's own files go (isOwnFile). Returns how many it removed.
 int removeInterruptedWrites(const QString& folder);

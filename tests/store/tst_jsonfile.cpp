@@ -63,6 +63,12 @@ bool returnsWhileAPipeWaits(const QString& pipe, Call call)
     return false;
 }
 
+bool giveToAnotherUser(const QString& path)
+{
+    constexpr uid_t Nobody = 65534;
+    return ::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
+}
+
 bool isPipe(const QString& path)
 {
     struct stat found;
@@ -271,6 +277,7 @@ private slots:
         QTest::newRow("the mark alone") << "vantrelo-save-AbCdEf" << file << false;
         QTest::newRow("a folder of that name") << "slides.json.vantrelo-save-Folder" << "folder" << false;
         QTest::newRow("a link of that name") << "fixedsamples.json.vantrelo-save-Linked" << "link" << false;
+        QTest::newRow("another user's file of that name") << "samples.json.vantrelo-save-AbCdEf" << "other" << false;
     }
 
     void interruptedWritesAreRemoved()
@@ -288,6 +295,8 @@ private slots:
             QVERIFY(QFile::link(samples, path));
         else if (path != samples)
             QVERIFY(writeFile(path, "the operator's"));
+        if (kind == QStringLiteral("other") && !giveToAnotherUser(path))
+            QSKIP("only root can give a file to another user");
 
         QCOMPARE(removeInterruptedWrites(dir.path()), removed ? 1 : 0);
         QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
