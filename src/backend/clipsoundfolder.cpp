@@ -7,6 +7,7 @@
 
 #include "backendlog.h"
 #include "privatefolder.h"
+#include "store/ownfile.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ int ClipSoundFolder::removeRun(const QString& folder, std::unique_ptr<QLockFile>
     // in its place since.
     if (privateFolderProblem(folder).isEmpty()) {
         for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-            if (isCopyName(name) && QFile::remove(dir.filePath(name)))
+            if (isCopyName(name) && isOwnFile(dir.filePath(name)) && QFile::remove(dir.filePath(name)))
                 ++removed;
         }
     }

@@ -26,7 +26,7 @@
 // uses. A folder is looked at only when it is named as a run's, this user's
 // alone and holds a lock file already (a run that is starting has made its
 // folder but not yet its lock). Only files named as copies ("clip-<n>.wav")
-// and the lock file are ever removed, never through a link, and a folder only
+// and the lock file are ever removed, only the user's own, never through a link, and a folder only
 // once it is empty: whatever else is there stays.
 //
 // Thread: any one.

@@ -1,7 +1,6 @@
 #include "hostfile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include "jsonfile.h"
 #include "savedfiles.h"
@@ -17,10 +16,7 @@ QString hostFilePath(const QString& saveFolder)
 
 QString loadHostText(const QString& saveFolder)
 {
-    QFile file(hostFilePath(saveFolder));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).trimmed();
+    return QString::fromUtf8(readPlainFile(hostFilePath(saveFolder)).value_or(QByteArray())).trimmed();
 }
 
 bool saveHostText(const QString& saveFolder, const QString& text)

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "ownfile.h"
 #include "savedfiles.h"
 #include "storelog.h"
 
@@ -104,20 +105,35 @@ bool replaceFile(const QString& source, const QString& target)
     return moved;
 }
 
-// The previous version's bytes, to keep as the backup; none when it is not
-// there or cannot be read whole.
-std::optional<QByteArray> previousVersion(const QString& path)
+// Whether what stands at path may be replaced by a save: nothing, or a plain
+// file read whole, whose bytes are then in previous. Anything else is kept:
+// a file that cannot be read (its rights changed, another user's) may hold
+// records the program never loaded, which the records saved now lack; a
+// named pipe or a device is no file of ours.
+bool replaceable(const QString& path, std::optional<QByteArray>* previous = nullptr)
 {
-    QFile file(path);
-    if (!file.exists())
-        return std::nullopt;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError && bytes.size() == file.size())
-            return bytes;
+    if (!QFileInfo::exists(path))
+        return true;
+    std::optional<QByteArray> bytes = readPlainFile(path);
+    if (!bytes) {
+        qCWarning(lcStore) << "could not save" << path << ": what is there cannot be read, so it is kept";
+        return false;
     }
-    qCWarning(lcStore) << "could not keep the previous version of" << path;
-    return std::nullopt;
+    if (previous)
+        *previous = std::move(bytes);
+    return true;
+}
+
+// writeFileWhole once the target is known to be replaceable.
+bool replaceWhole(const QString& path, const QByteArray& bytes)
+{
+    const QString written = writeTemporary(path, bytes, path);
+    if (!written.isEmpty() && replaceFile(written, path))
+        return true;
+    qCWarning(lcStore) << "could not save" << path;
+    if (!written.isEmpty())
+        QFile::remove(written);
+    return false;
 }
 
 } // namespace
@@ -131,10 +147,12 @@ bool writeJsonDocument(const QString& path, const QJsonDocument& document)
 
     // The previous version is put aside first; only a whole copy may become
     // the backup (on a full disk the copy can fail part-way).
-    const std::optional<QByteArray> previous = previousVersion(path);
+    std::optional<QByteArray> previous;
+    if (!replaceable(path, &previous))
+        return false;
     const QString keptPrevious = previous ? writeTemporary(backup, *previous, path) : QString();
 
-    if (!writeFileWhole(path, text)) {
+    if (!replaceWhole(path, text)) {
         if (!keptPrevious.isEmpty())
             QFile::remove(keptPrevious);
         return false;
@@ -150,23 +168,32 @@ bool writeJsonDocument(const QString& path, const QJsonDocument& document)
 
 bool writeFileWhole(const QString& path, const QByteArray& bytes)
 {
-    const QString written = writeTemporary(path, bytes, path);
-    if (!written.isEmpty() && replaceFile(written, path))
-        return true;
-    qCWarning(lcStore) << "could not save" << path;
-    if (!written.isEmpty())
-        QFile::remove(written);
-    return false;
+    return replaceable(path) && replaceWhole(path, bytes);
+}
+
+std::optional<QByteArray> readPlainFile(const QString& path)
+{
+    // Only a plain file is opened: opening a named pipe waits for a writer,
+    // for ever.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
+        return std::nullopt;
+    return bytes;
 }
 
 QJsonDocument readJsonDocument(const QString& path)
 {
     for (const QString& candidate : {path, path + QStringLiteral(".bak")}) {
-        QFile file(candidate);
-        if (!file.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = readPlainFile(candidate);
+        if (!bytes)
             continue;
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
         if (error.error == QJsonParseError::NoError)
             return document;
         qCWarning(lcStore) << "could not read" << candidate << ":" << error.errorString() << "at" << error.offset;
@@ -193,7 +220,7 @@ int removeInterruptedWrites(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*") + QLatin1String(TemporaryInfix) + QStringLiteral("*")},
                                              QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (temporaryName.match(name).hasMatch() && QFile::remove(dir.filePath(name)))
+        if (temporaryName.match(name).hasMatch() && isOwnFile(dir.filePath(name)) && QFile::remove(dir.filePath(name)))
             ++removed;
     }
     if (removed > 0)

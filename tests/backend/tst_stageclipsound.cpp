@@ -666,6 +666,12 @@ void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
     makeFile(runs, kept + QStringLiteral("/notes.txt"));
     makeFile(runs, kept + QStringLiteral("/clip-1.wav.txt"));
     makeFile(runs, kept + QStringLiteral("/clip-2.wav\n"));
+    // A copy's name on another user's file (only root can make one): not
+    // one this user's runs made.
+    makeFile(runs, kept + QStringLiteral("/clip-3.wav"));
+    const bool othersCopy = giveToAnotherUser(runs.filePath(kept + QStringLiteral("/clip-3.wav")));
+    if (!othersCopy)
+        QVERIFY(QFile::remove(runs.filePath(kept + QStringLiteral("/clip-3.wav"))));
     makeFile(runs, QStringLiteral("not-a-run/clip-1.wav"));
     makeFile(runs, QStringLiteral("operator.wav"));
     // Look-alikes of a killed run's folder.
@@ -693,9 +699,11 @@ void TestStageClipSound::killedRunsCopiesAreRemovedAtTheNextStart()
         QCOMPARE(next.runsPath(), runs.path());
         QCOMPARE(next.leftCopiesRemoved(), 3);
         QVERIFY(!QFileInfo::exists(runs.filePath(killed)));
-        QCOMPARE(QDir(runs.filePath(kept)).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("clip-1.wav.txt"), QStringLiteral("clip-2.wav\n"),
-                              QStringLiteral("notes.txt")}));
+        QStringList keptFiles{QStringLiteral("clip-1.wav.txt"), QStringLiteral("clip-2.wav\n"),
+                              QStringLiteral("notes.txt")};
+        if (othersCopy)
+            keptFiles.insert(2, QStringLiteral("clip-3.wav"));
+        QCOMPARE(QDir(runs.filePath(kept)).entryList(QDir::Files), keptFiles);
         QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("not-a-run/clip-1.wav"))));
         QVERIFY(QFileInfo::exists(runs.filePath(QStringLiteral("operator.wav"))));
         QStringList lookAlikesAfter;

@@ -4,8 +4,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "storetesthelpers.h"
 #include "store/jsonfile.h"
+#include "testtime.h"
 
 namespace {
 
@@ -21,6 +28,51 @@ const QByteArray Missing = QByteArrayLiteral("<missing>");
 QStringList temporariesIn(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.vantrelo-save-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// Runs call while this process acts as another user, where it is root (whom
+// no file's rights keep out); `owned` are given to that user first.
+template <typename Call>
+auto asOrdinaryUser(const QStringList& owned, Call call)
+{
+    constexpr uid_t Nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        for (const QString& path : owned)
+            QVERIFY2(::lchown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0, qPrintable(path));
+        QVERIFY(::setegid(Nobody) == 0 && ::seteuid(Nobody) == 0);
+    }
+    call();
+    if (root)
+        QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+}
+
+// Whether call returns in good time; a call held by the named pipe at
+// `pipe` is let go (a writer opens the pipe and closes it) before the answer.
+template <typename Call>
+bool returnsWhileAPipeWaits(const QString& pipe, Call call)
+{
+    std::future<void> done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::milliseconds(TestTime::scaled(5000))) == std::future_status::ready)
+        return true;
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return false;
+}
+
+bool giveToAnotherUser(const QString& path)
+{
+    constexpr uid_t Nobody = 65534;
+    return ::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), Nobody, Nobody) == 0;
+}
+
+bool isPipe(const QString& path)
+{
+    struct stat found;
+    return ::lstat(QFile::encodeName(path).constData(), &found) == 0 && S_ISFIFO(found.st_mode);
 }
 
 } // namespace
@@ -119,6 +171,79 @@ private slots:
             QCOMPARE(document.toJson(QJsonDocument::Compact), expected);
     }
 
+    // A save never replaces what it cannot read first, and fails (so that
+    // the operator is told): a file whose read rights were taken away may
+    // hold records that were never loaded, which the ones saved now lack
+    // (loaded from an older backup, or none at all); a named pipe would hold
+    // the writer for ever. Both, and the backup, stay as they were.
+    void unreadableTargetIsKept_data()
+    {
+        QTest::addColumn<bool>("pipe");  // else a file with no rights
+        QTest::addColumn<bool>("withBackup");
+        QTest::addColumn<bool>("json");  // writeJsonDocument, else writeFileWhole
+
+        QTest::newRow("no rights, older backup") << false << true << true;
+        QTest::newRow("no rights, no backup") << false << false << true;
+        QTest::newRow("no rights, file without backup") << false << false << false;
+        QTest::newRow("named pipe, backup") << true << true << true;
+        QTest::newRow("named pipe, file without backup") << true << false << false;
+    }
+
+    void unreadableTargetIsKept()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(bool, withBackup);
+        QFETCH(bool, json);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("samples.json"));
+        const QString backup = path + QStringLiteral(".bak");
+        const QByteArray newest = arrayOf(QStringLiteral("newest")).toJson();
+        const QByteArray older = arrayOf(QStringLiteral("older")).toJson();
+        if (withBackup)
+            QVERIFY(writeFile(backup, older));
+        if (pipe) {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else {
+            QVERIFY(writeFile(path, newest));
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        }
+
+        bool saved = true;
+        const auto save = [&] {
+            saved = json ? writeJsonDocument(path, arrayOf(QStringLiteral("saved")))
+                         : writeFileWhole(path, QByteArrayLiteral("saved"));
+        };
+        QStringList owned{dir.path(), path};
+        if (withBackup)
+            owned.append(backup);
+        asOrdinaryUser(owned, [&] { QVERIFY2(returnsWhileAPipeWaits(path, save), "the save waited on the pipe"); });
+        QVERIFY(!saved);
+
+        if (pipe) {
+            QVERIFY(isPipe(path));
+        } else {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+            QCOMPARE(readFile(path), newest);
+        }
+        if (withBackup)
+            QCOMPARE(readFile(backup), older);
+        else
+            QVERIFY(!QFileInfo::exists(backup));
+        QCOMPARE(temporariesIn(dir.path()), QStringList());
+    }
+
+    // Loading reads past a named pipe to the backup, without waiting on it.
+    void readPassesNamedPipeToBackup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("slides.json"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QVERIFY(writeFile(path + QStringLiteral(".bak"), "[2]"));
+        QJsonDocument document;
+        QVERIFY2(returnsWhileAPipeWaits(path, [&] { document = readJsonDocument(path); }), "the load waited on the pipe");
+        QCOMPARE(document.toJson(QJsonDocument::Compact), QByteArray("[2]"));
+    }
+
     // What a kill in the middle of a save leaves goes, and only that: the
     // files, their backups, the operator's copies and other names of a
     // similar shape stay, as does what is not a plain file.
@@ -152,6 +277,7 @@ private slots:
         QTest::newRow("the mark alone") << "vantrelo-save-AbCdEf" << file << false;
         QTest::newRow("a folder of that name") << "slides.json.vantrelo-save-Folder" << "folder" << false;
         QTest::newRow("a link of that name") << "fixedsamples.json.vantrelo-save-Linked" << "link" << false;
+        QTest::newRow("another user's file of that name") << "samples.json.vantrelo-save-AbCdEf" << "other" << false;
     }
 
     void interruptedWritesAreRemoved()
@@ -169,6 +295,8 @@ private slots:
             QVERIFY(QFile::link(samples, path));
         else if (path != samples)
             QVERIFY(writeFile(path, "the operator's"));
+        if (kind == QStringLiteral("other") && !giveToAnotherUser(path))
+            QSKIP("only root can give a file to another user");
 
         QCOMPARE(removeInterruptedWrites(dir.path()), removed ? 1 : 0);
         QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
