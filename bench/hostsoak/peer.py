@@ -35,6 +35,7 @@ PLAYER = ["Игрок 1", "Игрок 2"]
 BUZZ_EVERY = (3.0, 5.0)      # seconds between player messages
 JUDGE_AFTER = 1.0            # the operator's reaction to a buzz
 LINK_LIFE = (25.0, 35.0)     # seconds a link lives before the host drops it
+GREETING_WITHIN = 10.0       # seconds the program has to greet a new link
 RESET_EVERY = 3              # every third drop is a TCP reset
 RETRY_AFTER = 15.0           # a press of "Connect" that brought no link is repeated
 LONG_DOWN = 60.0             # a link down this long is counted
@@ -170,7 +171,11 @@ class Soak:
 
     async def live(self, ws):
         """One link: its greeting, buzzes judged by the operator, then the drop."""
-        await asyncio.sleep(0.5)
+        # The greeting may come late on a starved machine: waited for, up to
+        # GREETING_WITHIN seconds, not taken for missing after a fixed time.
+        waited = time.monotonic() + GREETING_WITHIN
+        while len(self.received) < 2 and self.link is ws and time.monotonic() < waited:
+            await asyncio.sleep(0.05)
         if self.received[:2] == ["HOST", "HSFALSE"]:
             self.greetings_ok += 1
         else:
