@@ -1,13 +1,20 @@
 #include "pictureloop.h"
 
+#include <algorithm>
+
 #include "cliplog.h"
 #include "cliploop.h"
 
 #include "steadyclock.h"
 
 namespace {
-// How often a player released before its cued picture is looked at.
+// How often a player released before its cued picture is looked at, and
+// how long after the release it is asked to play without it: a paused
+// player now and then makes no picture until it plays (on a starved
+// machine the cued picture came within 0.9 s of its release, or not at
+// all).
 constexpr qint64 PlayOnPictureCheckMs = 10;
+constexpr qint64 MostPictureWaitMs = 1000;
 } // namespace
 
 PictureLoop::PictureLoop(QMediaPlayer& player, ClipChannel& channel, ClipClock& clock,
@@ -58,6 +65,15 @@ void PictureLoop::takeMade()
     }
 }
 
+void PictureLoop::playWithoutPictureIfDue(qint64 nowNs)
+{
+    if (!m_playOnPicture || nowNs < m_playOnPictureByNs)
+        return;
+    qCDebug(lcClipSeams) << "no cued picture" << MostPictureWaitMs << "ms after the release: played without it";
+    m_playOnPicture = false;
+    m_player.play();
+}
+
 void PictureLoop::playerMoved(qint64 nowNs)
 {
     takeMade();
@@ -84,6 +100,7 @@ void PictureLoop::act(qint64 nowNs)
     if (m_resting)
         return;
     takeMade();
+    playWithoutPictureIfDue(nowNs);
     switch (m_recovery.due(nowNs, failing())) {
     case ClipRecovery::Act::Nothing:
         steer(nowNs);
@@ -112,7 +129,7 @@ qint64 PictureLoop::nextDueNs(qint64 nowNs) const
     };
     if (m_playOnPicture) {
         // The player says nothing when a paused one makes its picture.
-        sooner(nowNs + PlayOnPictureCheckMs * 1'000'000);
+        sooner(std::min(nowNs + PlayOnPictureCheckMs * 1'000'000, m_playOnPictureByNs));
     } else if (m_cue.isCued()) {
         sooner(m_cue.releaseAtNs(m_seamNs));
     } else if (m_recovery.passPlays()) {
@@ -171,11 +188,14 @@ void PictureLoop::release(qint64 nowNs)
         m_released();
     // A player asked to play while it still makes its cued picture (sent
     // back and paused) may never play on, on a starved machine: it is asked
-    // once the picture is made, which is as soon as it could play anyway.
+    // once the picture is made, which is as soon as it could play anyway,
+    // or MostPictureWaitMs after the release without it.
     if (m_cue.cuedPictureMade())
         m_player.play();
-    else
+    else {
         m_playOnPicture = true;
+        m_playOnPictureByNs = nowNs + MostPictureWaitMs * 1'000'000;
+    }
     m_recovery.asked(nowNs);
 }
 

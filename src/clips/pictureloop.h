@@ -53,6 +53,7 @@ public:
 private:
     QString failure() const;
     void takeMade();
+    void playWithoutPictureIfDue(qint64 nowNs);
     void steer(qint64 nowNs);
     void cue(qint64 nowNs, qint64 seamNs);
     void release(qint64 nowNs);
@@ -71,6 +72,7 @@ private:
     // Released before its cued picture was made: the player plays once it
     // is (see release).
     bool m_playOnPicture = false;
+    qint64 m_playOnPictureByNs = 0;  // asked to play then, picture or not
     // Given up on until asked again, and why.
     bool m_resting = false;
     QString m_restReason;
