@@ -28,7 +28,7 @@ PictureLoop::PictureLoop(QMediaPlayer& player, ClipChannel& channel, ClipClock& 
 
 void PictureLoop::forget()
 {
-    m_playOnPicture = false;
+    m_playByNs = ClipClock::None;
     m_cue.reset();
     m_recovery.clear();
     m_resting = false;
@@ -59,18 +59,18 @@ void PictureLoop::takeMade()
     const qint64 cueCost = m_cue.pictureMade(made.clipUs, made.madeNs);
     if (cueCost >= 0)
         qCDebug(lcClipSeams).nospace() << "cued picture made " << cueCost / 1000 << " us after the cue";
-    if (m_playOnPicture && m_cue.cuedPictureMade()) {
-        m_playOnPicture = false;
+    if (m_playByNs != ClipClock::None && m_cue.cuedPictureMade()) {
+        m_playByNs = ClipClock::None;
         m_player.play();
     }
 }
 
 void PictureLoop::playWithoutPictureIfDue(qint64 nowNs)
 {
-    if (!m_playOnPicture || nowNs < m_playOnPictureByNs)
+    if (m_playByNs == ClipClock::None || nowNs < m_playByNs)
         return;
     qCDebug(lcClipSeams) << "no cued picture" << MostPictureWaitMs << "ms after the release: played without it";
-    m_playOnPicture = false;
+    m_playByNs = ClipClock::None;
     m_player.play();
 }
 
@@ -127,9 +127,9 @@ qint64 PictureLoop::nextDueNs(qint64 nowNs) const
         if (at != ClipClock::None && (next == ClipClock::None || at < next))
             next = at;
     };
-    if (m_playOnPicture) {
+    if (m_playByNs != ClipClock::None) {
         // The player says nothing when a paused one makes its picture.
-        sooner(std::min(nowNs + PlayOnPictureCheckMs * 1'000'000, m_playOnPictureByNs));
+        sooner(std::min(nowNs + PlayOnPictureCheckMs * 1'000'000, m_playByNs));
     } else if (m_cue.isCued()) {
         sooner(m_cue.releaseAtNs(m_seamNs));
     } else if (m_recovery.passPlays()) {
@@ -192,10 +192,8 @@ void PictureLoop::release(qint64 nowNs)
     // or MostPictureWaitMs after the release without it.
     if (m_cue.cuedPictureMade())
         m_player.play();
-    else {
-        m_playOnPicture = true;
-        m_playOnPictureByNs = nowNs + MostPictureWaitMs * 1'000'000;
-    }
+    else
+        m_playByNs = nowNs + MostPictureWaitMs * 1'000'000;
     m_recovery.asked(nowNs);
 }
 
@@ -207,7 +205,7 @@ void PictureLoop::release(qint64 nowNs)
 void PictureLoop::reload(qint64 nowNs, const QString& reason)
 {
     qInfo().noquote() << "a looping clip is loaded again:" << reason;
-    m_playOnPicture = false;
+    m_playByNs = ClipClock::None;
     m_cue.reset();
     releaseHeld();
     m_recovery.reloaded(nowNs);

@@ -70,9 +70,8 @@ private:
     // The seam the cued picture waits for.
     qint64 m_seamNs = ClipClock::None;
     // Released before its cued picture was made: the player plays once it
-    // is (see release).
-    bool m_playOnPicture = false;
-    qint64 m_playOnPictureByNs = 0;  // asked to play then, picture or not
+    // is, or at this time without it (see release); None when not waiting.
+    qint64 m_playByNs = ClipClock::None;
     // Given up on until asked again, and why.
     bool m_resting = false;
     QString m_restReason;
